@@ -1,0 +1,15 @@
+# Fails when a file of the portable core includes <windows.h>: the core must build and be tested
+# without Windows. Run as a build step: cmake -DCORE_DIR=... -DSTAMP=... -P CheckPortableCore.cmake
+file(GLOB_RECURSE files "${CORE_DIR}/*.h" "${CORE_DIR}/*.cpp")
+set(bad "")
+foreach(f IN LISTS files)
+  file(STRINGS "${f}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][Ww][Ii][Nn][Dd][Oo][Ww][Ss]\\.[Hh][>\"]")
+  if(hits)
+    list(APPEND bad "${f}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " shown)
+  message(FATAL_ERROR "src/core must stay portable, but these files include <windows.h>:\n  ${shown}")
+endif()
+file(TOUCH "${STAMP}")

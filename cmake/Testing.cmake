@@ -1,0 +1,33 @@
+enable_testing()
+include(GoogleTest)
+
+if(EXISTS "${VORNETTA_GTEST_SOURCE}/CMakeLists.txt")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory("${VORNETTA_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  # Every test program of the cross build runs under Wine through this runner, so plain ctest
+  # works; its server and display are stopped by the cleanup test below.
+  set(VORNETTA_WINE_RUN "${PROJECT_SOURCE_DIR}/scripts/wine-run")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${VORNETTA_WINE_RUN};--build;${CMAKE_BINARY_DIR};--headless")
+  add_test(NAME wine.stop COMMAND "${VORNETTA_WINE_RUN}" --build "${CMAKE_BINARY_DIR}" --stop)
+  set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+endif()
+
+# vornetta_add_test(NAME SOURCES... LIBRARIES...): one test program, its cases discovered.
+function(vornetta_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  if(WIN32)
+    target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/test_program.rc")
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  endif()
+  # A first Wine start can take seconds longer than discovery's default 5 s.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
+                       PROPERTIES FIXTURES_REQUIRED wine)
+endfunction()

@@ -1,0 +1,249 @@
+#include "win/registry.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+
+#include "core/registry_path.h"
+#include "win/unique_handle.h"
+
+namespace vornetta {
+namespace {
+
+constexpr std::array<REGSAM, 3> kReadRights{
+    KEY_READ | KEY_WOW64_64KEY,
+    // Where a key's security refuses KEY_READ, these narrower rights may still be granted.
+    STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_WOW64_64KEY,
+    KEY_QUERY_VALUE | KEY_WOW64_64KEY,
+};
+constexpr REGSAM kTestRights = STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_WOW64_64KEY;
+constexpr REGSAM kWriteRights = KEY_READ | KEY_WRITE | KEY_WOW64_64KEY;
+
+// Win32 takes NUL-terminated names: a text with a NUL inside would address a different,
+// shorter name, so such a text addresses nothing.
+bool Addressable(std::wstring_view text)
+{
+    return text.find(L'\0') == std::wstring_view::npos;
+}
+
+// The key is always taken from the root key; one leading backslash says nothing more.
+std::wstring KeyPath(std::wstring_view key)
+{
+    if (key.starts_with(L'\\')) key.remove_prefix(1);
+    return std::wstring(key);
+}
+
+UniqueRegKey Open(HKEY rootKey, std::wstring_view key, REGSAM rights, LSTATUS& status)
+{
+    HKEY handle = nullptr;
+    status = RegOpenKeyExW(rootKey, KeyPath(key).c_str(), 0, rights, &handle);
+    return UniqueRegKey(status == ERROR_SUCCESS ? handle : nullptr);
+}
+
+UniqueRegKey OpenForReading(HKEY rootKey, std::wstring_view key, std::wstring_view name = {})
+{
+    if (!Addressable(key) || !Addressable(name)) return {};
+    for (const REGSAM rights : kReadRights) {
+        LSTATUS status = ERROR_SUCCESS;
+        if (auto opened = Open(rootKey, key, rights, status)) return opened;
+        if (status != ERROR_ACCESS_DENIED) break;
+    }
+    return {};
+}
+
+UniqueRegKey OpenForWriting(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+{
+    if (!Addressable(key) || !Addressable(name)) return {};
+    HKEY handle = nullptr;
+    const LSTATUS status = RegCreateKeyExW(rootKey, KeyPath(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                           kWriteRights, nullptr, &handle, nullptr);
+    return UniqueRegKey(status == ERROR_SUCCESS ? handle : nullptr);
+}
+
+struct RegValue {
+    DWORD type = REG_NONE;
+    std::vector<std::uint8_t> data;
+};
+
+std::optional<RegValue> QueryValue(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+{
+    const auto opened = OpenForReading(rootKey, key, name);
+    if (!opened) return std::nullopt;
+    const std::wstring valueName(name);
+    RegValue value;
+    // The value may grow between asking its size and reading it; ask again then.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD size = 0;
+        if (RegQueryValueExW(opened.get(), valueName.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        value.data.resize(size);
+        const LSTATUS status =
+            RegQueryValueExW(opened.get(), valueName.c_str(), nullptr, &value.type, value.data.data(), &size);
+        if (status == ERROR_SUCCESS) {
+            value.data.resize(size);
+            return value;
+        }
+        if (status != ERROR_MORE_DATA) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> QueryNumber(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+{
+    const auto value = QueryValue(rootKey, key, name);
+    if (!value || value->type != REG_DWORD || value->data.size() != sizeof(std::int32_t)) return std::nullopt;
+    std::int32_t number = 0;
+    std::memcpy(&number, value->data.data(), sizeof number);
+    return number;
+}
+
+enum class NameKind { Keys, Values };
+
+int ReadNames(HKEY rootKey, std::wstring_view key, std::vector<std::wstring>& names, NameKind kind)
+{
+    names.clear();
+    const auto opened = OpenForReading(rootKey, key);
+    if (!opened) return 0;
+    // Room for the longest name the registry allows (16383 for values, 255 for keys).
+    std::wstring buffer(32768, L'\0');
+    for (DWORD index = 0;; ++index) {
+        DWORD length = static_cast<DWORD>(buffer.size());
+        const LSTATUS status =
+            kind == NameKind::Keys
+                ? RegEnumKeyExW(opened.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr)
+                : RegEnumValueW(opened.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (status != ERROR_SUCCESS) break;
+        names.emplace_back(buffer.data(), length);
+    }
+    return static_cast<int>(names.size());
+}
+
+HKEY ToHandle(RootKeyId id)
+{
+    // Predefined handles are 32-bit numbers sign-extended to the pointer's width.
+    return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG_PTR>(static_cast<LONG>(id))));
+}
+
+RootKeyId ToId(HKEY rootKey)
+{
+    const auto id = static_cast<RootKeyId>(reinterpret_cast<ULONG_PTR>(rootKey));
+    return ToHandle(id) == rootKey ? id : 0;
+}
+
+}  // namespace
+
+bool TReg::IsKey(HKEY rootKey, std::wstring_view key)
+{
+    if (!Addressable(key)) return false;
+    LSTATUS status = ERROR_SUCCESS;
+    return static_cast<bool>(Open(rootKey, key, kTestRights, status));
+}
+
+std::vector<std::uint8_t> TReg::ReadBinary(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+{
+    auto value = QueryValue(rootKey, key, name);
+    return value ? std::move(value->data) : std::vector<std::uint8_t>{};
+}
+
+bool TReg::ReadBool(HKEY rootKey, std::wstring_view key, std::wstring_view name, bool value)
+{
+    const auto number = QueryNumber(rootKey, key, name);
+    return number ? *number != 0 : value;
+}
+
+std::int32_t TReg::ReadInteger(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::int32_t value)
+{
+    return QueryNumber(rootKey, key, name).value_or(value);
+}
+
+std::wstring TReg::ReadString(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::wstring_view value)
+{
+    const auto stored = QueryValue(rootKey, key, name);
+    if (!stored || (stored->type != REG_SZ && stored->type != REG_EXPAND_SZ)) return std::wstring(value);
+    std::wstring text(stored->data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), stored->data.data(), text.size() * sizeof(wchar_t));
+    if (const auto nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
+    return text;
+}
+
+int TReg::ReadKeyNames(HKEY rootKey, std::wstring_view key, std::vector<std::wstring>& keyNames)
+{
+    return ReadNames(rootKey, key, keyNames, NameKind::Keys);
+}
+
+int TReg::ReadValueNames(HKEY rootKey, std::wstring_view key, std::vector<std::wstring>& valueNames)
+{
+    return ReadNames(rootKey, key, valueNames, NameKind::Values);
+}
+
+bool TReg::Parse(std::wstring_view text, HKEY& rootKey, std::wstring& key, std::wstring& name)
+{
+    RootKeyId id = 0;
+    if (!ParseFullPath(text, id, key, name)) return false;
+    rootKey = ToHandle(id);
+    return true;
+}
+
+void TReg::WriteBinary(HKEY rootKey, std::wstring_view key, std::wstring_view name,
+                       std::span<const std::uint8_t> value)
+{
+    if (value.size() > MAXDWORD) return;
+    if (const auto opened = OpenForWriting(rootKey, key, name))
+        RegSetValueExW(opened.get(), std::wstring(name).c_str(), 0, REG_BINARY, value.data(),
+                       static_cast<DWORD>(value.size()));
+}
+
+void TReg::WriteInteger(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::int32_t value)
+{
+    if (const auto opened = OpenForWriting(rootKey, key, name))
+        RegSetValueExW(opened.get(), std::wstring(name).c_str(), 0, REG_DWORD,
+                       reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+void TReg::WriteString(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::wstring_view value)
+{
+    const std::wstring data(value);  // c_str() supplies the terminating NUL the stored data includes
+    const auto bytes = (data.size() + 1) * sizeof(wchar_t);
+    if (bytes > MAXDWORD) return;
+    if (const auto opened = OpenForWriting(rootKey, key, name))
+        RegSetValueExW(opened.get(), std::wstring(name).c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(data.c_str()), static_cast<DWORD>(bytes));
+}
+
+void TReg::DeleteKey(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+{
+    // An empty name would make RegDeleteTreeW empty the key itself; no subkey has that name.
+    if (name.empty()) return;
+    if (const auto opened = OpenForWriting(rootKey, key, name))
+        RegDeleteTreeW(opened.get(), std::wstring(name).c_str());
+}
+
+void TReg::DeleteValue(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+{
+    if (const auto opened = OpenForWriting(rootKey, key, name))
+        RegDeleteValueW(opened.get(), std::wstring(name).c_str());
+}
+
+void TReg::Delete(std::wstring_view text)
+{
+    HKEY rootKey = nullptr;
+    std::wstring key;
+    std::wstring name;
+    if (!Parse(text, rootKey, key, name)) return;
+    if (!name.empty() && IsKey(rootKey, key + L'\\' + name))
+        DeleteKey(rootKey, key, name);
+    else
+        DeleteValue(rootKey, key, name);
+}
+
+std::wstring RootKeyToStr(HKEY rootKey, bool shortName)
+{
+    return RootKeyName(ToId(rootKey), shortName);
+}
+
+HKEY StrToRootKey(std::wstring_view text)
+{
+    return ToHandle(RootKeyFromName(text));
+}
+
+}  // namespace vornetta

@@ -1,0 +1,46 @@
+#pragma once
+// Registry access by root key, key path and value name, or by one full path text
+// ("HKLM\Software\...\Run\Name"). Every call opens its own key in the 64-bit view, does one
+// thing, closes the key, and answers failures with the default it was given.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vornetta {
+
+class TReg {
+public:
+    static bool IsKey(HKEY rootKey, std::wstring_view key);
+
+    static std::vector<std::uint8_t> ReadBinary(HKEY rootKey, std::wstring_view key, std::wstring_view name);
+    static bool ReadBool(HKEY rootKey, std::wstring_view key, std::wstring_view name, bool value);
+    static std::int32_t ReadInteger(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::int32_t value);
+    // REG_SZ, or REG_EXPAND_SZ unexpanded, cut at the first NUL; value when there is no such text.
+    static std::wstring ReadString(HKEY rootKey, std::wstring_view key, std::wstring_view name,
+                                   std::wstring_view value);
+    // Clear the list, fill it in the registry's order and answer the count.
+    static int ReadKeyNames(HKEY rootKey, std::wstring_view key, std::vector<std::wstring>& keyNames);
+    static int ReadValueNames(HKEY rootKey, std::wstring_view key, std::vector<std::wstring>& valueNames);
+
+    static bool Parse(std::wstring_view text, HKEY& rootKey, std::wstring& key, std::wstring& name);
+
+    // Writing and deleting create the key, and every missing key above it, first.
+    static void WriteBinary(HKEY rootKey, std::wstring_view key, std::wstring_view name,
+                            std::span<const std::uint8_t> value);
+    static void WriteInteger(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::int32_t value);
+    static void WriteString(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::wstring_view value);
+    static void DeleteKey(HKEY rootKey, std::wstring_view key, std::wstring_view name);
+    static void DeleteValue(HKEY rootKey, std::wstring_view key, std::wstring_view name);
+    // Deletes the subkey the text names, with everything below it, or else the value.
+    static void Delete(std::wstring_view text);
+};
+
+std::wstring RootKeyToStr(HKEY rootKey, bool shortName);
+HKEY StrToRootKey(std::wstring_view text);
+
+}  // namespace vornetta
