@@ -36,9 +36,13 @@ struct Look {
 void ExpectLook(const TStyledButtonAttributes& set, const Look& look)
 {
     EXPECT_EQ(set.ButtonDrawStyle == TButtonDrawStyle::btnSolid, look.fill.has_value());
-    if (look.fill) EXPECT_EQ(set.ButtonColor, *look.fill);
+    if (look.fill) {
+        EXPECT_EQ(set.ButtonColor, *look.fill);
+    }
     EXPECT_EQ(set.BorderDrawStyle == TBorderDrawStyle::brdSolid, look.border.has_value());
-    if (look.border) EXPECT_EQ(set.BorderColor, *look.border);
+    if (look.border) {
+        EXPECT_EQ(set.BorderColor, *look.border);
+    }
     EXPECT_EQ(set.FontColor, look.caption);
     EXPECT_EQ(set.BorderWidth, 0);
     EXPECT_EQ(set.FontStyle, TFontStyles{});
@@ -101,7 +105,9 @@ TEST(TessarinButtonStylesTest, AppearanceNamesIgnoreAsciiCaseAndUnknownOnesLookN
 {
     EXPECT_EQ(Update(L"header"), Update(L"Header"));
     EXPECT_EQ(Update(L"OUTLINE"), Update(L"Outline"));
-    for (std::wstring_view other : {L"", L"Headers", L"Primary", L"\u0130Header"}) EXPECT_EQ(Update(other), Update(L"Normal"));
+    for (std::wstring_view other : {L"", L"Headers", L"Primary", L"\u0130Header"}) {
+        EXPECT_EQ(Update(other), Update(L"Normal"));
+    }
     EXPECT_NE(Update(L"Header"), Update(L"Normal"));
 }
 
