@@ -18,9 +18,11 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 
-# vornetta_add_test(NAME SOURCES... LIBRARIES...): one test program, its cases discovered.
+# vornetta_add_test(NAME [WINDOWS] SOURCES... LIBRARIES...): one test program, its cases
+# discovered. WINDOWS: its cases open windows and compete for activation and focus on the one
+# display, so they run one at a time.
 function(vornetta_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   if(WIN32)
@@ -28,6 +30,10 @@ function(vornetta_add_test name)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   endif()
   # A first Wine start can take seconds longer than discovery's default 5 s.
+  set(serial FALSE)
+  if(ARG_WINDOWS)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       PROPERTIES FIXTURES_REQUIRED wine)
+                       PROPERTIES FIXTURES_REQUIRED wine RUN_SERIAL ${serial})
 endfunction()

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "core/text.h"
+
 namespace vornetta {
 namespace {
 
@@ -25,17 +27,22 @@ class ShellOpenTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        out_ = ProgramFolder() + L"\\shell_open_probe.out";
+        // A scheme and a file of its own for each test: tests may run at the same time.
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::wstring name = AsciiLower(std::wstring(test.begin(), test.end()));
+        scheme_ = L"vornetta-" + name;
+        key_ = L"Software\\Classes\\" + scheme_;
+        out_ = ProgramFolder() + L"\\" + name + L".probe.out";
         DeleteFileW(out_.c_str());
         SetEnvironmentVariableW(L"VORNETTA_PROBE_OUT", out_.c_str());
         const std::wstring command = L"\"" + ProgramFolder() + L"\\shell_open_probe.exe\" \"%1\"";
-        SetString(kScheme, L"", L"URL:Vornetta test");
-        SetString(kScheme, L"URL Protocol", L"");
-        SetString(std::wstring(kScheme) + L"\\shell\\open\\command", L"", command);
+        SetString(key_, L"", L"URL:Vornetta test");
+        SetString(key_, L"URL Protocol", L"");
+        SetString(key_ + L"\\shell\\open\\command", L"", command);
     }
     void TearDown() override
     {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kScheme);
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, key_.c_str());
         DeleteFileW(out_.c_str());
     }
 
@@ -58,24 +65,25 @@ protected:
         return {};
     }
 
-    static constexpr wchar_t kScheme[] = L"Software\\Classes\\vornetta-test";
+    std::wstring scheme_;
+    std::wstring key_;
     std::wstring out_;
 };
 
 TEST_F(ShellOpenTest, HandsTheAddressToItsRegisteredHandler)
 {
-    ShellOpen(L"vornetta-test://entry/SERV/BITS");
+    ShellOpen(scheme_ + L"://entry/SERV/BITS");
     const auto line = ProbeOutput();
-    EXPECT_NE(line.find(L"\"vornetta-test://entry/SERV/BITS\""), std::wstring::npos) << testing::PrintToString(line);
+    EXPECT_NE(line.find(L"\"" + scheme_ + L"://entry/SERV/BITS\""), std::wstring::npos) << testing::PrintToString(line);
 }
 
 TEST_F(ShellOpenTest, TextWithNulIsNotCutShort)
 {
-    ShellOpen(std::wstring(L"vornetta-test://a\0b", 19));
-    ShellOpen(L"vornetta-test://after");
+    ShellOpen(scheme_ + std::wstring(L"://a\0b", 6));
+    ShellOpen(scheme_ + L"://after");
     const auto line = ProbeOutput();
-    EXPECT_EQ(line.find(L"vornetta-test://a\""), std::wstring::npos) << testing::PrintToString(line);
-    EXPECT_NE(line.find(L"vornetta-test://after"), std::wstring::npos) << testing::PrintToString(line);
+    EXPECT_EQ(line.find(scheme_ + L"://a\""), std::wstring::npos) << testing::PrintToString(line);
+    EXPECT_NE(line.find(scheme_ + L"://after"), std::wstring::npos) << testing::PrintToString(line);
 }
 
 }  // namespace

@@ -1,0 +1,311 @@
+#include "ui/control.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ui/dpi.h"
+#include "ui/error_report.h"
+
+namespace vornetta {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"VornettaWindow";
+
+void RegisterWindowClass(WNDPROC proc)
+{
+    static const ATOM atom = [proc] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = proc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassExW(&windowClass);
+    }();
+    (void)atom;
+}
+
+TWinControl* ControlOf(HWND window)
+{
+    return reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+}  // namespace
+
+TWinControl::TWinControl(TComponent* owner, std::wstring name, TWinControl* parent)
+    : TComponent(owner, std::move(name)), parent_(parent)
+{
+    if (parent_) parent_->controls_.push_back(this);
+}
+
+TWinControl::~TWinControl()
+{
+    DestroyHandle();
+    if (parent_) std::erase(parent_->controls_, this);
+    for (auto* child : controls_) child->parent_ = nullptr;
+}
+
+HWND TWinControl::Handle()
+{
+    if (!handle_) CreateHandle();
+    return handle_;
+}
+
+void TWinControl::CreateHandle()
+{
+    const HWND parentWindow = parent_ ? parent_->Handle() : nullptr;
+    if (handle_) return;  // the parent's creation made ours already
+    RegisterWindowClass(StaticWndProc);
+    const auto params = GetCreateParams();
+    const bool ownClass = params.className == nullptr;
+    const DWORD style = params.style | (visible_ && parent_ ? WS_VISIBLE : 0);
+    const HWND window = CreateWindowExW(params.exStyle, ownClass ? kWindowClass : params.className, caption_.c_str(),
+                                        style, 0, 0, 0, 0, parentWindow, nullptr, GetModuleHandleW(nullptr),
+                                        ownClass ? this : nullptr);
+    if (!window) return;
+    if (!ownClass) {
+        handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        defaultProc_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaticWndProc)));
+    }
+    if (const HFONT font = Font()) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (auto* child : controls_) child->Handle();
+    if (parent_) parent_->Realign();
+    Realign();
+}
+
+void TWinControl::DestroyHandle()
+{
+    if (!handle_) return;
+    const HWND window = std::exchange(handle_, nullptr);
+    // From here on the window's messages no longer reach this object.
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
+}
+
+LRESULT CALLBACK TWinControl::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        control->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+    }
+    TWinControl* control = ControlOf(window);
+    if (!control) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        const WNDPROC original = control->defaultProc_;
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        control->handle_ = nullptr;
+        return CallWindowProcW(original, window, message, wParam, lParam);
+    }
+    try {
+        return control->WndProc(message, wParam, lParam);
+    } catch (...) {
+        ReportUiError(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT TWinControl::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindowProcW(defaultProc_, handle_, message, wParam, lParam);
+}
+
+LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        Realign();
+        break;
+    case WM_ERASEBKGND:
+        if (defaultProc_ == DefWindowProcW) return 1;  // WM_PAINT fills everything
+        break;
+    case WM_PAINT:
+        if (defaultProc_ == DefWindowProcW) {
+            PAINTSTRUCT paint;
+            const HDC dc = BeginPaint(handle_, &paint);
+            RECT client;
+            GetClientRect(handle_, &client);
+            Paint(dc, client);
+            EndPaint(handle_, &paint);
+            return 0;
+        }
+        break;
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (auto* child = item.CtlType == ODT_MENU ? nullptr : ControlOf(item.hwndItem); child && child->DrawItem(item))
+            return TRUE;
+        break;
+    }
+    case WM_COMMAND:
+        if (lParam) {
+            if (auto* child = ControlOf(reinterpret_cast<HWND>(lParam))) {
+                child->Command(HIWORD(wParam));
+                return 0;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return DefaultProc(message, wParam, lParam);
+}
+
+void TWinControl::Paint(HDC dc, const RECT& client)
+{
+    const HBRUSH brush = CreateSolidBrush(BackgroundColor().value);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height)
+{
+    bounds_ = {left, top, left + width, top + height};
+    if (parent_) parent_->Realign();
+}
+
+void TWinControl::SetAlign(TAlign align)
+{
+    align_ = align;
+    if (parent_) parent_->Realign();
+}
+
+void TWinControl::AlignFirst()
+{
+    if (!parent_) return;
+    auto& siblings = parent_->controls_;
+    std::erase(siblings, this);
+    siblings.insert(siblings.begin(), this);
+    parent_->Realign();
+}
+
+void TWinControl::SetMargins(TEdges margins)
+{
+    margins_ = margins;
+    if (parent_) parent_->Realign();
+}
+
+void TWinControl::SetPadding(TEdges padding)
+{
+    padding_ = padding;
+    Realign();
+}
+
+void TWinControl::SetVisible(bool visible)
+{
+    visible_ = visible;
+    if (handle_ && parent_) ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
+    if (parent_) parent_->Realign();
+}
+
+void TWinControl::SetColor(std::optional<Color> color)
+{
+    color_ = color;
+    Invalidate();
+}
+
+Color TWinControl::BackgroundColor() const
+{
+    if (color_) return *color_;
+    return parent_ ? parent_->BackgroundColor() : Color{static_cast<std::uint32_t>(GetSysColor(COLOR_BTNFACE))};
+}
+
+void TWinControl::SetCaption(std::wstring_view caption)
+{
+    caption_ = caption;
+    if (handle_) {
+        SetWindowTextW(handle_, caption_.c_str());
+        Invalidate();
+    }
+}
+
+int TWinControl::Dpi() const
+{
+    return parent_ ? parent_->Dpi() : DpiForWindow(handle_);
+}
+
+int TWinControl::Scale(int value) const
+{
+    return ScaleForDpi(value, Dpi());
+}
+
+HFONT TWinControl::Font() const
+{
+    return parent_ ? parent_->Font() : nullptr;
+}
+
+void TWinControl::Invalidate()
+{
+    if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TWinControl::ScaleChanged()
+{
+    if (handle_) {
+        if (const HFONT font = Font()) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    for (auto* child : controls_) child->ScaleChanged();
+    Realign();
+    Invalidate();
+}
+
+void TWinControl::Place(const RECT& pixels)
+{
+    if (handle_)
+        SetWindowPos(handle_, nullptr, pixels.left, pixels.top, pixels.right - pixels.left,
+                     pixels.bottom - pixels.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Lays the children out as a form designer would: top, bottom, left and right aligned ones along
+// the edges in their order, the client-aligned one in what is left, the others where they are.
+void TWinControl::Realign()
+{
+    if (!handle_) return;
+    RECT area;
+    GetClientRect(handle_, &area);
+    area.left += Scale(padding_.Left);
+    area.top += Scale(padding_.Top);
+    area.right -= Scale(padding_.Right);
+    area.bottom -= Scale(padding_.Bottom);
+
+    for (const TAlign pass : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
+        for (auto* child : controls_) {
+            if (child->align_ != pass || !child->visible_) continue;
+            const TEdges m{Scale(child->margins_.Left), Scale(child->margins_.Top), Scale(child->margins_.Right),
+                           Scale(child->margins_.Bottom)};
+            const int width = Scale(child->Width());
+            const int height = Scale(child->Height());
+            RECT place{area.left + m.Left, area.top + m.Top, area.right - m.Right, area.bottom - m.Bottom};
+            switch (pass) {
+            case TAlign::alTop:
+                place.bottom = place.top + height;
+                area.top = place.bottom + m.Bottom;
+                break;
+            case TAlign::alBottom:
+                place.top = place.bottom - height;
+                area.bottom = place.top - m.Top;
+                break;
+            case TAlign::alLeft:
+                place.right = place.left + width;
+                area.left = place.right + m.Right;
+                break;
+            case TAlign::alRight:
+                place.left = place.right - width;
+                area.right = place.left - m.Left;
+                break;
+            default:
+                break;
+            }
+            child->Place(place);
+        }
+    }
+    for (auto* child : controls_) {
+        if (child->align_ == TAlign::alNone)
+            child->Place({Scale(child->bounds_.left), Scale(child->bounds_.top), Scale(child->bounds_.right),
+                          Scale(child->bounds_.bottom)});
+    }
+}
+
+}  // namespace vornetta

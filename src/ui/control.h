@@ -1,0 +1,97 @@
+#pragma once
+// A component with a window: a native control or a window of the program's own class. Positions
+// and sizes are kept in 96-dpi units and scaled to the DPI of the control's form.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/button_styles.h"
+#include "ui/component.h"
+
+namespace vornetta {
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+struct TEdges {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+class TWinControl : public TComponent {
+public:
+    TWinControl(TComponent* owner, std::wstring name, TWinControl* parent);
+    ~TWinControl() override;
+
+    // The window, created on first request together with the windows of the children.
+    HWND Handle();
+    HWND HandleAllocated() const { return handle_; }
+    TWinControl* Parent() const { return parent_; }
+    // The children, in the order in which they are aligned.
+    const std::vector<TWinControl*>& Controls() const { return controls_; }
+
+    void SetBounds(int left, int top, int width, int height);
+    int Width() const { return bounds_.right - bounds_.left; }
+    int Height() const { return bounds_.bottom - bounds_.top; }
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign align);
+    // Aligns this control before its siblings of the same alignment.
+    void AlignFirst();
+    void SetMargins(TEdges margins);
+    void SetPadding(TEdges padding);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    // The background; without one of its own a control shows its parent's.
+    void SetColor(std::optional<Color> color);
+    Color BackgroundColor() const;
+
+    bool HasCaption() const override { return true; }
+    std::wstring Caption() const override { return caption_; }
+    void SetCaption(std::wstring_view caption) override;
+
+    virtual int Dpi() const;
+    int Scale(int value) const;
+    virtual HFONT Font() const;
+    void Realign();
+    void Invalidate();
+
+protected:
+    struct CreateParams {
+        const wchar_t* className = nullptr;  // nullptr: the program's own window class
+        DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+        DWORD exStyle = 0;
+    };
+    virtual CreateParams GetCreateParams() const { return {}; }
+    virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual void Paint(HDC dc, const RECT& client);
+    // Notifications the parent window receives on behalf of this control.
+    virtual bool DrawItem(const DRAWITEMSTRUCT&) { return false; }
+    virtual void Command(WORD) {}
+    virtual void ScaleChanged();
+    void DestroyHandle();
+
+private:
+    friend class TForm;
+    static LRESULT CALLBACK StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateHandle();
+    void Place(const RECT& pixels);
+
+    TWinControl* parent_;
+    std::vector<TWinControl*> controls_;
+    HWND handle_ = nullptr;
+    WNDPROC defaultProc_ = DefWindowProcW;
+    RECT bounds_{};  // 96-dpi units, relative to the parent's client area
+    TAlign align_ = TAlign::alNone;
+    TEdges margins_;
+    TEdges padding_;
+    bool visible_ = true;
+    std::optional<Color> color_;
+    std::wstring caption_;
+};
+
+}  // namespace vornetta

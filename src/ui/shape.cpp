@@ -1,0 +1,28 @@
+#include "ui/shape.h"
+
+#include "ui/gdi.h"
+
+namespace vornetta {
+
+void TShape::SetBrushColor(Color color)
+{
+    brushColor_ = color;
+    Invalidate();
+}
+
+void TShape::SetPenColor(Color color)
+{
+    penColor_ = color;
+    Invalidate();
+}
+
+void TShape::Paint(HDC dc, const RECT& client)
+{
+    const UniqueBrush brush(CreateSolidBrush(brushColor_.value));
+    const UniquePen pen(CreatePen(PS_SOLID, 1, penColor_.value));
+    const SelectedObject selectedBrush(dc, brush.get());
+    const SelectedObject selectedPen(dc, pen.get());
+    Rectangle(dc, client.left, client.top, client.right, client.bottom);
+}
+
+}  // namespace vornetta

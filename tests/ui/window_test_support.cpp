@@ -1,0 +1,73 @@
+#include "window_test_support.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vornetta::testing_support {
+
+void PumpMessages()
+{
+    // Twice, so that what the first round posts or invalidates is handled too.
+    for (int round = 0; round < 2; ++round) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+Capture::Capture(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT client;
+    GetClientRect(window, &client);
+    width_ = client.right;
+    height_ = client.bottom;
+    pixels_.resize(static_cast<std::size_t>(width_) * height_);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    const HDC windowDc = GetDC(window);
+    const HDC memory = CreateCompatibleDC(windowDc);
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width_, height_, windowDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::copy_n(static_cast<const std::uint32_t*>(bits), pixels_.size(), pixels_.begin());
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, windowDc);
+}
+
+Color Capture::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color{0xFFFFFFFF};
+    const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    return Color::Rgb(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p));
+}
+
+int Capture::CountNear(const RECT& area, Color color, int tolerance) const
+{
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const Color c = At(x, y);
+            if (std::abs(c.Red() - color.Red()) <= tolerance && std::abs(c.Green() - color.Green()) <= tolerance &&
+                std::abs(c.Blue() - color.Blue()) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace vornetta::testing_support
