@@ -71,6 +71,7 @@ void TWinControl::CreateHandle()
             SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaticWndProc)));
     }
     if (const HFONT font = Font()) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    HandleCreated();
     for (auto* child : controls_) child->Handle();
     if (parent_) parent_->Realign();
     Realign();
@@ -137,6 +138,13 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (auto* child = item.CtlType == ODT_MENU ? nullptr : ControlOf(item.hwndItem); child && child->DrawItem(item))
             return TRUE;
+        break;
+    }
+    case WM_NOTIFY: {
+        const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+        if (auto* child = ControlOf(header.hwndFrom); child && child != this) {
+            if (const auto result = child->Notify(header)) return *result;
+        }
         break;
     }
     case WM_COMMAND:

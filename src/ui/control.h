@@ -72,7 +72,10 @@ protected:
     // Notifications the parent window receives on behalf of this control.
     virtual bool DrawItem(const DRAWITEMSTRUCT&) { return false; }
     virtual void Command(WORD) {}
+    virtual std::optional<LRESULT> Notify(const NMHDR&) { return std::nullopt; }
     virtual void ScaleChanged();
+    // The window exists now; its children do not yet.
+    virtual void HandleCreated() {}
     void DestroyHandle();
 
 private:

@@ -1,0 +1,253 @@
+#include "ui/list_view.h"
+
+#include <uxtheme.h>
+
+#include <algorithm>
+
+namespace vornetta {
+
+TListViewBase::TListViewBase(TComponent* owner, std::wstring name, TWinControl* parent)
+    : TWinControl(owner, std::move(name), parent)
+{
+}
+
+TWinControl::CreateParams TListViewBase::GetCreateParams() const
+{
+    CreateParams params;
+    params.className = WC_LISTVIEWW;
+    params.style = WS_CHILD | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;
+    return params;
+}
+
+void TListViewBase::SetColumns(std::vector<TListColumn> columns, int autoColumn)
+{
+    columns_ = std::move(columns);
+    autoColumn_ = autoColumn;
+    ApplyColumns();
+}
+
+void TListViewBase::SetImageList(HIMAGELIST images)
+{
+    images_ = images;
+    if (const HWND window = HandleAllocated()) ListView_SetImageList(window, images_, LVSIL_SMALL);
+}
+
+int TListViewBase::RowCount() const
+{
+    const HWND window = HandleAllocated();
+    return window ? ListView_GetItemCount(window) : 0;
+}
+
+int TListViewBase::FocusedRow() const
+{
+    const HWND window = HandleAllocated();
+    return window ? ListView_GetNextItem(window, -1, LVNI_FOCUSED) : -1;
+}
+
+int TListViewBase::FirstSelectedRow() const
+{
+    const HWND window = HandleAllocated();
+    return window ? ListView_GetNextItem(window, -1, LVNI_SELECTED) : -1;
+}
+
+void TListViewBase::SelectRow(int row)
+{
+    if (const HWND window = HandleAllocated()) {
+        ListView_SetItemState(window, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(window, row, FALSE);
+    }
+}
+
+void TListViewBase::DeleteRow(int row)
+{
+    if (const HWND window = HandleAllocated()) ListView_DeleteItem(window, row);
+}
+
+void TListViewBase::Clear()
+{
+    if (const HWND window = HandleAllocated()) ListView_DeleteAllItems(window);
+}
+
+void TListViewBase::Repaint()
+{
+    if (const HWND window = HandleAllocated()) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+}
+
+int TListViewBase::AppendRow(LPARAM record)
+{
+    const HWND window = Handle();
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = ListView_GetItemCount(window);
+    item.pszText = LPSTR_TEXTCALLBACKW;
+    item.iImage = I_IMAGECALLBACK;
+    item.lParam = record;
+    const int row = static_cast<int>(SendMessageW(window, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    if (row < 0) {
+        FreeRecord(record);
+        return -1;
+    }
+    if (ListView_GetItemCount(window) == 1) ApplyRowHeight();
+    // Cells after the first ask for their text too.
+    for (int column = 1; column < static_cast<int>(columns_.size()); ++column) {
+        LVITEMW cell{};
+        cell.iSubItem = column;
+        cell.pszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(window, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    }
+    return row;
+}
+
+LPARAM TListViewBase::RecordOf(int row) const
+{
+    const HWND window = HandleAllocated();
+    if (!window || row < 0) return 0;
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    return SendMessageW(window, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? item.lParam : 0;
+}
+
+void TListViewBase::ApplyColumns()
+{
+    const HWND window = HandleAllocated();
+    if (!window) return;
+    while (ListView_DeleteColumn(window, 0)) {
+    }
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = columns_[static_cast<std::size_t>(i)].Title.data();
+        column.cx = Scale(columns_[static_cast<std::size_t>(i)].Width);
+        column.iSubItem = i;
+        SendMessageW(window, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+    }
+    // Column 0 keeps the icon; the auto-sized column follows the list's width.
+    SendMessageW(window, WM_SIZE, 0, 0);
+}
+
+void TListViewBase::ApplyRowHeight()
+{
+    const HWND window = HandleAllocated();
+    if (!window || !OnMeasureItem) return;
+    // A report list takes its row height from its image lists. A state image list one pixel wide
+    // carries the height; the list adds padding of its own, measured and taken off here.
+    const int wanted = std::max(1, OnMeasureItem());
+    int listHeight = wanted;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        rowHeight_.reset(ImageList_Create(1, std::max(1, listHeight), ILC_COLOR32, 0, 0));
+        ListView_SetImageList(window, rowHeight_.get(), LVSIL_STATE);
+        RECT row{};
+        if (ListView_GetItemCount(window) == 0) {
+            // Without rows there is nothing to measure; the height is right on the next try.
+            break;
+        }
+        row.left = LVIR_BOUNDS;
+        SendMessageW(window, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        const int actual = row.bottom - row.top;
+        if (actual == wanted) break;
+        listHeight -= actual - wanted;
+    }
+}
+
+void TListViewBase::HandleCreated()
+{
+    const HWND window = HandleAllocated();
+    ListView_SetExtendedListViewStyle(window, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    SetWindowTheme(window, L"Explorer", nullptr);
+    ListView_SetImageList(window, images_, LVSIL_SMALL);
+    ApplyColumns();
+    ApplyRowHeight();
+}
+
+void TListViewBase::ScaleChanged()
+{
+    TWinControl::ScaleChanged();
+    ApplyColumns();
+    ApplyRowHeight();
+}
+
+LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DESTROY:
+        // The parent may already be gone and with it the delete notifications: free the records
+        // here, and leave none for the list to report.
+        for (int row = ListView_GetItemCount(HandleAllocated()) - 1; row >= 0; --row) {
+            const LPARAM record = RecordOf(row);
+            LVITEMW item{};
+            item.mask = LVIF_PARAM;
+            item.iItem = row;
+            SendMessageW(HandleAllocated(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            FreeRecord(record);
+        }
+        break;
+    case WM_SIZE: {
+        const LRESULT result = DefaultProc(message, wParam, lParam);
+        if (autoColumn_ >= 0 && autoColumn_ < static_cast<int>(columns_.size())) {
+            RECT client;
+            GetClientRect(HandleAllocated(), &client);
+            int others = 0;
+            for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+                if (i != autoColumn_) others += ListView_GetColumnWidth(HandleAllocated(), i);
+            }
+            ListView_SetColumnWidth(HandleAllocated(), autoColumn_, std::max(0, static_cast<int>(client.right) - others));
+        }
+        return result;
+    }
+    default:
+        break;
+    }
+    return TWinControl::WndProc(message, wParam, lParam);
+}
+
+std::optional<LRESULT> TListViewBase::Notify(const NMHDR& header)
+{
+    switch (header.code) {
+    case LVN_GETDISPINFOW: {
+        auto& item = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header)).item;
+        if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+            textBuffer_ = RowText(item.lParam ? item.lParam : RecordOf(item.iItem), item.iSubItem);
+            const auto count = std::min<std::size_t>(textBuffer_.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+            std::copy_n(textBuffer_.data(), count, item.pszText);
+            item.pszText[count] = L'\0';
+        }
+        if (item.mask & LVIF_IMAGE) item.iImage = RowImage(item.lParam ? item.lParam : RecordOf(item.iItem), item.iSubItem);
+        return 0;
+    }
+    case LVN_DELETEITEM:
+        FreeRecord(reinterpret_cast<const NMLISTVIEW&>(header).lParam);
+        return 0;
+    case NM_CUSTOMDRAW: {
+        auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(header));
+        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
+        if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+            const LPARAM record = draw.nmcd.lItemlParam;
+            if (!record) return CDRF_DODEFAULT;
+            draw.clrText = RowTextColor(record, draw.iSubItem).value_or(GetSysColor(COLOR_WINDOWTEXT));
+            const HFONT font = RowFont(record, draw.iSubItem);
+            SelectObject(draw.nmcd.hdc, font ? font : Font());
+            return CDRF_NEWFONT;
+        }
+        return CDRF_DODEFAULT;
+    }
+    case NM_CLICK:
+        if (OnClick) OnClick();
+        return 0;
+    case NM_DBLCLK:
+        if (OnDblClick) OnDblClick();
+        return 0;
+    case LVN_KEYDOWN:
+        if (OnKeyDown) {
+            const int shift = (GetKeyState(VK_SHIFT) < 0 ? kShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? kCtrl : 0) |
+                              (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
+            OnKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey, shift);
+        }
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace vornetta

@@ -1,0 +1,131 @@
+#pragma once
+// A report-mode list view that keeps one record per row and raises the list events by name:
+// text, image, paint text (colour), draw text (font), measure item (row height), free node,
+// click, double click and key down. Rows keep their record across deletions of others, so the
+// selection and focus stay with their rows.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/control.h"
+#include "win/unique_handle.h"
+
+namespace vornetta {
+
+struct ImageListTraits {
+    using Handle = HIMAGELIST;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle images) noexcept { ImageList_Destroy(images); }
+};
+using UniqueImageList = UniqueHandle<ImageListTraits>;
+
+struct TListColumn {
+    std::wstring Title;
+    int Width = 100;  // 96-dpi units; ignored for the column that takes the rest
+};
+
+// The part of the list that does not depend on the record type.
+class TListViewBase : public TWinControl {
+public:
+    TListViewBase(TComponent* owner, std::wstring name, TWinControl* parent);
+
+    bool HasCaption() const override { return false; }
+    // Column autoColumn takes whatever width the others leave.
+    void SetColumns(std::vector<TListColumn> columns, int autoColumn);
+    void SetImageList(HIMAGELIST images);
+
+    int RowCount() const;
+    int FocusedRow() const;        // -1: none
+    int FirstSelectedRow() const;  // -1: none
+    void SelectRow(int row);       // selects and focuses it
+    void DeleteRow(int row);
+    void Clear();
+    void Repaint();
+
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+    enum ShiftKeys { kShift = 1, kCtrl = 2, kAlt = 4 };
+    // Key and the shift keys held (ShiftKeys as bits).
+    std::function<void(WORD key, int shift)> OnKeyDown;
+    // The row height in pixels at the list's DPI.
+    std::function<int()> OnMeasureItem;
+
+protected:
+    CreateParams GetCreateParams() const override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ScaleChanged() override;
+    void HandleCreated() override;
+    int AppendRow(LPARAM record);
+    LPARAM RecordOf(int row) const;
+
+    virtual std::wstring RowText(LPARAM record, int column) = 0;
+    virtual int RowImage(LPARAM record, int column) = 0;
+    virtual std::optional<COLORREF> RowTextColor(LPARAM record, int column) = 0;
+    virtual HFONT RowFont(LPARAM record, int column) = 0;
+    virtual void FreeRecord(LPARAM record) = 0;
+
+    std::optional<LRESULT> Notify(const NMHDR& header) override;
+
+private:
+    void ApplyColumns();
+    void ApplyRowHeight();
+
+    std::vector<TListColumn> columns_;
+    int autoColumn_ = 0;
+    HIMAGELIST images_ = nullptr;
+    UniqueImageList rowHeight_;
+    std::wstring textBuffer_;
+};
+
+template <class Record>
+class TListView final : public TListViewBase {
+public:
+    using TListViewBase::TListViewBase;
+    ~TListView() override { DestroyHandle(); }
+
+    // Appends a row holding record; answers its index.
+    int AddRow(Record record) { return AppendRow(reinterpret_cast<LPARAM>(new Record(std::move(record)))); }
+    Record* RowRecord(int row) const { return reinterpret_cast<Record*>(RecordOf(row)); }
+
+    std::function<std::wstring(const Record&, int column)> OnGetText;
+    std::function<int(const Record&, int column)> OnGetImageIndex;
+    // A colour for the text of the cell, or none for the list's own.
+    std::function<std::optional<COLORREF>(const Record&, int column)> OnPaintText;
+    // A font for the text of the cell, or nullptr for the list's own.
+    std::function<HFONT(const Record&, int column)> OnDrawText;
+    std::function<void(Record&)> OnFreeNode;
+
+protected:
+    std::wstring RowText(LPARAM record, int column) override
+    {
+        return OnGetText ? OnGetText(*As(record), column) : std::wstring();
+    }
+    int RowImage(LPARAM record, int column) override
+    {
+        return OnGetImageIndex ? OnGetImageIndex(*As(record), column) : -1;
+    }
+    std::optional<COLORREF> RowTextColor(LPARAM record, int column) override
+    {
+        return OnPaintText ? OnPaintText(*As(record), column) : std::nullopt;
+    }
+    HFONT RowFont(LPARAM record, int column) override
+    {
+        return OnDrawText ? OnDrawText(*As(record), column) : nullptr;
+    }
+    void FreeRecord(LPARAM record) override
+    {
+        if (!record) return;
+        std::unique_ptr<Record> owned(As(record));
+        if (OnFreeNode) OnFreeNode(*owned);
+    }
+
+private:
+    static Record* As(LPARAM record) { return reinterpret_cast<Record*>(record); }
+};
+
+}  // namespace vornetta

@@ -1,0 +1,181 @@
+#include "ui/list_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/form.h"
+#include "window_test_support.h"
+
+namespace vornetta {
+namespace {
+
+using testing_support::Capture;
+using testing_support::PumpMessages;
+
+struct Row {
+    std::wstring Name;
+    std::wstring Kind;
+    int Icon = -1;
+    bool Enabled = true;
+};
+
+class ListViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form_ = std::make_unique<TForm>(nullptr, L"Form", 400, 300);
+        list_ = &TComponent::Create<TListView<Row>>(*form_, L"List", form_.get());
+        list_->SetAlign(TAlign::alClient);
+        list_->SetColumns({{L"Program", 100}, {L"Loc", 90}}, 0);
+        list_->OnGetText = [](const Row& row, int column) { return column == 0 ? row.Name : row.Kind; };
+        list_->OnGetImageIndex = [](const Row& row, int column) { return column == 0 ? row.Icon : -1; };
+        list_->OnPaintText = [](const Row& row, int) -> std::optional<COLORREF> {
+            if (row.Enabled) return std::nullopt;
+            return GetSysColor(COLOR_GRAYTEXT);
+        };
+        list_->OnMeasureItem = [this] { return list_->Scale(24); };
+        list_->OnFreeNode = [this](Row& row) { freed_.push_back(row.Name); };
+        form_->Show();
+        PumpMessages();
+    }
+
+    std::wstring CellText(int row, int column) const
+    {
+        wchar_t text[128]{};
+        ListView_GetItemText(list_->Handle(), row, column, text, 128);
+        return text;
+    }
+
+    int RowHeight() const
+    {
+        RECT rect{};
+        ListView_GetItemRect(list_->Handle(), 0, &rect, LVIR_BOUNDS);
+        return rect.bottom - rect.top;
+    }
+
+    std::unique_ptr<TForm> form_;
+    TListView<Row>* list_ = nullptr;
+    std::vector<std::wstring> freed_;
+};
+
+TEST_F(ListViewTest, RowsShowTheirRecordsThroughTheEvents)
+{
+    EXPECT_EQ(list_->AddRow({L"OneDrive", L"HKCU", 4, true}), 0);
+    EXPECT_EQ(list_->AddRow({L"\uc2dc\uc791 Tool", L"FILE", 0, false}), 1);
+    EXPECT_EQ(list_->RowCount(), 2);
+    EXPECT_EQ(CellText(0, 0), L"OneDrive");
+    EXPECT_EQ(CellText(0, 1), L"HKCU");
+    EXPECT_EQ(CellText(1, 0), L"\uc2dc\uc791 Tool");
+    EXPECT_EQ(CellText(1, 1), L"FILE");
+    ASSERT_NE(list_->RowRecord(1), nullptr);
+    EXPECT_EQ(list_->RowRecord(1)->Kind, L"FILE");
+    EXPECT_EQ(list_->RowRecord(5), nullptr);
+
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 0;
+    ListView_GetItem(list_->Handle(), &item);
+    EXPECT_EQ(item.iImage, 4);
+}
+
+TEST_F(ListViewTest, RowsAre24PixelsAt96DpiAndScale)
+{
+    list_->AddRow({L"A", L"SERV"});
+    list_->AddRow({L"B", L"SERV"});
+    EXPECT_EQ(RowHeight(), 24);
+
+    RECT frame;
+    GetWindowRect(form_->Handle(), &frame);
+    SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&frame));
+    PumpMessages();
+    EXPECT_EQ(RowHeight(), 36);
+}
+
+TEST_F(ListViewTest, FirstColumnTakesTheWidthTheSecondLeaves)
+{
+    RECT client;
+    GetClientRect(list_->Handle(), &client);
+    EXPECT_EQ(ListView_GetColumnWidth(list_->Handle(), 1), 90);
+    EXPECT_EQ(ListView_GetColumnWidth(list_->Handle(), 0), client.right - 90);
+
+    SetWindowPos(form_->Handle(), nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessages();
+    GetClientRect(list_->Handle(), &client);
+    EXPECT_EQ(ListView_GetColumnWidth(list_->Handle(), 0), client.right - 90);
+}
+
+TEST_F(ListViewTest, SwitchedOffRowsAreDrawnInGreyText)
+{
+    list_->AddRow({L"WWWWWWWW", L"HKLM", -1, true});
+    list_->AddRow({L"WWWWWWWW", L"HKLM", -1, false});
+    PumpMessages();
+    const Capture shot(list_->Handle());
+    RECT first{};
+    ListView_GetItemRect(list_->Handle(), 0, &first, LVIR_LABEL);
+    RECT second{};
+    ListView_GetItemRect(list_->Handle(), 1, &second, LVIR_LABEL);
+    const Color black{static_cast<std::uint32_t>(GetSysColor(COLOR_WINDOWTEXT))};
+    const Color grey{static_cast<std::uint32_t>(GetSysColor(COLOR_GRAYTEXT))};
+    EXPECT_GT(shot.CountNear(first, black, 30), 10);
+    EXPECT_EQ(shot.CountNear(first, grey, 10), 0);
+    EXPECT_GT(shot.CountNear(second, grey, 10), 10);
+    EXPECT_EQ(shot.CountNear(second, black, 30), 0);
+}
+
+TEST_F(ListViewTest, RecordsAreFreedWithTheirRowsAndSelectionStaysWithItsRow)
+{
+    for (const auto* name : {L"a", L"b", L"c", L"d"}) list_->AddRow({name, L"SERV"});
+    list_->SelectRow(2);
+    list_->DeleteRow(0);
+    EXPECT_EQ(freed_, std::vector<std::wstring>{L"a"});
+    EXPECT_EQ(list_->FocusedRow(), 1);
+    EXPECT_EQ(list_->RowRecord(list_->FirstSelectedRow())->Name, L"c");
+
+    list_->Clear();
+    EXPECT_EQ(list_->RowCount(), 0);
+    std::ranges::sort(freed_);
+    EXPECT_EQ(freed_, (std::vector<std::wstring>{L"a", L"b", L"c", L"d"}));
+    EXPECT_EQ(list_->FocusedRow(), -1);
+
+    list_->AddRow({L"last", L"SERV"});
+    form_.reset();
+    EXPECT_EQ(freed_.back(), L"last") << "destroying the list frees what it still holds";
+}
+
+TEST_F(ListViewTest, ClicksDoubleClicksAndKeysRaiseTheirEvents)
+{
+    list_->AddRow({L"a", L"SERV"});
+    list_->AddRow({L"b", L"SERV"});
+    int clicks = 0;
+    int doubleClicks = 0;
+    std::vector<std::pair<WORD, int>> keys;
+    list_->OnClick = [&] { ++clicks; };
+    list_->OnDblClick = [&] { ++doubleClicks; };
+    list_->OnKeyDown = [&](WORD key, int shift) { keys.emplace_back(key, shift); };
+
+    RECT second{};
+    ListView_GetItemRect(list_->Handle(), 1, &second, LVIR_LABEL);
+    const LPARAM at = MAKELPARAM(second.left + 4, (second.top + second.bottom) / 2);
+    SendMessageW(list_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list_->Handle(), WM_LBUTTONUP, 0, at);
+    PumpMessages();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(list_->FocusedRow(), 1);
+
+    SendMessageW(list_->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageW(list_->Handle(), WM_LBUTTONUP, 0, at);
+    PumpMessages();
+    EXPECT_EQ(doubleClicks, 1);
+
+    SendMessageW(list_->Handle(), WM_KEYDOWN, VK_F5, 0);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].first, VK_F5);
+    EXPECT_EQ(keys[0].second, 0);
+}
+
+}  // namespace
+}  // namespace vornetta
