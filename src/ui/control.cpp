@@ -1,10 +1,13 @@
 #include "ui/control.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "ui/dpi.h"
 #include "ui/error_report.h"
+#include "ui/menu.h"
 
 namespace vornetta {
 namespace {
@@ -140,6 +143,22 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         break;
     }
+    case WM_CONTEXTMENU:
+        if (popupMenu_ && reinterpret_cast<HWND>(wParam) == handle_) {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (lParam == -1) {  // from the keyboard: at the control's corner
+                at = {0, 0};
+                ClientToScreen(handle_, &at);
+            }
+            popupMenu_->Popup(handle_, at);
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        if (auto* child = ControlOf(reinterpret_cast<HWND>(lParam)); child && child != this)
+            return child->CtlColor(reinterpret_cast<HDC>(wParam));
+        break;
     case WM_NOTIFY: {
         const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
         if (auto* child = ControlOf(header.hwndFrom); child && child != this) {
@@ -159,6 +178,14 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefaultProc(message, wParam, lParam);
+}
+
+LRESULT TWinControl::CtlColor(HDC dc)
+{
+    const Color background = BackgroundColor();
+    SetBkColor(dc, background.value);
+    SetDCBrushColor(dc, background.value);
+    return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
 }
 
 void TWinControl::Paint(HDC dc, const RECT& client)

@@ -13,6 +13,8 @@
 
 namespace vornetta {
 
+class TPopupMenu;
+
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 struct TEdges {
@@ -53,6 +55,9 @@ public:
     std::wstring Caption() const override { return caption_; }
     void SetCaption(std::wstring_view caption) override;
 
+    // Shown on a right click or the menu key.
+    void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+
     virtual int Dpi() const;
     int Scale(int value) const;
     virtual HFONT Font() const;
@@ -73,6 +78,8 @@ protected:
     virtual bool DrawItem(const DRAWITEMSTRUCT&) { return false; }
     virtual void Command(WORD) {}
     virtual std::optional<LRESULT> Notify(const NMHDR&) { return std::nullopt; }
+    // Colours of a native control's text and background; by default the parent's background.
+    virtual LRESULT CtlColor(HDC dc);
     virtual void ScaleChanged();
     // The window exists now; its children do not yet.
     virtual void HandleCreated() {}
@@ -95,6 +102,7 @@ private:
     bool visible_ = true;
     std::optional<Color> color_;
     std::wstring caption_;
+    TPopupMenu* popupMenu_ = nullptr;
 };
 
 }  // namespace vornetta

@@ -1,0 +1,70 @@
+#include "ui/label.h"
+
+namespace vornetta {
+
+TWinControl::CreateParams TLabel::GetCreateParams() const
+{
+    CreateParams params;
+    params.className = L"STATIC";
+    params.style = WS_CHILD | SS_NOTIFY | SS_LEFT | SS_NOPREFIX;
+    return params;
+}
+
+void TLabel::SetFontColor(Color color)
+{
+    fontColor_ = color;
+    Invalidate();
+}
+
+void TLabel::SetUnderline(bool underline)
+{
+    underline_ = underline;
+    UpdateFont();
+}
+
+HFONT TLabel::Font() const
+{
+    return font_ ? font_.get() : TWinControl::Font();
+}
+
+void TLabel::UpdateFont()
+{
+    font_.reset();
+    if (underline_) {
+        LOGFONTW font{};
+        if (const HFONT base = TWinControl::Font(); base && GetObjectW(base, sizeof font, &font)) {
+            font.lfUnderline = TRUE;
+            font_.reset(CreateFontIndirectW(&font));
+        }
+    }
+    if (const HWND window = HandleAllocated()) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
+}
+
+void TLabel::ScaleChanged()
+{
+    UpdateFont();
+    TWinControl::ScaleChanged();
+}
+
+LRESULT TLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETCURSOR && handCursor_) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    return TWinControl::WndProc(message, wParam, lParam);
+}
+
+LRESULT TLabel::CtlColor(HDC dc)
+{
+    const LRESULT brush = TWinControl::CtlColor(dc);
+    SetTextColor(dc, fontColor_.value);
+    return brush;
+}
+
+void TLabel::Command(WORD code)
+{
+    if (code == STN_CLICKED && OnClick) OnClick(*this);
+}
+
+}  // namespace vornetta

@@ -1,0 +1,42 @@
+#pragma once
+// Pop-up menus: a tree of items under one root item, shown where the user asks for it.
+
+#include <windows.h>
+
+#include <functional>
+
+#include "ui/component.h"
+
+namespace vornetta {
+
+class TMenuItem : public TComponent {
+public:
+    using TComponent::TComponent;
+
+    bool HasCaption() const override { return true; }
+    std::wstring Caption() const override { return caption_; }
+    void SetCaption(std::wstring_view caption) override { caption_ = caption; }
+
+    TMenuItem& Add(std::wstring name, std::wstring_view caption);
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+
+    std::function<void()> OnClick;
+
+private:
+    std::wstring caption_;
+    std::vector<TMenuItem*> items_;
+};
+
+class TPopupMenu : public TComponent {
+public:
+    explicit TPopupMenu(TComponent* owner, std::wstring name = {});
+
+    TMenuItem& Items() const { return *root_; }
+    // Shows the menu at a screen point and runs the chosen item's click.
+    void Popup(HWND owner, POINT screen);
+
+private:
+    TMenuItem* root_;
+};
+
+}  // namespace vornetta
