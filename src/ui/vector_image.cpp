@@ -1,0 +1,114 @@
+#include "ui/vector_image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/gdi.h"
+
+namespace vornetta {
+namespace {
+
+struct Transform {
+    double scale;
+    double left;
+    double top;
+
+    POINT operator()(const PicturePoint& p) const
+    {
+        return {static_cast<LONG>(std::lround(left + p.x * scale)), static_cast<LONG>(std::lround(top + p.y * scale))};
+    }
+};
+
+void DrawShape(HDC dc, const PictureShape& shape, const Transform& at)
+{
+    const UniqueBrush brush(shape.fill ? CreateSolidBrush(shape.fill->value) : nullptr);
+    const int penWidth = std::max(1, static_cast<int>(std::lround(shape.penWidth * at.scale)));
+    const UniquePen pen(shape.pen ? CreatePen(PS_SOLID, penWidth, shape.pen->value) : nullptr);
+    const SelectedObject selectedBrush(dc, brush ? static_cast<HGDIOBJ>(brush.get()) : GetStockObject(NULL_BRUSH));
+    const SelectedObject selectedPen(dc, pen ? static_cast<HGDIOBJ>(pen.get()) : GetStockObject(NULL_PEN));
+
+    std::vector<POINT> points;
+    points.reserve(shape.points.size());
+    for (const auto& p : shape.points) points.push_back(at(p));
+    const bool box = points.size() >= 2;
+    // Without a pen GDI leaves the right and bottom edge out; one more pixel keeps the size.
+    const int extra = pen ? 0 : 1;
+    switch (shape.kind) {
+    case PictureShape::Kind::Polygon:
+        if (points.size() >= 3) Polygon(dc, points.data(), static_cast<int>(points.size()));
+        break;
+    case PictureShape::Kind::Polyline:
+        if (points.size() >= 2) Polyline(dc, points.data(), static_cast<int>(points.size()));
+        break;
+    case PictureShape::Kind::Ellipse:
+        if (box) Ellipse(dc, points[0].x, points[0].y, points[1].x + extra, points[1].y + extra);
+        break;
+    case PictureShape::Kind::RoundRect:
+        if (box) {
+            const int diameter = static_cast<int>(std::lround(2 * shape.radius * at.scale));
+            RoundRect(dc, points[0].x, points[0].y, points[1].x + extra, points[1].y + extra, diameter, diameter);
+        }
+        break;
+    case PictureShape::Kind::Text:
+        if (box) {
+            LOGFONTW font{};
+            font.lfHeight = -(points[1].y - points[0].y);
+            font.lfWeight = shape.bold ? FW_BOLD : FW_NORMAL;
+            font.lfQuality = ANTIALIASED_QUALITY;
+            lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
+            const UniqueFont textFont(CreateFontIndirectW(&font));
+            const SelectedObject selectedFont(dc, textFont.get());
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, shape.fill.value_or(Color{}).value);
+            RECT rect{points[0].x, points[0].y, points[1].x, points[1].y};
+            DrawTextW(dc, shape.text.c_str(), static_cast<int>(shape.text.size()), &rect,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+void DrawPicture(HDC dc, const VectorPicture& picture, const RECT& target)
+{
+    if (picture.width <= 0 || picture.height <= 0) return;
+    const double width = target.right - target.left;
+    const double height = target.bottom - target.top;
+    const double scale = std::min(width / picture.width, height / picture.height);
+    const Transform at{scale, target.left + (width - picture.width * scale) / 2,
+                       target.top + (height - picture.height * scale) / 2};
+    for (const auto& shape : picture.shapes) DrawShape(dc, shape, at);
+}
+
+void TVectorImage::SetPicture(VectorPicture picture)
+{
+    picture_ = std::move(picture);
+    Invalidate();
+}
+
+LRESULT TVectorImage::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETCURSOR:
+        if (handCursor_) {
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        break;
+    case WM_LBUTTONUP:
+        if (OnClick) OnClick();
+        return 0;
+    default:
+        break;
+    }
+    return TWinControl::WndProc(message, wParam, lParam);
+}
+
+void TVectorImage::Paint(HDC dc, const RECT& client)
+{
+    TWinControl::Paint(dc, client);
+    DrawPicture(dc, picture_, client);
+}
+
+}  // namespace vornetta

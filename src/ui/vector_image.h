@@ -1,0 +1,33 @@
+#pragma once
+// Draws vector pictures scaled to any size, and a control that shows one.
+
+#include <functional>
+
+#include "core/vector_picture.h"
+#include "ui/control.h"
+
+namespace vornetta {
+
+// Draws the picture into target, scaled evenly to fit and centred.
+void DrawPicture(HDC dc, const VectorPicture& picture, const RECT& target);
+
+class TVectorImage : public TWinControl {
+public:
+    TVectorImage(TComponent* owner, std::wstring name, TWinControl* parent) : TWinControl(owner, std::move(name), parent) {}
+
+    bool HasCaption() const override { return false; }
+    void SetPicture(VectorPicture picture);
+    void SetHandCursor(bool hand) { handCursor_ = hand; }
+
+    std::function<void()> OnClick;
+
+protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Paint(HDC dc, const RECT& client) override;
+
+private:
+    VectorPicture picture_;
+    bool handCursor_ = false;
+};
+
+}  // namespace vornetta
