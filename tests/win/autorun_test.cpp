@@ -163,16 +163,19 @@ TEST_F(AutorunTest, OtherSourcesStillContributeWhenTheSchedulerCannotBeReached)
     const auto file = MakeFile(common_, TestTag() + L".exe");
     AddUserRun(TestTag(), L"run.exe");
     MakeService();
-    scheduler_.Tasks = {{TestTag()}};
-    for (const bool createFails : {true, false}) {
-        createResult_ = createFails ? REGDB_E_CLASSNOTREG : S_OK;
-        scheduler_.ConnectResult = createFails ? S_OK : E_ACCESSDENIED;
+    scheduler_.Tasks = {{TestTag() + L" 1"}, {TestTag() + L" 2"}, {TestTag() + L" 3"}};
+    // No scheduler object, a refused connection, a listing that fails at its second task.
+    for (const int failure : {0, 1, 2}) {
+        createResult_ = failure == 0 ? REGDB_E_CLASSNOTREG : S_OK;
+        scheduler_.ConnectResult = failure == 1 ? E_ACCESSDENIED : S_OK;
+        scheduler_.FailItem = failure == 2 ? 2 : 0;
         TAutorunList list;
         ReadAutorun(list);
-        EXPECT_NE(Find(list, L"FILE", file), nullptr);
-        EXPECT_NE(Find(list, L"HKCU", kRunTargetPrefix + TestTag()), nullptr);
-        EXPECT_NE(Find(list, L"SERV", TestTag()), nullptr);
-        EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto& e) { return e->From == L"SCHE"; }), 0);
+        EXPECT_NE(Find(list, L"FILE", file), nullptr) << failure;
+        EXPECT_NE(Find(list, L"HKCU", kRunTargetPrefix + TestTag()), nullptr) << failure;
+        EXPECT_NE(Find(list, L"SERV", TestTag()), nullptr) << failure;
+        EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto& e) { return e->From == L"SCHE"; }),
+                  failure == 2 ? 1 : 0);
     }
 }
 
