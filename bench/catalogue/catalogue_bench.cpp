@@ -127,7 +127,8 @@ std::size_t BareRunKey(HKEY root, const wchar_t* path, const wchar_t* approvedPa
         }
     }
     std::size_t bytes = 0;
-    for (const auto& name : names) bytes += QueryValue(root, path, name.c_str()) + QueryValue(root, approvedPath, name.c_str());
+    for (const auto& name : names)
+        bytes += QueryValue(root, path, name.c_str()) + QueryValue(root, approvedPath, name.c_str());
     return bytes;
 }
 
@@ -147,7 +148,8 @@ std::size_t BareFolder(const std::wstring& folder, HKEY root)
 
 std::size_t BareServices()
 {
-    const UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE));
+    const UniqueServiceHandle manager(
+        OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE));
     if (!manager) return 0;
     DWORD needed = 0, count = 0, resume = 0;
     EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, &resume);

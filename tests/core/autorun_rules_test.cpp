@@ -19,7 +19,7 @@ TEST(KindOfTest, LooksUpTheThreeCodesIgnoringCaseAndTakesAnythingElseAsRegistry)
     EXPECT_EQ(KindOf(L"Sche"), AutorunKind::Task);
     EXPECT_EQ(KindOf(L"serv"), AutorunKind::Service);
     for (const auto code : {L"HKCU", L"HKLM", L"", L"FILES", L"FIL", L" FILE", L"SERVICE", L"hkcu"})
-        EXPECT_EQ(KindOf(code), AutorunKind::Registry) << std::wstring(code).size();
+        EXPECT_EQ(KindOf(code), AutorunKind::Registry) << code;
 }
 
 TEST(TargetTest, FormsRunValueAndTaskAddresses)

@@ -55,7 +55,7 @@ inline void SetBinary(HKEY root, const std::wstring& key, const std::wstring& na
     SetValue(root, key, name, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-// The value's data, or nullopt-like empty with found false.
+// Reads a value's data (and type); false when the key or the value is missing.
 inline bool GetValue(HKEY root, const std::wstring& key, const std::wstring& name, Bytes& data,
                      DWORD* type = nullptr)
 {

@@ -131,6 +131,11 @@ TEST_F(ScheduledTaskTest, WorksInASingleThreadedApartmentAndLeavesItsComAlone)
 {
     OnNewThread([&] {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+        {
+            const TaskServiceSession session;
+            EXPECT_NE(session.Service(), nullptr);
+            EXPECT_FALSE(ComInitialized());  // COM answered RPC_E_CHANGED_MODE: not ours to uninitialise
+        }
         TAutorunList list;
         ReadScheduledTasks(list);
         EXPECT_EQ(list.size(), 5u);

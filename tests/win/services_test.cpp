@@ -42,9 +42,10 @@ protected:
         ASSERT_NE(manager_, nullptr);
         RemoveAll();
         for (const auto& s : kServices) {
-            const SC_HANDLE service =
-                CreateServiceW(manager_, Name(s.name).c_str(), Name(s.displayName).c_str(), SERVICE_ALL_ACCESS, s.serviceType, s.startType,
-                               SERVICE_ERROR_IGNORE, s.imagePath, nullptr, nullptr, nullptr, nullptr, nullptr);
+            const SC_HANDLE service = CreateServiceW(manager_, Name(s.name).c_str(), Name(s.displayName).c_str(),
+                                                     SERVICE_ALL_ACCESS, s.serviceType, s.startType,
+                                                     SERVICE_ERROR_IGNORE, s.imagePath, nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr);
             ASSERT_NE(service, nullptr) << GetLastError();
             CloseServiceHandle(service);
         }
