@@ -47,4 +47,35 @@ struct RegKeyTraits {
 };
 using UniqueRegKey = UniqueHandle<RegKeyTraits>;
 
+struct ServiceHandleTraits {
+    using Handle = SC_HANDLE;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle service) noexcept { CloseServiceHandle(service); }
+};
+using UniqueServiceHandle = UniqueHandle<ServiceHandleTraits>;
+
+struct FindHandleTraits {
+    using Handle = HANDLE;
+    static inline const Handle kEmpty = INVALID_HANDLE_VALUE;
+    static void Close(Handle find) noexcept { FindClose(find); }
+};
+using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
+
+// A COM interface pointer holding one reference.
+template <class Interface>
+struct ComTraits {
+    using Handle = Interface*;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle object) noexcept { object->Release(); }
+};
+template <class Interface>
+using ComPtr = UniqueHandle<ComTraits<Interface>>;
+
+struct BstrTraits {
+    using Handle = BSTR;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle text) noexcept { SysFreeString(text); }
+};
+using UniqueBstr = UniqueHandle<BstrTraits>;
+
 }  // namespace vornetta

@@ -1,0 +1,38 @@
+#include "core/autorun_info.h"
+
+#include <array>
+#include <utility>
+
+#include "core/locale.h"
+
+namespace vornetta {
+
+AutorunKind KindOf(std::wstring_view from)
+{
+    static constexpr std::array<std::pair<std::wstring_view, AutorunKind>, 3> kKinds{{
+        {kFromFile, AutorunKind::File},
+        {kFromTask, AutorunKind::Task},
+        {kFromService, AutorunKind::Service},
+    }};
+    for (const auto& [code, kind] : kKinds)
+        if (CompareTextIgnoringCase(from, code) == 0) return kind;
+    return AutorunKind::Registry;
+}
+
+std::wstring RunValueTarget(std::wstring_view rootName, std::wstring_view keyPath, std::wstring_view name)
+{
+    std::wstring target;
+    target.reserve(rootName.size() + keyPath.size() + 1 + name.size());
+    target.append(rootName).append(keyPath).append(1, L'\\').append(name);
+    return target;
+}
+
+std::wstring TaskTarget(std::wstring_view folder, std::wstring_view name)
+{
+    if (folder.ends_with(L'\\')) folder.remove_suffix(1);
+    std::wstring target(folder);
+    target.append(1, L'\\').append(name);
+    return target;
+}
+
+}  // namespace vornetta

@@ -1,0 +1,41 @@
+#pragma once
+// One autorun entry as the catalogue produces it, the owning entry list, and the kind codes that
+// say which source an entry comes from.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vornetta {
+
+class TAutorunInfo {
+public:
+    std::wstring FileName;  // the file whose description and icon stand for the entry
+    std::wstring Caption;   // the entry's own name; empty for a key's default value
+    std::wstring RawData;   // the command text exactly as the source stores it
+    std::wstring Target;    // the entry's full address: what switching is given
+    std::wstring From;      // kind code; with Target it identifies the entry
+    bool Enabled = true;
+};
+
+// Owns its entries: clearing the list frees them. Entries keep their address while listed.
+using TAutorunList = std::vector<std::unique_ptr<TAutorunInfo>>;
+
+inline constexpr std::wstring_view kFromFile = L"FILE";
+inline constexpr std::wstring_view kFromTask = L"SCHE";
+inline constexpr std::wstring_view kFromService = L"SERV";
+
+enum class AutorunKind { File, Task, Service, Registry };
+
+// "FILE", "SCHE", "SERV" compared in the user's locale without regard to case; every other code
+// (a root-key name) is a registry entry.
+AutorunKind KindOf(std::wstring_view from);
+
+// A Run value's address: short root name, key path (with its leading backslash), "\", name.
+std::wstring RunValueTarget(std::wstring_view rootName, std::wstring_view keyPath, std::wstring_view name);
+
+// A task's path: the folder without a trailing backslash, "\", the name ("\Name" for the root).
+std::wstring TaskTarget(std::wstring_view folder, std::wstring_view name);
+
+}  // namespace vornetta

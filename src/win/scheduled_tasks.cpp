@@ -1,0 +1,101 @@
+#include "win/scheduled_tasks.h"
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "win/task_service.h"
+#include "win/unique_handle.h"
+
+namespace vornetta {
+namespace {
+
+constexpr std::wstring_view kRootFolder = L"\\";
+
+UniqueBstr MakeBstr(std::wstring_view text)
+{
+    return UniqueBstr(text.size() > UINT_MAX ? nullptr
+                                             : SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
+}
+
+HRESULT GetFolder(ITaskService* service, std::wstring_view path, ComPtr<ITaskFolder>& folder)
+{
+    const auto bstr = MakeBstr(path);
+    if (!bstr) return E_OUTOFMEMORY;
+    ITaskFolder* raw = nullptr;
+    const HRESULT result = service->GetFolder(bstr.get(), &raw);
+    folder.reset(raw);
+    if (SUCCEEDED(result) && !raw) return E_POINTER;
+    return result;
+}
+
+}  // namespace
+
+void ReadScheduledTasks(TAutorunList& list)
+{
+    const TaskServiceSession session;
+    if (auto* service = session.Service()) {
+        // A listing that fails part-way keeps what it read; nobody is told.
+        (void)ReadTaskFolder(service, kRootFolder, list);
+    }
+}
+
+HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folderPath, TAutorunList& list)
+{
+    ComPtr<ITaskFolder> folder;
+    if (const HRESULT result = GetFolder(service, folderPath, folder); FAILED(result)) return result;
+
+    IRegisteredTaskCollection* rawTasks = nullptr;
+    HRESULT result = folder.get()->GetTasks(0, &rawTasks);  // flags 0: hidden tasks stay out
+    const ComPtr<IRegisteredTaskCollection> tasks(rawTasks);
+    if (FAILED(result)) return result;
+    if (!tasks) return E_POINTER;
+    LONG count = 0;
+    if (result = tasks.get()->get_Count(&count); FAILED(result)) return result;
+
+    for (LONG index = 1; index <= count; ++index) {
+        VARIANT position;
+        VariantInit(&position);
+        position.vt = VT_I4;
+        position.lVal = index;
+        IRegisteredTask* rawTask = nullptr;
+        result = tasks.get()->get_Item(position, &rawTask);
+        const ComPtr<IRegisteredTask> task(rawTask);
+        if (FAILED(result)) return result;
+        if (!task) return E_POINTER;
+
+        BSTR rawName = nullptr;
+        result = task.get()->get_Name(&rawName);
+        const UniqueBstr name(rawName);
+        if (FAILED(result)) return result;
+        VARIANT_BOOL enabled = VARIANT_FALSE;
+        if (result = task.get()->get_Enabled(&enabled); FAILED(result)) return result;
+
+        const std::wstring_view nameText(name.get() ? name.get() : L"", name.get() ? SysStringLen(name.get()) : 0);
+        auto entry = std::make_unique<TAutorunInfo>();
+        entry->Caption = nameText;
+        entry->Target = TaskTarget(folderPath, nameText);
+        entry->From = kFromTask;
+        entry->Enabled = enabled != VARIANT_FALSE;
+        list.push_back(std::move(entry));
+    }
+    return S_OK;
+}
+
+void SetTaskEnabled(std::wstring_view taskPath, bool enabled)
+{
+    const TaskServiceSession session;
+    auto* service = session.Service();
+    if (!service) return;
+    ComPtr<ITaskFolder> folder;
+    if (FAILED(GetFolder(service, kRootFolder, folder))) return;
+    const auto path = MakeBstr(taskPath);
+    if (!path) return;
+    IRegisteredTask* rawTask = nullptr;
+    const HRESULT result = folder.get()->GetTask(path.get(), &rawTask);
+    const ComPtr<IRegisteredTask> task(rawTask);
+    // Whether the write took is not asked: the next load shows the task's state.
+    if (SUCCEEDED(result) && task) task.get()->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+}  // namespace vornetta

@@ -1,0 +1,78 @@
+#include "win/services.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win/unique_handle.h"
+
+namespace vornetta {
+namespace {
+
+// QueryServiceConfigW's buffer must be aligned for the structure it fills.
+using ConfigBuffer = std::vector<QUERY_SERVICE_CONFIGW>;
+
+bool QueryConfig(SC_HANDLE service, ConfigBuffer& buffer)
+{
+    DWORD needed = 0;
+    if (QueryServiceConfigW(service, nullptr, 0, &needed) || needed == 0) return false;
+    buffer.resize((needed + sizeof(QUERY_SERVICE_CONFIGW) - 1) / sizeof(QUERY_SERVICE_CONFIGW));
+    return QueryServiceConfigW(service, buffer.data(), needed, &needed);
+}
+
+std::wstring TextOrEmpty(const wchar_t* text)
+{
+    return text ? std::wstring(text) : std::wstring();
+}
+
+}  // namespace
+
+void ReadServices(TAutorunList& list)
+{
+    const UniqueServiceHandle manager(
+        OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE));
+    if (!manager) return;
+    DWORD needed = 0;
+    DWORD count = 0;
+    DWORD resume = 0;
+    if (EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, &resume))
+        return;
+    const DWORD error = GetLastError();
+    if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_MORE_DATA) return;
+    // One more call with the size asked for; a list that grew meanwhile is not read in pieces.
+    std::vector<ENUM_SERVICE_STATUSW> records((needed + sizeof(ENUM_SERVICE_STATUSW) - 1) /
+                                              sizeof(ENUM_SERVICE_STATUSW));
+    if (!EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, records.data(), needed, &needed,
+                             &count, &resume))
+        return;
+    ConfigBuffer config;
+    for (DWORD i = 0; i < count; ++i) {
+        const auto& record = records[i];
+        const UniqueServiceHandle service(OpenServiceW(manager.get(), record.lpServiceName, SERVICE_QUERY_CONFIG));
+        if (!service || !QueryConfig(service.get(), config)) continue;
+        auto entry = std::make_unique<TAutorunInfo>();
+        entry->FileName = TextOrEmpty(config.front().lpBinaryPathName);
+        entry->Caption = TextOrEmpty(record.lpDisplayName);
+        entry->RawData = entry->FileName;
+        entry->Target = TextOrEmpty(record.lpServiceName);
+        entry->From = kFromService;
+        entry->Enabled = config.front().dwStartType == SERVICE_AUTO_START;
+        list.push_back(std::move(entry));
+    }
+}
+
+void SetServiceEnabled(std::wstring_view serviceName, bool enabled)
+{
+    if (serviceName.find(L'\0') != std::wstring_view::npos) return;
+    const UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) return;
+    const UniqueServiceHandle service(
+        OpenServiceW(manager.get(), std::wstring(serviceName).c_str(), SERVICE_CHANGE_CONFIG | SERVICE_STOP));
+    if (!service) return;
+    ChangeServiceConfigW(service.get(), SERVICE_NO_CHANGE, enabled ? SERVICE_AUTO_START : SERVICE_DISABLED,
+                         SERVICE_NO_CHANGE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace vornetta

@@ -1,0 +1,74 @@
+#include "win/startup_folders.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "core/startup_approved.h"
+#include "core/startup_file.h"
+#include "core/text.h"
+#include "win/folders.h"
+#include "win/registry.h"
+#include "win/run_keys.h"
+#include "win/unique_handle.h"
+#include "win/win32_error.h"
+#include "win/windows_version.h"
+
+namespace vornetta {
+namespace {
+
+// Approval values of the common folder's files live under the machine, all others under the user.
+HKEY ApprovalRootForFolder(std::wstring_view folder)
+{
+    return folder == GetKnownFolder(kCsidlCommonStartup) ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+}  // namespace
+
+void ReadStartupFolders(TAutorunList& list)
+{
+    ReadStartupFolder(GetKnownFolder(kCsidlCommonStartup), list);
+    ReadStartupFolder(GetKnownFolder(kCsidlStartup), list);
+}
+
+void ReadStartupFolder(std::wstring_view folder, TAutorunList& list)
+{
+    if (folder.empty()) return;
+    const HKEY approvalRoot = ApprovalRootForFolder(folder);
+    std::wstring path(folder);
+    path += L'\\';
+    const std::size_t nameStart = path.size();
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle find(FindFirstFileW((path + L'*').c_str(), &found));
+    if (!find) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::wstring_view name(found.cFileName);
+        if (!IsStartupFileName(name)) continue;
+        path.resize(nameStart);
+        path += name;
+        auto entry = std::make_unique<TAutorunInfo>();
+        entry->FileName = path;
+        entry->Caption = FileNameWithoutExtension(name);
+        entry->Target = path;
+        entry->From = kFromFile;
+        entry->Enabled = IsStartupApproved(approvalRoot, kApprovedStartupFolderKey, name);
+        list.push_back(std::move(entry));
+    } while (FindNextFileW(find.get(), &found));
+}
+
+void SetStartupFileEnabled(std::wstring_view path, bool enabled)
+{
+    if (!IsWindows10OrLater()) {
+        if (enabled) return;
+        // A NUL inside would name a different, shorter path: that file is not the one meant.
+        if (path.find(L'\0') != std::wstring_view::npos) throw Win32Error(ERROR_INVALID_NAME);
+        if (!DeleteFileW(std::wstring(path).c_str())) throw Win32Error(GetLastError());
+        return;
+    }
+    TReg::WriteBinary(ApprovalRootForFolder(FolderPart(path)), kApprovedStartupFolderKey, FileNamePart(path),
+                      MakeStartupApproved(enabled));
+}
+
+}  // namespace vornetta

@@ -1,0 +1,22 @@
+#pragma once
+// The startup-folder source: one entry per program file of the common and the user's startup
+// folder, each with Explorer's approval state; and the switch of such a file.
+
+#include <string_view>
+
+#include "core/autorun_info.h"
+
+namespace vornetta {
+
+inline constexpr int kCsidlCommonStartup = 0x18;
+inline constexpr int kCsidlStartup = 0x07;
+
+void ReadStartupFolders(TAutorunList& list);
+void ReadStartupFolder(std::wstring_view folder, TAutorunList& list);
+
+// Windows 10 and later: writes the file's approval record, under HKEY_LOCAL_MACHINE for a file of
+// the common folder, else under HKEY_CURRENT_USER. Earlier Windows: off deletes the file, on does
+// nothing; a file that cannot be deleted throws Win32Error.
+void SetStartupFileEnabled(std::wstring_view path, bool enabled);
+
+}  // namespace vornetta

@@ -1,0 +1,29 @@
+#pragma once
+// A failed system call that leaves an operation: its error code and the system's own message.
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace vornetta {
+
+class Win32Error : public std::runtime_error {
+public:
+    explicit Win32Error(DWORD code);
+
+    [[nodiscard]] DWORD Code() const noexcept { return code_; }
+    // The system's message for the code, in the user's language, without the trailing line break.
+    [[nodiscard]] const std::wstring& Message() const noexcept { return message_; }
+
+private:
+    Win32Error(DWORD code, std::wstring message);
+
+    DWORD code_;
+    std::wstring message_;
+};
+
+// The system's message for an error code; empty when it has none.
+std::wstring SystemErrorMessage(DWORD code);
+
+}  // namespace vornetta

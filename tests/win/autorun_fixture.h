@@ -1,0 +1,142 @@
+#pragma once
+// What the catalogue's tests share: raw registry access that does not go through the code under
+// test, the Windows version seam, and the entries of a list that a test made.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/autorun_info.h"
+#include "win/windows_version.h"
+
+namespace vornetta::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr wchar_t kRunPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t kRun32Path[] = L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t kApprovedRunPath[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+inline constexpr wchar_t kApprovedRun32Path[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run32";
+inline constexpr wchar_t kApprovedFolderPath[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\StartupFolder";
+
+// A prefix for names a test makes in shared places (Run keys, startup folders, services), so
+// tests running side by side never see each other's entries.
+inline std::wstring TestTag()
+{
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    return L"Vornetta" + std::wstring(name.begin(), name.end());
+}
+
+inline void SetValue(HKEY root, const std::wstring& key, const std::wstring& name, DWORD type, const void* data,
+                     DWORD size)
+{
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE | KEY_WOW64_64KEY, nullptr, &opened,
+                              nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(opened, name.c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    RegCloseKey(opened);
+}
+
+inline void SetString(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& text)
+{
+    SetValue(root, key, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+inline void SetBinary(HKEY root, const std::wstring& key, const std::wstring& name, const Bytes& bytes)
+{
+    SetValue(root, key, name, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+// Reads a value's data (and type); false when the key or the value is missing.
+inline bool GetValue(HKEY root, const std::wstring& key, const std::wstring& name, Bytes& data,
+                     DWORD* type = nullptr)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &opened) != ERROR_SUCCESS) return false;
+    DWORD size = 0;
+    bool found = RegQueryValueExW(opened, name.c_str(), nullptr, type, nullptr, &size) == ERROR_SUCCESS;
+    if (found) {
+        data.resize(size);
+        found = RegQueryValueExW(opened, name.c_str(), nullptr, type, data.data(), &size) == ERROR_SUCCESS;
+    }
+    RegCloseKey(opened);
+    return found;
+}
+
+inline bool HasValue(HKEY root, const std::wstring& key, const std::wstring& name)
+{
+    Bytes data;
+    return GetValue(root, key, name, data);
+}
+
+inline void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_WRITE | KEY_WOW64_64KEY, &opened) != ERROR_SUCCESS) return;
+    RegDeleteValueW(opened, name.c_str());
+    RegCloseKey(opened);
+}
+
+inline void DeleteTree(HKEY root, const std::wstring& key)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, L"", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &opened) != ERROR_SUCCESS) return;
+    RegDeleteTreeW(opened, key.c_str());
+    RegCloseKey(opened);
+}
+
+inline Bytes Record(std::uint8_t first, std::size_t size = 12)
+{
+    Bytes record(size, 0);
+    if (size > 0) record[0] = first;
+    return record;
+}
+
+// Sets the Windows major version the code under test sees, for one scope.
+class ScopedWindowsVersion {
+public:
+    explicit ScopedWindowsVersion(unsigned major) : previous_(WindowsMajorVersion())
+    {
+        SetWindowsMajorVersion(major);
+    }
+    ~ScopedWindowsVersion() { SetWindowsMajorVersion(previous_); }
+    ScopedWindowsVersion(const ScopedWindowsVersion&) = delete;
+    ScopedWindowsVersion& operator=(const ScopedWindowsVersion&) = delete;
+
+private:
+    unsigned previous_;
+};
+
+// The entry with this From and Target, or null.
+inline const TAutorunInfo* Find(const TAutorunList& list, std::wstring_view from, std::wstring_view target)
+{
+    for (const auto& entry : list)
+        if (entry->From == from && entry->Target == target) return entry.get();
+    return nullptr;
+}
+
+// The current UTC time as a FILETIME count.
+inline std::uint64_t UtcNow()
+{
+    FILETIME time{};
+    GetSystemTimeAsFileTime(&time);
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+// A record's FILETIME, least significant byte first.
+inline std::uint64_t RecordTime(const Bytes& record)
+{
+    std::uint64_t time = 0;
+    for (std::size_t i = 0; i < 8 && 4 + i < record.size(); ++i) time |= std::uint64_t{record[4 + i]} << (8 * i);
+    return time;
+}
+
+}  // namespace vornetta::test

@@ -1,0 +1,343 @@
+#include "win/autorun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "autorun_fixture.h"
+#include "fake_task_service.h"
+#include "win/folders.h"
+#include "win/startup_folders.h"
+#include "win/task_service.h"
+#include "win/win32_error.h"
+
+namespace vornetta {
+namespace {
+
+using namespace test;
+
+constexpr wchar_t kRunTargetPrefix[] = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+
+// Real Run values, startup files and services of the prefix, and the fake scheduler; whatever a
+// test makes is removed again.
+class AutorunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTaskSchedulerFactory([this](ITaskService** service) {
+            if (FAILED(createResult_)) return createResult_;
+            *service = NewFakeTaskService(scheduler_);
+            return S_OK;
+        });
+        common_ = GetKnownFolder(kCsidlCommonStartup);
+        user_ = GetKnownFolder(kCsidlStartup);
+        ASSERT_FALSE(common_.empty());
+        ASSERT_FALSE(user_.empty());
+    }
+
+    void TearDown() override
+    {
+        SetTaskSchedulerFactory({});
+        EXPECT_EQ(scheduler_.LiveObjects, 0);
+        for (const auto& path : files_) {
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(path.c_str());
+        }
+        for (const auto& [root, key, name] : values_) DeleteValue(root, key, name);
+        for (const auto& [root, key] : trees_) DeleteTree(root, key);
+        if (manager_) {
+            if (const SC_HANDLE service = OpenServiceW(manager_, TestTag().c_str(), DELETE)) {
+                DeleteService(service);
+                CloseServiceHandle(service);
+            }
+            CloseServiceHandle(manager_);
+        }
+    }
+
+    std::wstring MakeFile(const std::wstring& folder, const std::wstring& name)
+    {
+        const std::wstring path = folder + L"\\" + name;
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        files_.push_back(path);
+        return path;
+    }
+
+    void Forget(HKEY root, const std::wstring& key, const std::wstring& name) { values_.push_back({root, key, name}); }
+    void ForgetTree(HKEY root, const std::wstring& key) { trees_.push_back({root, key}); }
+
+    void AddUserRun(const std::wstring& name, const std::wstring& command)
+    {
+        Forget(HKEY_CURRENT_USER, kRunPath, name);
+        SetString(HKEY_CURRENT_USER, kRunPath, name, command);
+    }
+
+    void MakeService()
+    {
+        manager_ = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        ASSERT_NE(manager_, nullptr);
+        const SC_HANDLE service =
+            CreateServiceW(manager_, TestTag().c_str(), TestTag().c_str(), SERVICE_ALL_ACCESS,
+                           SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                           L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(service, nullptr);
+        CloseServiceHandle(service);
+    }
+
+    // A written approval record: 12 bytes, the state byte, three zeros and a time of the switch.
+    static void ExpectRecord(HKEY root, const std::wstring& key, const std::wstring& name, std::uint8_t state,
+                             std::uint64_t before, std::uint64_t after)
+    {
+        Bytes record;
+        DWORD type = 0;
+        ASSERT_TRUE(GetValue(root, key, name, record, &type)) << std::string(key.begin(), key.end());
+        EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+        ASSERT_EQ(record.size(), 12u);
+        EXPECT_EQ(Bytes(record.begin(), record.begin() + 4), (Bytes{state, 0, 0, 0}));
+        EXPECT_GE(RecordTime(record), before - before % 10000);  // the clock is read to the millisecond
+        EXPECT_LE(RecordTime(record), after);
+    }
+
+    FakeScheduler scheduler_;
+    HRESULT createResult_ = S_OK;
+    std::wstring common_;
+    std::wstring user_;
+
+private:
+    struct Value {
+        HKEY root;
+        std::wstring key;
+        std::wstring name;
+    };
+    std::vector<std::wstring> files_;
+    std::vector<Value> values_;
+    std::vector<std::pair<HKEY, std::wstring>> trees_;
+    SC_HANDLE manager_ = nullptr;
+};
+
+TEST_F(AutorunTest, ReadsTheSourcesInTheirOrderAndRefillsTheList)
+{
+    const auto file = MakeFile(user_, TestTag() + L".lnk");
+    AddUserRun(TestTag(), L"C:\\Vornetta\\run.exe");
+    MakeService();
+    scheduler_.Tasks = {{TestTag()}};
+
+    TAutorunList list;
+    list.push_back(std::make_unique<TAutorunInfo>(TAutorunInfo{L"stale", L"stale", L"", L"stale", L"FILE", true}));
+    for (int run = 0; run < 2; ++run) {
+        ReadAutorun(list);
+        EXPECT_EQ(Find(list, L"FILE", L"stale"), nullptr);
+        const auto position = [&](std::wstring_view from, const std::wstring& target) {
+            const auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) {
+                return entry->From == from && entry->Target == target;
+            });
+            EXPECT_NE(found, list.end()) << std::string(from.begin(), from.end());
+            return found - list.begin();
+        };
+        const auto filePos = position(L"FILE", file);
+        const auto runPos = position(L"HKCU", kRunTargetPrefix + TestTag());
+        const auto taskPos = position(L"SCHE", L"\\" + TestTag());
+        const auto servicePos = position(L"SERV", TestTag());
+        EXPECT_LT(filePos, runPos);
+        EXPECT_LT(runPos, taskPos);
+        EXPECT_LT(taskPos, servicePos);
+        // Each source's entries stand together: kinds never interleave.
+        std::vector<AutorunKind> kinds;
+        for (const auto& entry : list) {
+            const auto kind = KindOf(entry->From);
+            if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
+        }
+        EXPECT_EQ(kinds, (std::vector<AutorunKind>{AutorunKind::File, AutorunKind::Registry, AutorunKind::Task,
+                                                   AutorunKind::Service}));
+    }
+    // The same entries once each, not twice.
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const auto& entry) { return entry->Target == file; }), 1);
+}
+
+TEST_F(AutorunTest, OtherSourcesStillContributeWhenTheSchedulerCannotBeReached)
+{
+    const auto file = MakeFile(common_, TestTag() + L".exe");
+    AddUserRun(TestTag(), L"run.exe");
+    MakeService();
+    scheduler_.Tasks = {{TestTag() + L" 1"}, {TestTag() + L" 2"}, {TestTag() + L" 3"}};
+    // No scheduler object, a refused connection, a listing that fails at its second task.
+    for (const int failure : {0, 1, 2}) {
+        createResult_ = failure == 0 ? REGDB_E_CLASSNOTREG : S_OK;
+        scheduler_.ConnectResult = failure == 1 ? E_ACCESSDENIED : S_OK;
+        scheduler_.FailItem = failure == 2 ? 2 : 0;
+        TAutorunList list;
+        ReadAutorun(list);
+        EXPECT_NE(Find(list, L"FILE", file), nullptr) << failure;
+        EXPECT_NE(Find(list, L"HKCU", kRunTargetPrefix + TestTag()), nullptr) << failure;
+        EXPECT_NE(Find(list, L"SERV", TestTag()), nullptr) << failure;
+        EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto& e) { return e->From == L"SCHE"; }),
+                  failure == 2 ? 1 : 0);
+    }
+}
+
+TEST_F(AutorunTest, Windows10WritesApprovalRecordsForRunValues)
+{
+    const ScopedWindowsVersion windows(10);
+    struct Place {
+        HKEY root;
+        const wchar_t* target;
+        const wchar_t* runKey;
+        const wchar_t* approvedKey;
+    };
+    // The user's 32-bit twin is no key the catalogue reads, but a Target naming it is switched by
+    // the same rule; its approval key does not exist yet.
+    const std::vector<Place> places{
+        {HKEY_LOCAL_MACHINE, L"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\", kRunPath, kApprovedRunPath},
+        {HKEY_LOCAL_MACHINE, L"hklm\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run\\", kRun32Path,
+         kApprovedRun32Path},
+        {HKEY_CURRENT_USER, L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\", kRunPath, kApprovedRunPath},
+        {HKEY_CURRENT_USER, L"HKCU\\Software\\WOW6432NODE\\Microsoft\\Windows\\CurrentVersion\\Run\\", kRun32Path,
+         kApprovedRun32Path},
+    };
+    DeleteTree(HKEY_CURRENT_USER, kApprovedRun32Path);
+    ForgetTree(HKEY_CURRENT_USER, kApprovedRun32Path);
+    for (const auto& place : places) {
+        const std::wstring name = TestTag();
+        Forget(place.root, place.runKey, name);
+        Forget(place.root, place.approvedKey, name);
+        SetString(place.root, place.runKey, name, L"C:\\Vornetta\\run.exe");
+        for (const auto* from : {L"HKLM", L"hkcu", L"anything"}) {
+            for (const bool enabled : {false, true}) {
+                const auto before = UtcNow();
+                SetAutorunEnabled(place.target + name, from, enabled);
+                const auto after = UtcNow();
+                ExpectRecord(place.root, place.approvedKey, name, enabled ? 2 : 3, before, after);
+            }
+        }
+        Bytes command;
+        ASSERT_TRUE(GetValue(place.root, place.runKey, name, command));
+        EXPECT_EQ(command.size(), sizeof(L"C:\\Vornetta\\run.exe"));
+    }
+    // Run and Run32 records are kept apart: switching the machine's twin off left Run alone.
+    SetAutorunEnabled(places[1].target + TestTag(), L"HKLM", false);
+    Bytes run;
+    ASSERT_TRUE(GetValue(HKEY_LOCAL_MACHINE, kApprovedRunPath, TestTag(), run));
+    EXPECT_EQ(run.at(0), 2);
+}
+
+TEST_F(AutorunTest, Windows10WritesApprovalRecordsForStartupFiles)
+{
+    const ScopedWindowsVersion windows(10);
+    for (const auto& [folder, root] : {std::pair{common_, HKEY_LOCAL_MACHINE}, std::pair{user_, HKEY_CURRENT_USER}}) {
+        const std::wstring name = TestTag() + L".lnk";
+        const auto path = MakeFile(folder, name);
+        Forget(root, kApprovedFolderPath, name);
+        DeleteValue(root, kApprovedFolderPath, name);
+        const auto otherRoot = root == HKEY_LOCAL_MACHINE ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+        DeleteValue(otherRoot, kApprovedFolderPath, name);
+        for (const bool enabled : {false, true}) {
+            const auto before = UtcNow();
+            SetAutorunEnabled(path, enabled ? L"FILE" : L"file", enabled);
+            const auto after = UtcNow();
+            ExpectRecord(root, kApprovedFolderPath, name, enabled ? 2 : 3, before, after);
+            EXPECT_FALSE(HasValue(otherRoot, kApprovedFolderPath, name));
+        }
+        EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+
+        // The catalogue reads back what the switch wrote.
+        SetAutorunEnabled(path, L"FILE", false);
+        TAutorunList list;
+        ReadStartupFolder(folder, list);
+        const auto* entry = Find(list, L"FILE", path);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(entry->Enabled);
+    }
+    // A file that is not there, on Windows 10: only a record is written, no error.
+    const std::wstring gone = TestTag() + L" gone.lnk";
+    Forget(HKEY_CURRENT_USER, kApprovedFolderPath, gone);
+    EXPECT_NO_THROW(SetAutorunEnabled(user_ + L"\\" + gone, L"FILE", false));
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kApprovedFolderPath, gone));
+}
+
+TEST_F(AutorunTest, EarlierWindowsDeletesTheRunValueAndNothingElse)
+{
+    const ScopedWindowsVersion windows(6);
+    const std::wstring name = TestTag();
+    AddUserRun(name, L"C:\\Vornetta\\run.exe");
+    // A subkey of the same name, with a child, must outlive the switch.
+    const std::wstring subkey = std::wstring(kRunPath) + L"\\" + name;
+    ForgetTree(HKEY_CURRENT_USER, subkey);
+    SetString(HKEY_CURRENT_USER, subkey + L"\\Child", L"keep", L"me");
+    Forget(HKEY_CURRENT_USER, kApprovedRunPath, name);
+
+    SetAutorunEnabled(kRunTargetPrefix + name, L"HKCU", true);
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunPath, name));
+    SetAutorunEnabled(kRunTargetPrefix + name, L"HKCU", false);
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunPath, name));
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, subkey + L"\\Child", L"keep"));
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, name));
+    SetAutorunEnabled(kRunTargetPrefix + name, L"HKCU", true);
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunPath, name));
+
+    TAutorunList list;
+    ReadAutorun(list);
+    EXPECT_EQ(Find(list, L"HKCU", kRunTargetPrefix + name), nullptr);
+}
+
+TEST_F(AutorunTest, EarlierWindowsDeletesStartupFilesAndReportsWhatCannotBeDeleted)
+{
+    const ScopedWindowsVersion windows(6);
+    const auto path = MakeFile(user_, TestTag() + L".lnk");
+    SetAutorunEnabled(path, L"FILE", true);
+    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    SetAutorunEnabled(path, L"File", false);
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedFolderPath, TestTag() + L".lnk"));
+
+    // Already gone, a folder, an empty path, a path cut short by a NUL: each is the system's error.
+    const auto folder = user_ + L"\\" + TestTag() + L" folder.lnk";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const auto kept = MakeFile(user_, TestTag() + L" kept.lnk");
+    for (const auto& target : {path, folder, std::wstring(), kept + std::wstring(1, L'\0') + L"x"}) {
+        try {
+            SetAutorunEnabled(target, L"FILE", false);
+            ADD_FAILURE() << "no error for " << std::string(target.begin(), target.end());
+        } catch (const Win32Error& error) {
+            EXPECT_NE(error.Code(), 0u);
+            EXPECT_EQ(error.Message(), SystemErrorMessage(error.Code()));
+            EXPECT_FALSE(error.Message().empty());
+            EXPECT_STRNE(error.what(), "");
+        }
+    }
+    RemoveDirectoryW(folder.c_str());
+    EXPECT_NE(GetFileAttributesW(kept.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NO_THROW(SetAutorunEnabled(path, L"FILE", true));
+}
+
+TEST_F(AutorunTest, BadTargetsChangeNothingAndNeverThrow)
+{
+    const std::wstring longName(20000, L'n');
+    const std::vector<std::wstring> targets{
+        L"", L"HKCU", L"HKCU\\" + TestTag(), L"XYZ\\Software\\" + TestTag(), L"HKCC\\Software\\" + TestTag(),
+        L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + longName, L"\\\\\\", L"\\" + TestTag(),
+    };
+    for (const unsigned major : {10u, 6u}) {
+        const ScopedWindowsVersion windows(major);
+        for (const auto& target : targets) {
+            for (const auto* from : {L"HKCU", L"SCHE", L"SERV", L""}) {
+                EXPECT_NO_THROW(SetAutorunEnabled(target, from, false));
+                EXPECT_NO_THROW(SetAutorunEnabled(target, from, true));
+            }
+        }
+    }
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, TestTag()));
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, longName));
+}
+
+TEST(WindowsVersionTest, ThePrefixReportsWindows10)
+{
+    // The test programs' manifest lists Windows 10, and the prefix is set to it.
+    EXPECT_EQ(WindowsMajorVersion(), 10u);
+}
+
+}  // namespace
+}  // namespace vornetta

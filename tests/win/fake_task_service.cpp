@@ -1,0 +1,216 @@
+#include "fake_task_service.h"
+
+#include <atomic>
+
+namespace vornetta::test {
+namespace {
+
+// IUnknown and IDispatch for one interface; everything the production code does not call
+// answers E_NOTIMPL.
+template <class Interface, const IID& kIid>
+class FakeObject : public Interface {
+public:
+    explicit FakeObject(FakeScheduler& scheduler) : scheduler_(scheduler) { ++scheduler_.LiveObjects; }
+    virtual ~FakeObject() { --scheduler_.LiveObjects; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        if (iid != IID_IUnknown && iid != IID_IDispatch && iid != kIid) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = this;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+
+protected:
+    FakeScheduler& scheduler_;
+
+private:
+    std::atomic<ULONG> references_{1};
+};
+
+BSTR NewBstr(const std::wstring& text)
+{
+    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
+
+class FakeRegisteredTask : public FakeObject<IRegisteredTask, IID_IRegisteredTask> {
+public:
+    FakeRegisteredTask(FakeScheduler& scheduler, std::size_t index) : FakeObject(scheduler), index_(index) {}
+
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override
+    {
+        *name = NewBstr(Task().Name);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL* enabled) override
+    {
+        *enabled = Task().Enabled;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL enabled) override
+    {
+        if (FAILED(scheduler_.PutEnabledResult)) return scheduler_.PutEnabledResult;
+        Task().Enabled = enabled;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Path(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_State(TASK_STATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Run(VARIANT, IRunningTask**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RunEx(VARIANT, LONG, LONG, BSTR, IRunningTask**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetInstances(LONG, IRunningTaskCollection**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_LastRunTime(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_LastTaskResult(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_NumberOfMissedRuns(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_NextRunTime(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Xml(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSecurityDescriptor(LONG, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSecurityDescriptor(BSTR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stop(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetRunTimes(const LPSYSTEMTIME, const LPSYSTEMTIME, DWORD*, LPSYSTEMTIME*) override
+    {
+        return E_NOTIMPL;
+    }
+
+private:
+    FakeTask& Task() { return scheduler_.Tasks[index_]; }
+
+    std::size_t index_;
+};
+
+class FakeTaskCollection : public FakeObject<IRegisteredTaskCollection, IID_IRegisteredTaskCollection> {
+public:
+    FakeTaskCollection(FakeScheduler& scheduler, std::vector<std::size_t> listed)
+        : FakeObject(scheduler), listed_(std::move(listed))
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override
+    {
+        *count = static_cast<LONG>(listed_.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Item(VARIANT index, IRegisteredTask** task) override
+    {
+        *task = nullptr;
+        if (index.vt != VT_I4) {
+            scheduler_.ItemIndexWasI4 = false;
+            return E_INVALIDARG;
+        }
+        if (index.lVal == scheduler_.FailItem) return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+        if (index.lVal < 1 || index.lVal > static_cast<LONG>(listed_.size())) return E_INVALIDARG;
+        *task = new FakeRegisteredTask(scheduler_, listed_[static_cast<std::size_t>(index.lVal - 1)]);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown**) override { return E_NOTIMPL; }
+
+private:
+    std::vector<std::size_t> listed_;
+};
+
+class FakeTaskFolder : public FakeObject<ITaskFolder, IID_ITaskFolder> {
+public:
+    using FakeObject::FakeObject;
+
+    HRESULT STDMETHODCALLTYPE GetTasks(LONG flags, IRegisteredTaskCollection** tasks) override
+    {
+        scheduler_.TaskFlagsAsked.push_back(flags);
+        std::vector<std::size_t> listed;
+        for (std::size_t i = 0; i < scheduler_.Tasks.size(); ++i)
+            if (!scheduler_.Tasks[i].Hidden || (flags & TASK_ENUM_HIDDEN)) listed.push_back(i);
+        *tasks = new FakeTaskCollection(scheduler_, std::move(listed));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTask(BSTR path, IRegisteredTask** task) override
+    {
+        *task = nullptr;
+        const std::wstring asked(path, SysStringLen(path));
+        scheduler_.TasksAsked.push_back(asked);
+        for (std::size_t i = 0; i < scheduler_.Tasks.size(); ++i) {
+            if (asked == L"\\" + scheduler_.Tasks[i].Name || asked == scheduler_.Tasks[i].Name) {
+                *task = new FakeRegisteredTask(scheduler_, i);
+                return S_OK;
+            }
+        }
+        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Path(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetFolder(BSTR, ITaskFolder**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetFolders(LONG, ITaskFolderCollection**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CreateFolder(BSTR, VARIANT, ITaskFolder**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeleteFolder(BSTR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeleteTask(BSTR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RegisterTask(BSTR, BSTR, LONG, VARIANT, VARIANT, TASK_LOGON_TYPE, VARIANT,
+                                           IRegisteredTask**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE RegisterTaskDefinition(BSTR, ITaskDefinition*, LONG, VARIANT, VARIANT,
+                                                     TASK_LOGON_TYPE, VARIANT, IRegisteredTask**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetSecurityDescriptor(LONG, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSecurityDescriptor(BSTR, LONG) override { return E_NOTIMPL; }
+};
+
+class FakeTaskService : public FakeObject<ITaskService, IID_ITaskService> {
+public:
+    using FakeObject::FakeObject;
+
+    HRESULT STDMETHODCALLTYPE GetFolder(BSTR path, ITaskFolder** folder) override
+    {
+        *folder = nullptr;
+        scheduler_.FoldersAsked.emplace_back(path, SysStringLen(path));
+        if (FAILED(scheduler_.GetFolderResult)) return scheduler_.GetFolderResult;
+        // Only the root folder exists here.
+        if (scheduler_.FoldersAsked.back() != L"\\") return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+        *folder = new FakeTaskFolder(scheduler_);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Connect(VARIANT server, VARIANT user, VARIANT domain, VARIANT password) override
+    {
+        ++scheduler_.Connects;
+        for (const auto& argument : {server, user, domain, password})
+            if (argument.vt != VT_EMPTY) scheduler_.ConnectArgumentsEmpty = false;
+        return scheduler_.ConnectResult;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetRunningTasks(LONG, IRunningTaskCollection**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE NewTask(DWORD, ITaskDefinition**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Connected(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_TargetServer(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ConnectedUser(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ConnectedDomain(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_HighestVersion(DWORD*) override { return E_NOTIMPL; }
+};
+
+}  // namespace
+
+ITaskService* NewFakeTaskService(FakeScheduler& scheduler)
+{
+    return new FakeTaskService(scheduler);
+}
+
+}  // namespace vornetta::test

@@ -1,0 +1,40 @@
+#pragma once
+// A small task scheduler behind the real Task Scheduler 2.0 interfaces: Wine registers tasks but
+// cannot list them, so tests of listing and switching stand this in CoCreateInstance's place.
+
+#include <string>
+#include <vector>
+
+#include "win/task_sched_api.h"
+
+namespace vornetta::test {
+
+struct FakeTask {
+    std::wstring Name;
+    VARIANT_BOOL Enabled = VARIANT_TRUE;
+    bool Hidden = false;
+};
+
+struct FakeScheduler {
+    std::vector<FakeTask> Tasks;  // the root folder's tasks, in the scheduler's order
+
+    HRESULT ConnectResult = S_OK;
+    HRESULT GetFolderResult = S_OK;
+    HRESULT PutEnabledResult = S_OK;
+    LONG FailItem = 0;  // get_Item of this position (counted from 1) fails; 0 for none
+
+    // What the code asked for.
+    int Connects = 0;
+    bool ConnectArgumentsEmpty = true;
+    std::vector<std::wstring> FoldersAsked;
+    std::vector<LONG> TaskFlagsAsked;
+    std::vector<std::wstring> TasksAsked;
+    bool ItemIndexWasI4 = true;
+
+    int LiveObjects = 0;  // fake COM objects not yet released
+};
+
+// Makes a new fake ITaskService over the scheduler (one reference, for the caller).
+ITaskService* NewFakeTaskService(FakeScheduler& scheduler);
+
+}  // namespace vornetta::test

@@ -1,0 +1,214 @@
+#include "win/scheduled_tasks.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "autorun_fixture.h"
+#include "fake_task_service.h"
+#include "win/autorun.h"
+#include "win/task_service.h"
+
+namespace vornetta {
+namespace {
+
+using namespace test;
+
+void OnNewThread(const std::function<void()>& work)
+{
+    std::thread(work).join();
+}
+
+// The fake scheduler stands where CoCreateInstance would create the real one; COM itself, its
+// apartments and security are the real ones.
+class ScheduledTaskTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTaskSchedulerFactory([this](ITaskService** service) {
+            if (FAILED(createResult_)) return createResult_;
+            *service = NewFakeTaskService(scheduler_);
+            return S_OK;
+        });
+        scheduler_.Tasks = {{L"Alpha", VARIANT_TRUE},
+                            {L"Beta", VARIANT_FALSE},
+                            {L"Hidden", VARIANT_TRUE, true},
+                            {L"Gamma", 1},
+                            {L"Delta", VARIANT_FALSE},
+                            {L"Epsilon", VARIANT_TRUE}};
+    }
+
+    void TearDown() override
+    {
+        SetTaskSchedulerFactory({});
+        // Every connection closed, every object released, the lock free for anyone.
+        EXPECT_EQ(TaskService(), nullptr);
+        EXPECT_FALSE(ComInitialized());
+        EXPECT_EQ(scheduler_.LiveObjects, 0);
+        bool lockFree = false;
+        OnNewThread([&] {
+            lockFree = TaskServiceLock().try_lock();
+            if (lockFree) TaskServiceLock().unlock();
+        });
+        EXPECT_TRUE(lockFree);
+    }
+
+    // Reads on a thread of its own and answers whether COM was left uninitialised there.
+    TAutorunList ReadOnFreshThread(bool& comLeftClean)
+    {
+        TAutorunList list;
+        OnNewThread([&] {
+            ReadScheduledTasks(list);
+            const HRESULT again = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            comLeftClean = again == S_OK;
+            if (SUCCEEDED(again)) CoUninitialize();
+        });
+        return list;
+    }
+
+    static std::vector<std::wstring> Targets(const TAutorunList& list)
+    {
+        std::vector<std::wstring> targets;
+        for (const auto& entry : list) targets.push_back(entry->Target);
+        return targets;
+    }
+
+    FakeScheduler scheduler_;
+    HRESULT createResult_ = S_OK;
+};
+
+TEST_F(ScheduledTaskTest, ListsTheRootFolderInTheSchedulersOrder)
+{
+    bool comLeftClean = false;
+    const auto list = ReadOnFreshThread(comLeftClean);
+    EXPECT_TRUE(comLeftClean);
+    EXPECT_EQ(Targets(list), (std::vector<std::wstring>{L"\\Alpha", L"\\Beta", L"\\Gamma", L"\\Delta", L"\\Epsilon"}));
+    ASSERT_EQ(list.size(), 5u);
+    const std::vector<bool> enabled{true, false, true, false, true};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i]->Caption, list[i]->Target.substr(1));
+        EXPECT_EQ(list[i]->From, L"SCHE");
+        EXPECT_EQ(list[i]->FileName, L"");
+        EXPECT_EQ(list[i]->RawData, L"");
+        EXPECT_EQ(list[i]->Enabled, enabled[i]) << i;
+    }
+    EXPECT_EQ(scheduler_.Connects, 1);
+    EXPECT_TRUE(scheduler_.ConnectArgumentsEmpty);
+    EXPECT_EQ(scheduler_.FoldersAsked, std::vector<std::wstring>{L"\\"});
+    EXPECT_EQ(scheduler_.TaskFlagsAsked, std::vector<LONG>{0});
+    EXPECT_TRUE(scheduler_.ItemIndexWasI4);
+}
+
+TEST_F(ScheduledTaskTest, AFailurePartWayKeepsWhatWasRead)
+{
+    scheduler_.Tasks.erase(scheduler_.Tasks.begin() + 2);  // five visible tasks
+    scheduler_.FailItem = 3;
+    bool comLeftClean = false;
+    const auto list = ReadOnFreshThread(comLeftClean);
+    EXPECT_TRUE(comLeftClean);
+    EXPECT_EQ(Targets(list), (std::vector<std::wstring>{L"\\Alpha", L"\\Beta"}));
+}
+
+TEST_F(ScheduledTaskTest, NoConnectionGivesNothingAndLeavesComAsItWas)
+{
+    for (const auto failure : {0, 1, 2}) {
+        scheduler_ = FakeScheduler{};
+        scheduler_.Tasks = {{L"Alpha"}};
+        createResult_ = failure == 0 ? REGDB_E_CLASSNOTREG : S_OK;
+        if (failure == 1) scheduler_.ConnectResult = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+        if (failure == 2) scheduler_.GetFolderResult = E_ACCESSDENIED;
+        bool comLeftClean = false;
+        EXPECT_TRUE(ReadOnFreshThread(comLeftClean).empty()) << failure;
+        EXPECT_TRUE(comLeftClean) << failure;
+        EXPECT_EQ(scheduler_.LiveObjects, 0) << failure;
+    }
+}
+
+TEST_F(ScheduledTaskTest, WorksInASingleThreadedApartmentAndLeavesItsComAlone)
+{
+    OnNewThread([&] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+        {
+            const TaskServiceSession session;
+            EXPECT_NE(session.Service(), nullptr);
+            EXPECT_FALSE(ComInitialized());  // COM answered RPC_E_CHANGED_MODE: not ours to uninitialise
+        }
+        TAutorunList list;
+        ReadScheduledTasks(list);
+        EXPECT_EQ(list.size(), 5u);
+        SetTaskEnabled(L"\\Beta", true);
+        EXPECT_EQ(scheduler_.Tasks[1].Enabled, VARIANT_TRUE);
+        // Still initialised as this thread made it: the catalogue did not uninitialise it.
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_FALSE);
+        CoUninitialize();
+        CoUninitialize();
+    });
+}
+
+TEST_F(ScheduledTaskTest, ConnectAndDisconnectAreIdempotent)
+{
+    OnNewThread([&] {
+        const std::lock_guard lock(TaskServiceLock());
+        DisconnectTaskService();
+        ConnectTaskService();
+        ITaskService* first = TaskService();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(ComInitialized());
+        ConnectTaskService();
+        EXPECT_EQ(TaskService(), first);
+        EXPECT_EQ(scheduler_.Connects, 1);
+        // The lock admits its holder again.
+        TAutorunList list;
+        ReadScheduledTasks(list);
+        EXPECT_EQ(list.size(), 5u);
+        DisconnectTaskService();
+        DisconnectTaskService();
+    });
+}
+
+TEST_F(ScheduledTaskTest, SwitchingWritesTheTasksEnabledFlag)
+{
+    SetAutorunEnabled(L"\\Beta", L"sche", true);
+    EXPECT_EQ(scheduler_.Tasks[1].Enabled, VARIANT_TRUE);
+    EXPECT_EQ(scheduler_.Tasks[1].Enabled, -1);
+    SetAutorunEnabled(L"\\Alpha", L"SCHE", false);
+    EXPECT_EQ(scheduler_.Tasks[0].Enabled, 0);
+    EXPECT_EQ(scheduler_.TasksAsked, (std::vector<std::wstring>{L"\\Beta", L"\\Alpha"}));
+    EXPECT_EQ(scheduler_.FoldersAsked, (std::vector<std::wstring>{L"\\", L"\\"}));
+
+    // A task deleted since the load, a write that is refused, no connection: nothing changes.
+    const auto before = scheduler_.Tasks;
+    SetAutorunEnabled(L"\\Gone", L"SCHE", false);
+    scheduler_.PutEnabledResult = E_ACCESSDENIED;
+    SetAutorunEnabled(L"\\Epsilon", L"SCHE", false);
+    scheduler_.PutEnabledResult = S_OK;
+    scheduler_.ConnectResult = E_FAIL;
+    SetAutorunEnabled(L"\\Epsilon", L"SCHE", false);
+    SetAutorunEnabled(L"", L"SCHE", false);
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(scheduler_.Tasks[i].Enabled, before[i].Enabled) << i;
+}
+
+// The real scheduler of the Wine prefix: it connects and disconnects, but cannot list a folder
+// (see the notes on Wine), so the listing is empty.
+TEST(RealTaskServiceTest, ConnectsListsAndDisconnects)
+{
+    OnNewThread([] {
+        {
+            const TaskServiceSession session;
+            EXPECT_NE(session.Service(), nullptr);
+        }
+        EXPECT_EQ(TaskService(), nullptr);
+        TAutorunList list;
+        ReadScheduledTasks(list);
+        EXPECT_TRUE(list.empty());
+        SetTaskEnabled(L"\\Vornetta No Such Task", false);
+        EXPECT_EQ(TaskService(), nullptr);
+        EXPECT_FALSE(ComInitialized());
+    });
+}
+
+}  // namespace
+}  // namespace vornetta

@@ -1,0 +1,138 @@
+#include "win/services.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "autorun_fixture.h"
+#include "win/autorun.h"
+
+namespace vornetta {
+namespace {
+
+using namespace test;
+
+struct TestService {
+    const wchar_t* name;  // after the test's own prefix
+    const wchar_t* displayName;
+    DWORD serviceType;
+    DWORD startType;
+    const wchar_t* imagePath;
+};
+
+const std::vector<TestService> kServices{
+    {L"Auto", L" automatic", SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START,
+     L"\"C:\\Program Files\\Vornetta\\auto.exe\" --service"},
+    {L"Demand", L" on demand", SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+     L"C:\\Vornetta\\demand.exe"},
+    {L"Disabled", L" disabled", SERVICE_WIN32_OWN_PROCESS, SERVICE_DISABLED,
+     L"%SystemRoot%\\vornetta\\off.exe /x"},
+    {L"Shared", L" shared host", SERVICE_WIN32_SHARE_PROCESS, SERVICE_AUTO_START,
+     L"%SystemRoot%\\system32\\svchost.exe -k VornettaGroup -p"},
+};
+
+// Real services, created for each test and always deleted again: an automatic service would be
+// launched at every cold start of the Wine server.
+class ServiceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager_ = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        ASSERT_NE(manager_, nullptr);
+        RemoveAll();
+        for (const auto& s : kServices) {
+            const SC_HANDLE service = CreateServiceW(manager_, Name(s.name).c_str(), Name(s.displayName).c_str(),
+                                                     SERVICE_ALL_ACCESS, s.serviceType, s.startType,
+                                                     SERVICE_ERROR_IGNORE, s.imagePath, nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr);
+            ASSERT_NE(service, nullptr) << GetLastError();
+            CloseServiceHandle(service);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (!manager_) return;
+        RemoveAll();
+        CloseServiceHandle(manager_);
+    }
+
+    void RemoveAll() const
+    {
+        for (const auto& s : kServices) {
+            if (const SC_HANDLE service = OpenServiceW(manager_, Name(s.name).c_str(), DELETE)) {
+                DeleteService(service);
+                CloseServiceHandle(service);
+            }
+        }
+    }
+
+    // Services are machine-wide: each test names its own.
+    static std::wstring Name(const wchar_t* suffix) { return TestTag() + suffix; }
+
+    DWORD StartType(const wchar_t* suffix) const
+    {
+        const SC_HANDLE service = OpenServiceW(manager_, Name(suffix).c_str(), SERVICE_QUERY_CONFIG);
+        if (!service) return 0;
+        std::vector<std::uint8_t> buffer(8192);
+        DWORD needed = 0;
+        DWORD type = 0;
+        if (QueryServiceConfigW(service, reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data()),
+                                static_cast<DWORD>(buffer.size()), &needed))
+            type = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data())->dwStartType;
+        CloseServiceHandle(service);
+        return type;
+    }
+
+    SC_HANDLE manager_ = nullptr;
+};
+
+TEST_F(ServiceTest, ListsEveryServiceWithItsImagePathUnchanged)
+{
+    TAutorunList list;
+    ReadServices(list);
+    for (const auto& s : kServices) {
+        const auto* entry = Find(list, L"SERV", Name(s.name));
+        ASSERT_NE(entry, nullptr) << s.displayName;
+        EXPECT_EQ(entry->Caption, Name(s.displayName));
+        EXPECT_EQ(entry->FileName, s.imagePath);
+        EXPECT_EQ(entry->RawData, s.imagePath);
+        // Automatic means on, stopped or not; demand start and disabled mean off.
+        EXPECT_EQ(entry->Enabled, s.startType == SERVICE_AUTO_START) << s.displayName;
+    }
+    // The prefix's own services are listed as well: nothing filters here.
+    EXPECT_GT(list.size(), kServices.size());
+}
+
+TEST_F(ServiceTest, SwitchingSetsTheStartTypeOnly)
+{
+    SetAutorunEnabled(Name(L"Demand"), L"serv", true);
+    EXPECT_EQ(StartType(L"Demand"), static_cast<DWORD>(SERVICE_AUTO_START));
+    SetAutorunEnabled(Name(L"Auto"), L"SERV", false);
+    EXPECT_EQ(StartType(L"Auto"), static_cast<DWORD>(SERVICE_DISABLED));
+    SetAutorunEnabled(Name(L"Disabled"), L"Serv", true);
+    EXPECT_EQ(StartType(L"Disabled"), static_cast<DWORD>(SERVICE_AUTO_START));
+
+    TAutorunList list;
+    ReadServices(list);
+    const auto* demand = Find(list, L"SERV", Name(L"Demand"));
+    ASSERT_NE(demand, nullptr);
+    EXPECT_TRUE(demand->Enabled);
+    EXPECT_EQ(demand->FileName, L"C:\\Vornetta\\demand.exe");
+}
+
+TEST_F(ServiceTest, SwitchingAServiceThatIsNotThereDoesNothing)
+{
+    for (const auto& name : {Name(L"NoSuchService"), std::wstring(), Name(L"\\Bad")}) {
+        SetAutorunEnabled(name, L"SERV", false);
+        SetAutorunEnabled(name, L"SERV", true);
+    }
+    // A NUL inside must not shorten the name to that of an existing service.
+    SetAutorunEnabled(Name(L"Auto") + std::wstring(1, L'\0') + L"x", L"SERV", false);
+    EXPECT_EQ(StartType(L"Auto"), static_cast<DWORD>(SERVICE_AUTO_START));
+    EXPECT_EQ(StartType(L"Demand"), static_cast<DWORD>(SERVICE_DEMAND_START));
+}
+
+}  // namespace
+}  // namespace vornetta
