@@ -47,4 +47,11 @@ struct RegKeyTraits {
 };
 using UniqueRegKey = UniqueHandle<RegKeyTraits>;
 
+struct ModuleTraits {
+    using Handle = HMODULE;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle module) noexcept { FreeLibrary(module); }
+};
+using UniqueModule = UniqueHandle<ModuleTraits>;
+
 }  // namespace vornetta
