@@ -11,8 +11,8 @@ namespace vornetta {
 // The bytes without a leading EF BB BF.
 std::string_view SkipByteOrderMark(std::string_view bytes);
 
-// Decodes UTF-8 into the platform's wide text (UTF-16 on Windows). Each invalid sequence becomes
-// one U+FFFD, as MultiByteToWideChar does; a NUL byte stays a NUL character.
+// Decodes UTF-8 into the platform's wide text (UTF-16 on Windows). Each maximal invalid
+// sequence becomes one U+FFFD; a NUL byte stays a NUL character.
 std::wstring DecodeUtf8(std::string_view bytes);
 
 // Splits at CR LF, lone CR and lone LF. A break at the very end adds no empty last line; two

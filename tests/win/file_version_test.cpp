@@ -31,6 +31,7 @@ TEST(FileVersionTest, ReadsTheStringsOfTheFirstTranslation)
         {L"version_no_product.exe", {L"ProductName", L"FileDescription"}, {}, 1,
          {{L"FileDescription", L"Only a description"}}},
         {L"version_no_product.exe", {L"ProductName"}, {}, 0, {}},
+        {L"version_no_translation.exe", {L"ProductName"}, {{L"Other", L"kept"}}, 0, {{L"Other", L"kept"}}},
         {L"plain_program.exe", {L"ProductName"}, {{L"Other", L"kept"}}, 0, {{L"Other", L"kept"}}},
         {L"no_such_program.exe", {L"ProductName"}, {{L"Other", L"kept"}}, 0, {{L"Other", L"kept"}}},
         {L"", {L"ProductName"}, {}, 0, {}},  // the folder itself
