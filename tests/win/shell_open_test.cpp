@@ -25,6 +25,9 @@ class ShellOpenTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The cases share the scheme and the probe's output file: CTest may run them at once.
+        lock_ = CreateMutexW(nullptr, FALSE, L"VornettaShellOpenTest");
+        if (lock_) WaitForSingleObject(lock_, 60000);
         out_ = ProgramFolder() + L"\\shell_open_probe.out";
         DeleteFileW(out_.c_str());
         SetEnvironmentVariableW(L"VORNETTA_PROBE_OUT", out_.c_str());
@@ -37,6 +40,10 @@ protected:
     {
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, kScheme);
         DeleteFileW(out_.c_str());
+        if (lock_) {
+            ReleaseMutex(lock_);
+            CloseHandle(lock_);
+        }
     }
 
     static void SetString(const std::wstring& key, const wchar_t* name, const std::wstring& value)
@@ -60,6 +67,7 @@ protected:
 
     static constexpr wchar_t kScheme[] = L"Software\\Classes\\vornetta-test";
     std::wstring out_;
+    HANDLE lock_ = nullptr;
 };
 
 TEST_F(ShellOpenTest, HandsTheAddressToItsRegisteredHandler)
