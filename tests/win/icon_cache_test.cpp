@@ -129,6 +129,20 @@ TEST(IconCacheTest, IconNumbers)
     }
 }
 
+TEST(IconCacheTest, ShellIconLocation)
+{
+    wchar_t system[MAX_PATH]{};
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::wstring reference = std::wstring(system) + L"\\shell32.dll,4";
+    IconCache cache;
+    MemoryImageCollection collection(4);
+    EXPECT_EQ(GetIconIndex(cache, collection, reference, -1), 4);
+    ASSERT_EQ(collection.Count(), 5);
+    EXPECT_EQ(collection.names[4], reference);
+    EXPECT_NE(CentreColour(collection.files[4]), CLR_INVALID);
+    EXPECT_EQ(cache, (IconCache{{reference, 4}}));
+}
+
 TEST(IconCacheTest, AnswersFromTheCacheAfterTheFileIsGone)
 {
     wchar_t folder[MAX_PATH]{};
