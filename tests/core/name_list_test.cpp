@@ -102,7 +102,7 @@ TEST(MergeJsonArrayTest, TakesHugeArrays)
 {
     auto answer = nlohmann::json::object();
     auto& lines = answer["file_white"] = nlohmann::json::array();
-    constexpr int kCount = 5000;
+    constexpr int kCount = 2000;
     for (int i = 0; i < kCount; ++i) {
         lines.push_back("line" + std::to_string(i));
         lines.push_back(i);

@@ -8,9 +8,8 @@
 namespace vornetta {
 namespace {
 
-std::string EncodeUtf8(char32_t c)
+void AppendUtf8(std::string& out, char32_t c)
 {
-    std::string out;
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -26,14 +25,16 @@ std::string EncodeUtf8(char32_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return out;
 }
 
-std::wstring Wide(char32_t c)
+void AppendWide(std::wstring& out, char32_t c)
 {
-    if (sizeof(wchar_t) == 2 && c >= 0x10000)
-        return {static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)), static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
-    return std::wstring(1, static_cast<wchar_t>(c));
+    if (sizeof(wchar_t) == 2 && c >= 0x10000) {
+        out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        out += static_cast<wchar_t>(c);
+    }
 }
 
 TEST(DecodeUtf8Test, DecodesEveryCodePoint)
@@ -42,8 +43,8 @@ TEST(DecodeUtf8Test, DecodesEveryCodePoint)
     std::wstring expected;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
-        bytes += EncodeUtf8(c);
-        expected += Wide(c);
+        AppendUtf8(bytes, c);
+        AppendWide(expected, c);
     }
     const auto decoded = DecodeUtf8(bytes);
     ASSERT_EQ(decoded.size(), expected.size());
