@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "win/folders.h"
+#include "win/translation.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ HWND CreateMainWindow(HINSTANCE instance)
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
+    vornetta::LoadTranslation();
     vornetta::LoadFolderPlaceholders();
 
     const HWND window = CreateMainWindow(instance);

@@ -18,7 +18,6 @@ using UniqueGdiObject = UniqueHandle<GdiObjectTraits<Object>>;
 using UniqueFont = UniqueGdiObject<HFONT>;
 using UniqueBrush = UniqueGdiObject<HBRUSH>;
 using UniquePen = UniqueGdiObject<HPEN>;
-using UniqueBitmap = UniqueGdiObject<HBITMAP>;
 
 class SelectedObject {
 public:

@@ -78,4 +78,34 @@ struct BstrTraits {
 };
 using UniqueBstr = UniqueHandle<BstrTraits>;
 
+struct ModuleTraits {
+    using Handle = HMODULE;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle module) noexcept { FreeLibrary(module); }
+};
+using UniqueModule = UniqueHandle<ModuleTraits>;
+
+struct IconTraits {
+    using Handle = HICON;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle icon) noexcept { DestroyIcon(icon); }
+};
+using UniqueIcon = UniqueHandle<IconTraits>;
+
+struct BitmapTraits {
+    using Handle = HBITMAP;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle bitmap) noexcept { DeleteObject(bitmap); }
+};
+using UniqueBitmap = UniqueHandle<BitmapTraits>;
+
+// CreateFileW answers INVALID_HANDLE_VALUE, which is no constant expression: store nullptr
+// in its place.
+struct FileHandleTraits {
+    using Handle = HANDLE;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle file) noexcept { CloseHandle(file); }
+};
+using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
+
 }  // namespace vornetta

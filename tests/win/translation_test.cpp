@@ -1,0 +1,104 @@
+#include "win/translation.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "core/language.h"
+#include "resource_module.h"
+
+namespace vornetta {
+namespace {
+
+constexpr std::array<std::wstring_view, 8> kCodes{L"ko", L"en", L"ja", L"zh", L"ru", L"it", L"fr", L"ar"};
+
+// The phrase table the program ships, one row per block, in the order of kCodes.
+const std::wstring_view kShippedCells[][8] = {
+    {L"처음화면", L"Home", L"ホーム", L"主页", L"Главная", L"Home", L"Accueil", L"الرئيسية"},
+    {L"Vornetta", L"Vornetta", L"Vornetta", L"Vornetta", L"Vornetta", L"Vornetta", L"Vornetta", L"Vornetta"},
+    {L"사용함", L"Enable", L"有効化", L"启用", L"Включить", L"Abilita", L"Activer", L"تفعيل"},
+    {L"사용안함", L"Disable", L"無効化", L"禁用", L"Отключить", L"Disabilita", L"Désactiver", L"تعطيل"},
+    {L"프로그램 이름", L"Program", L"プログラム", L"程序", L"Программа", L"Programma", L"Programme", L"برنامج"},
+    {L"출처", L"Loc", L"場所", L"位", L"Мест", L"Pos", L"Loc", L"موقع"},
+    {L"파일 저장", L"Save", L"ファイル保存", L"文件保存", L"Сохранить файл", L"Salva file", L"Enregistrer fichier", L"حفظ الملف"},
+    {L"텍스트 파일", L"Text", L"テキストファイル", L"文本文件", L"Текстовый файл", L"File di testo", L"Fichier texte", L"ملف نصي"},
+    {L"모든 파일", L"All", L"すべてのファイル", L"所有文件", L"Все файлы", L"Tutti i file", L"Tous les fichiers", L"جميع الملفات"},
+    {L"전체목록", L"All Programs", L"全プログラム", L"所有程序", L"Все программы", L"Tutti i programmi", L"Tous les programmes", L"جميع البرامج"},
+    {L"리소스 로드 실패:", L"Resource load failed:", L"リソースの読み込みに失敗:", L"资源加载失败:", L"Ошибка загрузки ресурса:", L"Caricamento risorsa fallito:", L"Échec du chargement de la ressource:", L"فشل تحميل المورد:"},};
+
+TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
+{
+    const auto table = LoadPhraseTable(ProgramModule().get());
+    constexpr std::size_t kBlocks = std::size(kShippedCells);
+    ASSERT_EQ(kBlocks, 11u);
+    ASSERT_EQ(table.size(), kBlocks * 9 - 1);
+    for (std::size_t block = 0; block < kBlocks; ++block) {
+        for (std::size_t i = 0; i < kCodes.size(); ++i) {
+            const std::wstring expected = std::wstring(kCodes[i]) + L"=" + std::wstring(kShippedCells[block][i]);
+            EXPECT_EQ(table[block * 9 + i], expected) << "block " << block;
+        }
+        if (block + 1 < kBlocks) {
+            EXPECT_EQ(table[block * 9 + 8], L"") << "after block " << block;
+        }
+    }
+}
+
+TEST(ShippedPhraseTableTest, MixesLineBreaksAndEndsInOne)
+{
+    const auto bytes = FindRcData(L"TRANSLATE", ProgramModule().get());
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->starts_with("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes->ends_with(":\r\n"));
+    std::size_t bareLineFeeds = 0;
+    for (std::size_t i = 1; i < bytes->size(); ++i)
+        if ((*bytes)[i] == '\n' && (*bytes)[i - 1] != '\r') ++bareLineFeeds;
+    EXPECT_GT(bareLineFeeds, 0u);
+    EXPECT_NE(bytes->find("\r\n"), std::string_view::npos);
+}
+
+TEST(ShippedPhraseTableTest, TranslatesEveryPhraseIntoEveryLanguage)
+{
+    const auto table = LoadPhraseTable(ProgramModule().get());
+    for (const auto& row : kShippedCells)
+        for (std::size_t to = 0; to < kCodes.size(); ++to)
+            for (const auto& phrase : row)
+                EXPECT_EQ(Translate(phrase, kCodes[to], table), row[to]);
+    EXPECT_EQ(Translate(L"home", L"ja", table), L"ホーム");
+    EXPECT_EQ(Translate(L"главная", L"ja", table), L"главная");
+    EXPECT_EQ(Translate(L"리소스 로드 실패: ", L"en", table), L"리소스 로드 실패: ");
+    EXPECT_EQ(Translate(L"목록 저장", L"ja", table), L"목록 저장");
+    EXPECT_EQ(Translate(L"사용안함", L"de", table), L"Disable");
+}
+
+TEST(TranslationStartTest, ProgramWithoutTableTranslatesNothing)
+{
+    // The test program carries no "translate" resource.
+    SetPhrases({L"ko=x", L"en=y"});
+    LoadTranslation();
+    EXPECT_TRUE(Phrases().empty());
+    EXPECT_EQ(Translate(L"처음화면"), L"처음화면");
+    EXPECT_EQ(CurrentLanguage(), LanguageFromIsoName(GetUserLanguage()));
+}
+
+TEST(TranslationStartTest, UserLanguageIsALowerCaseIsoName)
+{
+    const auto language = GetUserLanguage();
+    ASSERT_GE(language.size(), 2u);
+    for (wchar_t c : language) EXPECT_TRUE(c >= L'a' && c <= L'z') << testing::PrintToString(language);
+}
+
+// Run by CTest as a Korean and as a Japanese user (LANG); skipped when run without a wish.
+TEST(UserLocaleTest, ChoosesTheUsersLanguageAtStart)
+{
+    const char* expected = std::getenv("VORNETTA_EXPECT_LOCALE");
+    if (!expected) GTEST_SKIP() << "no locale asked for";
+    const std::wstring language(expected, expected + 2);
+    EXPECT_EQ(GetUserLanguage(), language);
+    LoadTranslation();
+    EXPECT_EQ(CurrentLanguage(), language);
+}
+
+}  // namespace
+}  // namespace vornetta
