@@ -18,9 +18,10 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 
-# vornetta_add_test(NAME SOURCES... LIBRARIES...): one test program, its cases discovered.
+# vornetta_add_test(NAME SOURCES... LIBRARIES... [PROPERTIES...]): one test program, its cases
+# discovered; PROPERTIES are ctest properties given to every case.
 function(vornetta_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   if(WIN32)
@@ -29,5 +30,5 @@ function(vornetta_add_test name)
   endif()
   # A first Wine start can take seconds longer than discovery's default 5 s.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       PROPERTIES FIXTURES_REQUIRED wine)
+                       PROPERTIES FIXTURES_REQUIRED wine ${ARG_PROPERTIES})
 endfunction()
