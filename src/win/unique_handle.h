@@ -3,6 +3,7 @@
 // value and how it is closed.
 
 #include <windows.h>
+#include <winhttp.h>
 
 #include <utility>
 
@@ -46,5 +47,13 @@ struct RegKeyTraits {
     static void Close(Handle key) noexcept { RegCloseKey(key); }
 };
 using UniqueRegKey = UniqueHandle<RegKeyTraits>;
+
+// WinHTTP session, connection and request handles.
+struct InternetTraits {
+    using Handle = HINTERNET;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle handle) noexcept { WinHttpCloseHandle(handle); }
+};
+using UniqueInternet = UniqueHandle<InternetTraits>;
 
 }  // namespace vornetta
