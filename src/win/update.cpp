@@ -12,6 +12,7 @@
 #include "core/termination.h"
 #include "core/update_request.h"
 #include "win/app_version.h"
+#include "win/http_get.h"
 #include "win/installation_id.h"
 #include "win/shell_open.h"
 
@@ -101,7 +102,7 @@ void RunRequest(UpdateRequest& request, const UpdatePacing& pacing)
     const HeaderList headers =
         StartupHeaders(GetAppVersion(kVersionFormat), CurrentLanguage(), kReportsLeaksAtExit, GetTUID());
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        if (HttpGet(ServiceURL(), headers, request.data, pacing.timeouts)) break;
+        if (HttpGet(ServiceURL(), headers, request.data)) break;
         if (!Pause(pacing)) return;
     }
     SendMessageW(request.window, kCompleteMessage, 0, reinterpret_cast<LPARAM>(&request));

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/update_completion.h"
-#include "win/http_get.h"
 
 namespace vornetta {
 
@@ -15,7 +14,6 @@ namespace vornetta {
 struct UpdatePacing {
     int pauseSteps = 1000;
     std::function<void()> sleepStep;  // one step; empty sleeps 10 ms
-    HttpTimeouts timeouts;
 };
 
 // Where every request goes, and the update dialog's layout value, as the last CheckUpdate set them.
