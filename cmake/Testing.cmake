@@ -18,11 +18,11 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 
-# vornetta_add_test(NAME [WINDOWS] SOURCES... LIBRARIES...): one test program, its cases
-# discovered. WINDOWS: its cases open windows and compete for activation and focus on the one
-# display, so they run one at a time.
+# vornetta_add_test(NAME [WINDOWS] SOURCES... LIBRARIES... [PROPERTIES...]): one test program,
+# its cases discovered; PROPERTIES are ctest properties given to every case. WINDOWS: its cases
+# open windows and compete for activation and focus on the one display, so they run one at a time.
 function(vornetta_add_test name)
-  cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   if(WIN32)
@@ -35,5 +35,5 @@ function(vornetta_add_test name)
     set(serial TRUE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       PROPERTIES FIXTURES_REQUIRED wine RUN_SERIAL ${serial})
+                       PROPERTIES FIXTURES_REQUIRED wine RUN_SERIAL ${serial} ${ARG_PROPERTIES})
 endfunction()

@@ -1,8 +1,13 @@
 // Process entry: builds the start-up tables, shows the main window and runs the message loop.
 #include <windows.h>
 
+#include <string>
+
+#include "core/termination.h"
+#include "service_config.h"
 #include "win/folders.h"
 #include "win/translation.h"
+#include "win/update.h"
 
 namespace {
 
@@ -20,6 +25,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     case WM_DESTROY:
+        vornetta::SetApplicationTerminating(true);
         PostQuitMessage(0);
         return 0;
     default:
@@ -64,6 +70,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 
     const HWND window = CreateMainWindow(instance);
     if (!window) return 1;
+    // An accepted update closes the window.
+    vornetta::CheckUpdate(
+        vornetta::kServiceUrl,
+        [window](bool launched, const std::wstring&) {
+            if (launched) PostMessageW(window, WM_CLOSE, 0, 0);
+        },
+        10);
     ShowWindow(window, showCommand);
     UpdateWindow(window);
 

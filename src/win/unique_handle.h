@@ -3,6 +3,7 @@
 // value and how it is closed.
 
 #include <windows.h>
+#include <winhttp.h>
 
 #include <utility>
 
@@ -107,5 +108,13 @@ struct FileHandleTraits {
     static void Close(Handle file) noexcept { CloseHandle(file); }
 };
 using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
+
+// WinHTTP session, connection and request handles.
+struct InternetTraits {
+    using Handle = HINTERNET;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle handle) noexcept { WinHttpCloseHandle(handle); }
+};
+using UniqueInternet = UniqueHandle<InternetTraits>;
 
 }  // namespace vornetta

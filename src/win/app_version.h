@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace vornetta {
+
+// The file version (not the product version) of the running program's own file, its four numbers
+// (major, minor, release, build) formatted by format, for instance kVersionFormat; "0.0.0.0" when
+// the file has no version resource.
+std::wstring GetAppVersion(const wchar_t* format);
+
+}  // namespace vornetta

@@ -1,0 +1,167 @@
+#include "loopback_http_server.h"
+
+#include "win/http_get.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vornetta {
+namespace {
+
+HttpResponder Reply(HttpReply reply)
+{
+    return [reply](const HttpRequestRecord&) { return reply; };
+}
+
+HttpReply Answer(std::string body, int status = 200)
+{
+    HttpReply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}
+
+HttpReply Broken(HttpReply::Kind kind)
+{
+    HttpReply reply;
+    reply.kind = kind;
+    return reply;
+}
+
+std::vector<std::pair<std::string, std::string>> UserHeaders(const HttpRequestRecord& request)
+{
+    std::vector<std::pair<std::string, std::string>> user;
+    for (const auto& header : request.headers) {
+        if (header.first.starts_with("User-") && header.first != "User-Agent") user.push_back(header);
+    }
+    return user;
+}
+
+TEST(HttpGetTest, SendsTheHeadersInOrderAndReturnsTheBody)
+{
+    LoopbackHttpServer server(Reply(Answer(R"({"update":""})")));
+    ASSERT_TRUE(server.Listening());
+    std::wstring body = L"before";
+    ASSERT_TRUE(HttpGet(server.Url(L"/api.init.php"), StartupHeaders(L"1.0.6.0", L"ko", false, L"ABC"), body));
+    EXPECT_EQ(body, LR"({"update":""})");
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].requestLine, "GET /api.init.php HTTP/1.1");
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"User-Version", "1.0.6.0"}, {"User-Language", "ko"}, {"User-Debug", "false"}, {"User-Union", "ABC"}};
+    EXPECT_EQ(UserHeaders(requests[0]), expected);
+    EXPECT_FALSE(requests[0].HasHeader("Content-Length") && requests[0].Header("Content-Length") != "0");
+}
+
+TEST(HttpGetTest, LaterHeaderOfTheSameNameReplacesTheEarlier)
+{
+    LoopbackHttpServer server(Reply(Answer("{}")));
+    std::wstring body;
+    const HeaderList headers{{L"User-Version", L"1"}, {L"User-Command", L"hold"}, {L"User-Version", L"2"}};
+    ASSERT_TRUE(HttpGet(server.Url(L"/x?y=1"), headers, body));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].requestLine, "GET /x?y=1 HTTP/1.1");
+    const std::vector<std::pair<std::string, std::string>> expected{{"User-Version", "2"}, {"User-Command", "hold"}};
+    EXPECT_EQ(UserHeaders(requests[0]), expected);
+}
+
+TEST(HttpGetTest, EmptyValueIsSentEmpty)
+{
+    LoopbackHttpServer server(Reply(Answer("{}")));
+    std::wstring body;
+    ASSERT_TRUE(HttpGet(server.Url(L"/api.init.php"), StartupHeaders(L"0.0.0.0", L"en", false, L""), body));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"User-Version", "0.0.0.0"}, {"User-Language", "en"}, {"User-Debug", "false"}, {"User-Union", ""}};
+    EXPECT_EQ(UserHeaders(requests[0]), expected);
+}
+
+TEST(HttpGetTest, ErrorStatusWithABodyIsAnAnswer)
+{
+    for (const int status : {500, 404}) {
+        LoopbackHttpServer server(Reply(Answer("server trouble", status)));
+        std::wstring body = L"before";
+        EXPECT_TRUE(HttpGet(server.Url(L"/api.init.php"), {}, body)) << status;
+        EXPECT_EQ(body, L"server trouble") << status;
+    }
+}
+
+TEST(HttpGetTest, BodyIsUtf8WhateverTheHeadersSay)
+{
+    HttpReply reply = Answer("caf\xC3\xA9 \xED\x95\x9C \xF0\x9F\x98\x80");
+    reply.contentType = "text/plain; charset=iso-8859-1";
+    LoopbackHttpServer server(Reply(reply));
+    std::wstring body;
+    ASSERT_TRUE(HttpGet(server.Url(L"/"), {}, body));
+    EXPECT_EQ(body, L"caf\u00e9 \ud55c \U0001F600");
+
+    // Bytes that are not UTF-8 still make an answer, with replacement characters.
+    server.SetResponder(Reply(Answer(std::string("a\xFF\xFE\xC3(b", 6))));
+    ASSERT_TRUE(HttpGet(server.Url(L"/"), {}, body));
+    EXPECT_EQ(body.front(), L'a');
+    EXPECT_EQ(body.back(), L'b');
+    EXPECT_NE(body.find(L'\xfffd'), std::wstring::npos);
+
+    server.SetResponder(Reply(Answer("")));
+    ASSERT_TRUE(HttpGet(server.Url(L"/"), {}, body));
+    EXPECT_EQ(body, L"");
+}
+
+TEST(HttpGetTest, LargeBodyArrivesWhole)
+{
+    std::string large(50 * 1000 * 1000, 'x');
+    large.replace(large.size() - 4, 4, "\xC3\xA9!!");
+    LoopbackHttpServer server(Reply(Answer(std::move(large))));
+    std::wstring body;
+    ASSERT_TRUE(HttpGet(server.Url(L"/"), {}, body));
+    EXPECT_EQ(body.size(), 50u * 1000 * 1000 - 1);
+    EXPECT_EQ(body.substr(body.size() - 4), L"x\u00e9!!");
+}
+
+TEST(HttpGetTest, TransportFailuresLeaveTheBodyUnchanged)
+{
+    LoopbackHttpServer server(Reply(Broken(HttpReply::Kind::CloseEarly)));
+    std::wstring body = L"unchanged";
+    EXPECT_FALSE(HttpGet(server.Url(L"/api.init.php"), {}, body));
+    EXPECT_EQ(body, L"unchanged");
+    EXPECT_EQ(server.Requests().size(), 1u);
+
+    server.SetResponder(Reply(Broken(HttpReply::Kind::Hang)));
+    HttpTimeouts shortWait;
+    shortWait.response = 300;
+    EXPECT_FALSE(HttpGet(server.Url(L"/api.init.php"), {}, body, shortWait));
+    EXPECT_EQ(body, L"unchanged");
+
+    server.Refuse();
+    EXPECT_FALSE(HttpGet(server.Url(L"/api.init.php"), {}, body));
+    EXPECT_EQ(body, L"unchanged");
+
+    // The same port answers again once it listens.
+    server.SetResponder(Reply(Answer("back")));
+    ASSERT_TRUE(server.Listen());
+    EXPECT_TRUE(HttpGet(server.Url(L"/api.init.php"), {}, body));
+    EXPECT_EQ(body, L"back");
+
+    for (const wchar_t* url : {L"", L"not a url", L"ftp://127.0.0.1/", L"file:///C:/windows/win.ini"}) {
+        EXPECT_FALSE(HttpGet(url, {}, body)) << testing::PrintToString(url);
+    }
+    EXPECT_EQ(body, L"back");
+}
+
+TEST(HttpGetTest, SlowAnswerWithinTheTimeOutArrives)
+{
+    HttpReply reply = Answer("late");
+    reply.delayMs = 300;
+    LoopbackHttpServer server(Reply(reply));
+    std::wstring body;
+    EXPECT_TRUE(HttpGet(server.Url(L"/"), {}, body));
+    EXPECT_EQ(body, L"late");
+}
+
+}  // namespace
+}  // namespace vornetta
