@@ -3,10 +3,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
+#include "core/error_report.h"
 #include "ui/dpi.h"
-#include "ui/error_report.h"
 #include "ui/menu.h"
 
 namespace vornetta {
@@ -104,12 +105,15 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND window, UINT message, WPARAM wP
         control->handle_ = nullptr;
         return CallWindowProcW(original, window, message, wParam, lParam);
     }
+    // No exception may cross into the system's code that called the window procedure.
     try {
         return control->WndProc(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        ReportError(error);
     } catch (...) {
-        ReportUiError(std::current_exception());
-        return 0;
+        ReportError(std::runtime_error("unknown error"));
     }
+    return 0;
 }
 
 LRESULT TWinControl::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,7 +1,8 @@
 #pragma once
-// Owners for GDI objects and a scope that selects one into a device context.
+// Owners for GDI objects and image lists, and a scope that selects an object into a device context.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "win/unique_handle.h"
 
@@ -18,6 +19,13 @@ using UniqueGdiObject = UniqueHandle<GdiObjectTraits<Object>>;
 using UniqueFont = UniqueGdiObject<HFONT>;
 using UniqueBrush = UniqueGdiObject<HBRUSH>;
 using UniquePen = UniqueGdiObject<HPEN>;
+
+struct ImageListTraits {
+    using Handle = HIMAGELIST;
+    static constexpr Handle kEmpty = nullptr;
+    static void Close(Handle images) noexcept { ImageList_Destroy(images); }
+};
+using UniqueImageList = UniqueHandle<ImageListTraits>;
 
 class SelectedObject {
 public:

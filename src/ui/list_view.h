@@ -13,16 +13,9 @@
 #include <string>
 
 #include "ui/control.h"
-#include "win/unique_handle.h"
+#include "ui/gdi.h"
 
 namespace vornetta {
-
-struct ImageListTraits {
-    using Handle = HIMAGELIST;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle images) noexcept { ImageList_Destroy(images); }
-};
-using UniqueImageList = UniqueHandle<ImageListTraits>;
 
 struct TListColumn {
     std::wstring Title;
