@@ -64,9 +64,10 @@ void TWinControl::CreateHandle()
     const auto params = GetCreateParams();
     const bool ownClass = params.className == nullptr;
     const DWORD style = params.style | (visible_ && parent_ ? WS_VISIBLE : 0);
+    const HMENU id = parent_ ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(params.id)) : nullptr;
     const HWND window = CreateWindowExW(params.exStyle, ownClass ? kWindowClass : params.className, caption_.c_str(),
-                                        style, 0, 0, 0, 0, parentWindow, nullptr, GetModuleHandleW(nullptr),
-                                        ownClass ? this : nullptr);
+                                        style, 0, 0, 0, 0, parent_ ? parentWindow : params.ownerWindow, id,
+                                        GetModuleHandleW(nullptr), ownClass ? this : nullptr);
     if (!window) return;
     if (!ownClass) {
         handle_ = window;
@@ -232,6 +233,12 @@ void TWinControl::SetPadding(TEdges padding)
     Realign();
 }
 
+void TWinControl::SetScaled(bool scaled)
+{
+    scaled_ = scaled;
+    if (parent_) parent_->Realign();
+}
+
 void TWinControl::SetVisible(bool visible)
 {
     visible_ = visible;
@@ -314,8 +321,8 @@ void TWinControl::Realign()
             if (child->align_ != pass || !child->visible_) continue;
             const TEdges m{Scale(child->margins_.Left), Scale(child->margins_.Top), Scale(child->margins_.Right),
                            Scale(child->margins_.Bottom)};
-            const int width = Scale(child->Width());
-            const int height = Scale(child->Height());
+            const int width = child->scaled_ ? Scale(child->Width()) : child->Width();
+            const int height = child->scaled_ ? Scale(child->Height()) : child->Height();
             RECT place{area.left + m.Left, area.top + m.Top, area.right - m.Right, area.bottom - m.Bottom};
             switch (pass) {
             case TAlign::alTop:
@@ -341,9 +348,9 @@ void TWinControl::Realign()
         }
     }
     for (auto* child : controls_) {
-        if (child->align_ == TAlign::alNone)
-            child->Place({Scale(child->bounds_.left), Scale(child->bounds_.top), Scale(child->bounds_.right),
-                          Scale(child->bounds_.bottom)});
+        if (child->align_ != TAlign::alNone) continue;
+        const RECT& b = child->bounds_;
+        child->Place(child->scaled_ ? RECT{Scale(b.left), Scale(b.top), Scale(b.right), Scale(b.bottom)} : b);
     }
 }
 

@@ -45,6 +45,8 @@ public:
     void AlignFirst();
     void SetMargins(TEdges margins);
     void SetPadding(TEdges padding);
+    // Unscaled controls keep their bounds in pixels at every DPI.
+    void SetScaled(bool scaled);
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     // The background; without one of its own a control shows its parent's.
@@ -69,6 +71,8 @@ protected:
         const wchar_t* className = nullptr;  // nullptr: the program's own window class
         DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
         DWORD exStyle = 0;
+        HWND ownerWindow = nullptr;  // a top-level window's owner
+        int id = 0;                  // a child's control identifier
     };
     virtual CreateParams GetCreateParams() const { return {}; }
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -100,6 +104,7 @@ private:
     TEdges margins_;
     TEdges padding_;
     bool visible_ = true;
+    bool scaled_ = true;
     std::optional<Color> color_;
     std::wstring caption_;
     TPopupMenu* popupMenu_ = nullptr;

@@ -7,10 +7,23 @@ namespace {
 
 constexpr DWORD kSizeableStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kBorderlessStyle = WS_POPUP | WS_CLIPCHILDREN;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
 DWORD StyleFor(TFormBorderStyle style)
 {
-    return style == TFormBorderStyle::bsNone ? kBorderlessStyle : kSizeableStyle;
+    switch (style) {
+    case TFormBorderStyle::bsNone:
+        return kBorderlessStyle;
+    case TFormBorderStyle::bsDialog:
+        return kDialogStyle;
+    default:
+        return kSizeableStyle;
+    }
+}
+
+DWORD ExStyleFor(TFormBorderStyle style)
+{
+    return style == TFormBorderStyle::bsDialog ? WS_EX_DLGMODALFRAME : 0;
 }
 
 }  // namespace
@@ -32,6 +45,8 @@ TWinControl::CreateParams TForm::GetCreateParams() const
 {
     CreateParams params;
     params.style = StyleFor(borderStyle_);
+    params.exStyle = ExStyleFor(borderStyle_);
+    params.ownerWindow = ownerWindow_;
     return params;
 }
 
@@ -53,8 +68,19 @@ void TForm::UpdateFont()
 RECT TForm::FrameFor(int dpi) const
 {
     RECT frame{0, 0, ScaleForDpi(Width(), dpi), ScaleForDpi(Height(), dpi)};
-    AdjustWindowRectEx(&frame, StyleFor(borderStyle_), FALSE, 0);
+    AdjustWindowRectEx(&frame, StyleFor(borderStyle_), FALSE, ExStyleFor(borderStyle_));
     return frame;
+}
+
+void TForm::HandleCreated()
+{
+    const HWND window = HandleAllocated();
+    dpi_ = DpiForWindow(window);
+    UpdateFont();
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    const RECT frame = FrameFor(dpi_);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::Show()
@@ -62,10 +88,8 @@ void TForm::Show()
     const HWND window = Handle();
     if (!shown_) {
         shown_ = true;
-        dpi_ = DpiForWindow(window);
-        UpdateFont();
-        ScaleChanged();
-        const RECT frame = FrameFor(dpi_);
+        RECT frame;
+        GetWindowRect(window, &frame);
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
@@ -73,7 +97,8 @@ void TForm::Show()
         const int width = frame.right - frame.left;
         const int height = frame.bottom - frame.top;
         SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
-                     work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+                     work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
@@ -84,6 +109,50 @@ void TForm::Close()
     if (const HWND window = HandleAllocated()) PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
+int TForm::ShowModal(HWND owner)
+{
+    if (!HandleAllocated()) ownerWindow_ = owner;
+    modal_ = true;
+    modalResult_ = mrNone;
+    const bool ownerWasEnabled = owner && !EnableWindow(owner, FALSE);
+    Show();
+    SetForegroundWindow(Handle());
+    MSG message;
+    bool quit = false;
+    while (modalResult_ == mrNone && HandleAllocated()) {
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            quit = true;
+            break;
+        }
+        if (!IsDialogMessageW(HandleAllocated(), &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
+    if (const HWND window = HandleAllocated()) ShowWindow(window, SW_HIDE);
+    modal_ = false;
+    // The loop that runs the program must see the end it asked for.
+    if (quit) PostQuitMessage(static_cast<int>(message.wParam));
+    return modalResult_ == mrNone ? mrCancel : modalResult_;
+}
+
+void TForm::SetStayOnTop(bool stayOnTop)
+{
+    SetWindowPos(Handle(), stayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TForm::GrowClientHeight(int pixels)
+{
+    const HWND window = Handle();
+    RECT frame;
+    GetWindowRect(window, &frame);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + pixels,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetBounds(0, 0, Width(), Height() + MulDiv(pixels, kDesignDpi, dpi_));
+}
+
 void TForm::SetBorderStyle(TFormBorderStyle style)
 {
     borderStyle_ = style;
@@ -91,6 +160,7 @@ void TForm::SetBorderStyle(TFormBorderStyle style)
     if (!window) return;
     const LONG_PTR visible = GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE;
     SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(StyleFor(style)) | visible);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleFor(style)));
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
@@ -107,12 +177,27 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_CLOSE:
+        if (modal_) {
+            modalResult_ = mrCancel;
+            return 0;
+        }
         if (OnClose) OnClose();
         DestroyHandle();
         return 0;
+    case WM_COMMAND:
+        // Escape in a modal form: IsDialogMessage asks for IDCANCEL without a control.
+        if (modal_ && lParam == 0 && LOWORD(wParam) == IDCANCEL) {
+            modalResult_ = mrCancel;
+            return 0;
+        }
+        break;
+    case DM_GETDEFID:
+        if (defaultId_) return MAKELRESULT(defaultId_, DC_HASDEFID);
+        break;
     default:
-        return TWinControl::WndProc(message, wParam, lParam);
+        break;
     }
+    return TWinControl::WndProc(message, wParam, lParam);
 }
 
 }  // namespace vornetta

@@ -10,7 +10,10 @@
 
 namespace vornetta {
 
-enum class TFormBorderStyle { bsNone, bsSizeable };
+enum class TFormBorderStyle { bsNone, bsSizeable, bsDialog };
+
+// What closed a modal form; the numbers are those of IDOK, IDCANCEL, IDYES and IDNO.
+enum TModalResult { mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrYes = IDYES, mrNo = IDNO };
 
 class TForm : public TWinControl {
 public:
@@ -21,11 +24,21 @@ public:
     int Dpi() const override;
     HFONT Font() const override { return font_.get(); }
 
-    // Centred on its monitor's work area the first time.
+    // Centred on its monitor's work area the first time. The window has its size from its creation.
     void Show();
     void Close();
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle style);
+
+    // Shows the form modally over owner (disabled meanwhile) until a modal result is set or the
+    // user closes it, which counts as mrCancel; the form is hidden, not destroyed, afterwards.
+    int ShowModal(HWND owner);
+    void SetModalResult(int result) { modalResult_ = result; }
+    // The button Enter presses, by control identifier.
+    void SetDefaultControlId(int id) { defaultId_ = id; }
+    void SetStayOnTop(bool stayOnTop);
+    // Grows the client area by pixels, at the bottom.
+    void GrowClientHeight(int pixels);
 
     // Runs when the user closes the window, before it is destroyed.
     std::function<void()> OnClose;
@@ -33,6 +46,7 @@ public:
 protected:
     CreateParams GetCreateParams() const override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void HandleCreated() override;
 
 private:
     void UpdateFont();
@@ -42,6 +56,10 @@ private:
     UniqueFont font_;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     bool shown_ = false;
+    bool modal_ = false;
+    int modalResult_ = mrNone;
+    int defaultId_ = 0;
+    HWND ownerWindow_ = nullptr;
 };
 
 }  // namespace vornetta

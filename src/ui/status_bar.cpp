@@ -87,6 +87,10 @@ void TStatusBar::ApplyHint()
 
 LRESULT TStatusBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_SETCURSOR && handCursor_) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+    }
     if (message == WM_SIZE) {
         const LRESULT result = TWinControl::WndProc(message, wParam, lParam);
         ApplyPanels();

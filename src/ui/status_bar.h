@@ -22,6 +22,7 @@ public:
     void SetFont(LOGFONTW font, Color color);
     Color FontColor() const { return fontColor_; }
     HFONT Font() const override;
+    void SetHandCursor(bool hand) { handCursor_ = hand; }
 
     // Draws panel index into rect of dc.
     std::function<void(TStatusBar&, int panel, HDC dc, const RECT& rect)> OnDrawPanel;
@@ -43,6 +44,7 @@ private:
     UniqueFont font_;
     Color fontColor_ = Color::Rgb(0, 0, 0);
     HWND tooltip_ = nullptr;
+    bool handCursor_ = false;
 };
 
 }  // namespace vornetta

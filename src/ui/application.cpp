@@ -1,0 +1,39 @@
+#include "ui/application.h"
+
+namespace vornetta {
+namespace {
+
+struct Application {
+    TForm* mainForm = nullptr;
+    std::wstring title;
+};
+
+Application& App()
+{
+    static Application application;
+    return application;
+}
+
+}  // namespace
+
+TForm* ApplicationMainForm()
+{
+    return App().mainForm;
+}
+
+void SetApplicationMainForm(TForm* form)
+{
+    App().mainForm = form;
+}
+
+const std::wstring& ApplicationTitle()
+{
+    return App().title;
+}
+
+void SetApplicationTitle(std::wstring title)
+{
+    App().title = std::move(title);
+}
+
+}  // namespace vornetta
