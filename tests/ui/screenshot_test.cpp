@@ -1,0 +1,152 @@
+// Pictures of the toolkit's windows in their states, for people to look at; the checks make sure
+// each picture was written and that Korean text is drawn as Hangul.
+#include "screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/language.h"
+#include "ui/application.h"
+#include "ui/panel.h"
+#include "ui/styled_button.h"
+#include "ui/theme_helper.h"
+#include "ui/update_dialog.h"
+#include "window_test_support.h"
+
+namespace vornetta {
+namespace {
+
+using testing_support::PumpMessages;
+using testing_support::SaveScreenshot;
+using testing_support::WaitUntil;
+
+const std::wstring kHome = L"\ucc98\uc74c\ud654\uba74";  // "처음화면"
+
+class ScreenshotTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterButtonFamily(std::make_shared<TTessarinButtonStyles>()); }
+};
+
+// The sample window: accent line, header tool bar with one button shown down, and a row of
+// "Outline" buttons in each state.
+struct Sample {
+    TForm form{nullptr, L"Sample", 412, 200};
+    TThemeHelper* theme = nullptr;
+    std::vector<TStyledButton*> outline;
+
+    Sample()
+    {
+        form.SetCaption(L"Vornetta");
+        form.SetColor(Color::Rgb(255, 255, 255));
+        auto& head = TComponent::Create<TPanel>(form, L"PnlHead", &form);
+        head.SetBounds(0, 0, 412, 50);
+        head.SetAlign(TAlign::alTop);
+        auto& bar = TComponent::Create<TStyledToolbar>(form, L"BtnHead", &head,
+                                                      ButtonStyle{L"Tessarin", L"Primary", L"Header", 4}, 70, 30, 10);
+        bar.SetAlign(TAlign::alClient);
+        bar.SetMargins({10, 10, 10, 10});
+        bar.AddButton(L"BtnHome", kHome).SetDown(true);
+        bar.AddButton(L"BtnOther", L"Header");
+        const wchar_t* states[] = {L"Normal", L"Hot", L"Pressed", L"Selected", L"Disabled"};
+        for (int i = 0; i < 5; ++i) {
+            auto& button = TComponent::Create<TStyledButton>(form, L"Btn", &form,
+                                                             ButtonStyle{L"Tessarin", L"Primary", L"Outline", 6});
+            button.SetCaption(states[i]);
+            button.SetBounds(8 + i * 80, 80, 74, 33);
+            outline.push_back(&button);
+        }
+        form.Show();
+        theme = &TComponent::Create<TThemeHelper>(form);
+        SendMessageW(outline[1]->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        SendMessageW(outline[2]->Handle(), BM_SETSTATE, TRUE, 0);
+        outline[3]->SetDown(true);
+        outline[4]->SetEnabled(false);
+        SetForegroundWindow(form.Handle());
+        WaitUntil([&] { return GetForegroundWindow() == form.Handle(); });
+    }
+};
+
+TEST_F(ScreenshotTest, SampleFormActiveAndInactive)
+{
+    Sample sample;
+    EXPECT_TRUE(SaveScreenshot(sample.form.Handle(), L"toolkit_active.png"));
+
+    TForm other(nullptr, L"Other", 120, 60);
+    other.Show();
+    SetWindowPos(other.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);  // out of the picture
+    SetForegroundWindow(other.Handle());
+    WaitUntil([&] { return !sample.theme->IsActive(); });
+    EXPECT_TRUE(SaveScreenshot(sample.form.Handle(), L"toolkit_inactive.png"));
+}
+
+// Hangul drawn with the form's font must differ from characters that no font has, which every
+// font draws as the same empty box.
+TEST_F(ScreenshotTest, KoreanCaptionsRenderAsHangul)
+{
+    TForm form(nullptr, L"Form", 200, 40);
+    form.Handle();
+    auto draw = [&](const std::wstring& text) {
+        const HDC screen = GetDC(nullptr);
+        const HDC memory = CreateCompatibleDC(screen);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 40);
+        const HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+        const HGDIOBJ oldFont = SelectObject(memory, form.Font());
+        RECT all{0, 0, 200, 40};
+        FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DrawTextW(memory, text.c_str(), static_cast<int>(text.size()), &all, DT_SINGLELINE);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 200; ++x) pixels.push_back(GetPixel(memory, x, y));
+        }
+        SelectObject(memory, oldFont);
+        SelectObject(memory, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        return pixels;
+    };
+    const auto hangul = draw(kHome);
+    const auto boxes = draw(L"\ue000\ue001\ue002\ue003");
+    EXPECT_NE(hangul, boxes);
+    EXPECT_NE(draw(L"\ucc98"), draw(L"\uc74c")) << "two different syllables look different";
+}
+
+void CALLBACK ShootDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND dialog = FindWindowW(nullptr, L"Vornetta");
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    wchar_t name[64]{};
+    GetEnvironmentVariableW(L"VORNETTA_SHOT", name, 64);
+    SaveScreenshot(dialog, name);
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+}
+
+TEST_F(ScreenshotTest, UpdateDialogWithEachExtraArea)
+{
+    SetApplicationTitle(L"Vornetta");
+    const std::pair<const wchar_t*, std::wstring> shots[] = {
+        {L"update_dialog_plain.png", L"{}"},
+        {L"update_dialog_hold.png", L"{\"info\":{\"style\":\"hold\",\"text\":\"Do not show again\"}}"},
+        {L"update_dialog_note.png",
+         L"{\"info\":{\"style\":\"note\",\"text\":\"What is new\",\"url\":\"https://example.com/notes\"}}"},
+        {L"update_dialog_separator.png", L"{\"info\":{\"style\":\"other\"}}"},
+    };
+    for (const auto& language : {L"en", L"ko"}) {
+        SetCurrentLanguage(language);
+        for (const auto& [file, data] : shots) {
+            const std::wstring name = std::wstring(language) + L"_" + file;
+            SetEnvironmentVariableW(L"VORNETTA_SHOT", name.c_str());
+            DeleteFileW((testing_support::ScreenshotFolder() + L"\\" + name).c_str());
+            SetTimer(nullptr, 0, 50, ShootDialog);
+            EXPECT_FALSE(UpdateDialog(data));
+            EXPECT_NE(GetFileAttributesW((testing_support::ScreenshotFolder() + L"\\" + name).c_str()),
+                      INVALID_FILE_ATTRIBUTES)
+                << testing::PrintToString(name);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vornetta
