@@ -13,7 +13,9 @@
 #include "core/language.h"
 #include "ui/application.h"
 #include "ui/form.h"
+#include "ui/label.h"
 #include "window_test_support.h"
+#include "win/shell_probe.h"
 #include "win/update.h"
 
 namespace vornetta {
@@ -250,6 +252,29 @@ TEST_F(UpdateDialogTest, NoticeBarAtTheBottomOfTheMainWindow)
     EXPECT_EQ(font.lfWeight, FW_BOLD);
     const testing_support::Capture shot(bar->Handle());
     EXPECT_GT(shot.CountNear({0, 0, shot.Width(), shot.Height()}, Color::Rgb(255, 0, 0), 60), 20);
+}
+
+TEST_F(UpdateDialogTest, NoticeBarAndNoteLinkOpenTheirAddressesWhenClicked)
+{
+    const testing_support::ShellProbe probe(L"notice");
+    SetCurrentLanguage(L"ko");
+    TForm main(nullptr, L"FrmVornetta", 412, 432);
+    main.Show();
+    SetApplicationMainForm(&main);
+    ShowUpdateStatus(probe.Scheme() + L"://notice");
+    PumpMessages();
+    TStatusBar* bar = nullptr;
+    for (auto* component : main.Components()) bar = bar ? bar : dynamic_cast<TStatusBar*>(component);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Panels()[0], L"\uc5c5\ub370\uc774\ud2b8 \uac00\ub2a5");  // "업데이트 가능"
+    SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 10));
+    SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(100, 10));
+    EXPECT_NE(probe.WaitFor(L"://notice").find(probe.Scheme() + L"://notice"), std::wstring::npos);
+
+    TLabel link(nullptr, L"Note", nullptr);
+    link.Hint = probe.Scheme() + L"://notes";
+    TFormHelper::OpenURL(&link);
+    EXPECT_NE(probe.WaitFor(L"://notes").find(probe.Scheme() + L"://notes"), std::wstring::npos);
 }
 
 }  // namespace
