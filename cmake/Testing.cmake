@@ -30,10 +30,11 @@ function(vornetta_add_test name)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   endif()
   # A first Wine start can take seconds longer than discovery's default 5 s.
-  set(serial FALSE)
+  set(window_properties "")
   if(ARG_WINDOWS)
-    set(serial TRUE)
+    # One at a time, and with the Hangul font links in place (see scripts/wine-run).
+    set(window_properties RUN_SERIAL TRUE ENVIRONMENT VORNETTA_FONT_LINKS=1)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       PROPERTIES FIXTURES_REQUIRED wine RUN_SERIAL ${serial} ${ARG_PROPERTIES})
+                       PROPERTIES FIXTURES_REQUIRED wine ${window_properties} ${ARG_PROPERTIES})
 endfunction()

@@ -9,23 +9,12 @@
 namespace vornetta {
 
 template <class Object>
-struct GdiObjectTraits {
-    using Handle = Object;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle object) noexcept { DeleteObject(object); }
-};
-template <class Object>
-using UniqueGdiObject = UniqueHandle<GdiObjectTraits<Object>>;
+using UniqueGdiObject = UniqueHandle<ClosedBy<Object, &DeleteObject>>;
 using UniqueFont = UniqueGdiObject<HFONT>;
 using UniqueBrush = UniqueGdiObject<HBRUSH>;
 using UniquePen = UniqueGdiObject<HPEN>;
 
-struct ImageListTraits {
-    using Handle = HIMAGELIST;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle images) noexcept { ImageList_Destroy(images); }
-};
-using UniqueImageList = UniqueHandle<ImageListTraits>;
+using UniqueImageList = UniqueHandle<ClosedBy<HIMAGELIST, &ImageList_Destroy>>;
 
 class SelectedObject {
 public:

@@ -5,12 +5,7 @@
 namespace vornetta {
 namespace {
 
-struct MenuTraits {
-    using Handle = HMENU;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle menu) noexcept { DestroyMenu(menu); }
-};
-using UniqueMenu = UniqueHandle<MenuTraits>;
+using UniqueMenu = UniqueHandle<ClosedBy<HMENU, &DestroyMenu>>;
 
 // Builds the Win32 menu of an item's children; their commands number them in order, from 1.
 void AppendItems(HMENU menu, const TMenuItem& parent, std::vector<TMenuItem*>& byCommand)

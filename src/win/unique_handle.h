@@ -41,20 +41,26 @@ private:
     Handle handle_ = Traits::kEmpty;
 };
 
-struct RegKeyTraits {
-    using Handle = HKEY;
+// Traits of the handles that one function closes and nullptr marks as empty.
+template <class HandleType, auto CloseFunction>
+struct ClosedBy {
+    using Handle = HandleType;
     static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle key) noexcept { RegCloseKey(key); }
+    static void Close(Handle handle) noexcept { CloseFunction(handle); }
 };
-using UniqueRegKey = UniqueHandle<RegKeyTraits>;
 
-struct ServiceHandleTraits {
-    using Handle = SC_HANDLE;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle service) noexcept { CloseServiceHandle(service); }
-};
-using UniqueServiceHandle = UniqueHandle<ServiceHandleTraits>;
+using UniqueRegKey = UniqueHandle<ClosedBy<HKEY, &RegCloseKey>>;
+using UniqueServiceHandle = UniqueHandle<ClosedBy<SC_HANDLE, &CloseServiceHandle>>;
+using UniqueBstr = UniqueHandle<ClosedBy<BSTR, &SysFreeString>>;
+using UniqueModule = UniqueHandle<ClosedBy<HMODULE, &FreeLibrary>>;
+using UniqueIcon = UniqueHandle<ClosedBy<HICON, &DestroyIcon>>;
+using UniqueBitmap = UniqueHandle<ClosedBy<HBITMAP, &DeleteObject>>;
+// CreateFileW answers INVALID_HANDLE_VALUE for a failure; callers store nullptr in its place.
+using UniqueFileHandle = UniqueHandle<ClosedBy<HANDLE, &CloseHandle>>;
+// WinHTTP session, connection and request handles.
+using UniqueInternet = UniqueHandle<ClosedBy<HINTERNET, &WinHttpCloseHandle>>;
 
+// FindFirstFileW marks a failure with INVALID_HANDLE_VALUE.
 struct FindHandleTraits {
     using Handle = HANDLE;
     static inline const Handle kEmpty = INVALID_HANDLE_VALUE;
@@ -71,50 +77,5 @@ struct ComTraits {
 };
 template <class Interface>
 using ComPtr = UniqueHandle<ComTraits<Interface>>;
-
-struct BstrTraits {
-    using Handle = BSTR;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle text) noexcept { SysFreeString(text); }
-};
-using UniqueBstr = UniqueHandle<BstrTraits>;
-
-struct ModuleTraits {
-    using Handle = HMODULE;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle module) noexcept { FreeLibrary(module); }
-};
-using UniqueModule = UniqueHandle<ModuleTraits>;
-
-struct IconTraits {
-    using Handle = HICON;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle icon) noexcept { DestroyIcon(icon); }
-};
-using UniqueIcon = UniqueHandle<IconTraits>;
-
-struct BitmapTraits {
-    using Handle = HBITMAP;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle bitmap) noexcept { DeleteObject(bitmap); }
-};
-using UniqueBitmap = UniqueHandle<BitmapTraits>;
-
-// CreateFileW answers INVALID_HANDLE_VALUE, which is no constant expression: store nullptr
-// in its place.
-struct FileHandleTraits {
-    using Handle = HANDLE;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle file) noexcept { CloseHandle(file); }
-};
-using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
-
-// WinHTTP session, connection and request handles.
-struct InternetTraits {
-    using Handle = HINTERNET;
-    static constexpr Handle kEmpty = nullptr;
-    static void Close(Handle handle) noexcept { WinHttpCloseHandle(handle); }
-};
-using UniqueInternet = UniqueHandle<InternetTraits>;
 
 }  // namespace vornetta
