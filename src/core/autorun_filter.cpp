@@ -4,30 +4,23 @@
 
 namespace vornetta {
 
-std::optional<std::wstring> ShownAutorunName(const TAutorunInfo& entry, const AutorunNameLists& lists,
-                                             bool allList, const ProductNameLookup& productName)
+bool IsAutorunRowAdded(const TAutorunInfo& entry, const AutorunNameLists& lists, bool allList)
 {
-    if (entry.Caption.empty()) return std::nullopt;
-    if (!entry.Enabled && !allList) return std::nullopt;
-
-    bool hasProgram = false;
+    if (entry.Caption.empty()) return false;
+    if (!entry.Enabled && !allList) return false;
     switch (KindOf(entry.From)) {
-    case AutorunKind::File:
-        if (MatchesList(lists.FileWhite, entry.Target, MatchMode::File)) return std::nullopt;
-        hasProgram = true;
-        break;
+    case AutorunKind::File: return !MatchesList(lists.FileWhite, entry.Target, MatchMode::File);
+    case AutorunKind::Service: return !MatchesList(lists.NameWhite, entry.Target, MatchMode::Name);
     case AutorunKind::Task:
-        if (MatchesList(lists.NameWhite, FileNamePart(entry.Target), MatchMode::Name)) return std::nullopt;
-        break;
-    case AutorunKind::Service:
-        if (MatchesList(lists.NameWhite, entry.Target, MatchMode::Name)) return std::nullopt;
-        break;
-    case AutorunKind::Registry:
-        if (MatchesList(lists.NameWhite, FileNamePart(entry.Target), MatchMode::Name)) return std::nullopt;
-        hasProgram = true;
-        break;
+    case AutorunKind::Registry: return !MatchesList(lists.NameWhite, FileNamePart(entry.Target), MatchMode::Name);
     }
-    if (hasProgram && productName) {
+    return false;
+}
+
+std::wstring AutorunShownName(const TAutorunInfo& entry, const ProductNameLookup& productName)
+{
+    const AutorunKind kind = KindOf(entry.From);
+    if ((kind == AutorunKind::File || kind == AutorunKind::Registry) && productName) {
         std::wstring product = productName(entry.FileName);
         if (!product.empty()) return product;
     }

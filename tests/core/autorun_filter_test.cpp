@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,18 +33,12 @@ protected:
         nameBlack_.Add(L"Bad");
     }
 
-    std::optional<std::wstring> Shown(const TAutorunInfo& entry, bool allList = false)
+    bool Added(const TAutorunInfo& entry, bool allList = false)
     {
-        return ShownAutorunName(entry, {fileWhite_, nameWhite_, nameBlack_}, allList,
-                                [this](const std::wstring& fileName) {
-                                    asked_.push_back(fileName);
-                                    return fileName == L"C:\\has-product.exe" ? std::wstring(L"제품 이름")
-                                                                               : std::wstring();
-                                });
+        return IsAutorunRowAdded(entry, {fileWhite_, nameWhite_, nameBlack_}, allList);
     }
 
     NameList fileWhite_, nameWhite_, nameBlack_;
-    std::vector<std::wstring> asked_;
 };
 
 TEST_F(AutorunFilterTest, WhitelistsHideEachKindByItsOwnValue)
@@ -54,7 +47,7 @@ TEST_F(AutorunFilterTest, WhitelistsHideEachKindByItsOwnValue)
     constexpr wchar_t kRun[] = L"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
     struct Case {
         TAutorunInfo entry;
-        bool shown;
+        bool added;
     };
     const Case cases[] = {
         {Entry(L"FILE", L"discord", std::wstring(kStartup) + L"discord.exe"), false},
@@ -72,44 +65,43 @@ TEST_F(AutorunFilterTest, WhitelistsHideEachKindByItsOwnValue)
         {Entry(L"SCHE", L"Other", L"\\Other"), true},
         {Entry(L"SCHE", L"Bad", L"\\Bad"), true},
     };
-    for (const auto& [entry, shown] : cases) {
+    for (const auto& [entry, added] : cases) {
         const std::string target(entry.Target.begin(), entry.Target.end());
-        EXPECT_EQ(Shown(entry).has_value(), shown) << target;
+        EXPECT_EQ(Added(entry), added) << target;
         // Whitelists apply whatever the state of the whole-list box.
-        EXPECT_EQ(Shown(entry, true).has_value(), shown) << target;
+        EXPECT_EQ(Added(entry, true), added) << target;
     }
 }
 
 TEST_F(AutorunFilterTest, SwitchedOffEntriesOnlyForTheWholeListAndNeverWithoutCaption)
 {
     const auto off = Entry(L"SERV", L"Off Service", L"OffSvc", false);
-    EXPECT_EQ(Shown(off), std::nullopt);
-    EXPECT_EQ(Shown(off, true), L"Off Service");
+    EXPECT_FALSE(Added(off));
+    EXPECT_TRUE(Added(off, true));
     for (bool allList : {false, true}) {
-        EXPECT_EQ(Shown(Entry(L"HKCU", L"", L"HKCU\\Software\\Run\\", true, L"C:\\has-product.exe"), allList),
-                  std::nullopt);
-        EXPECT_EQ(Shown(Entry(L"SERV", L"", L"NoName", false), allList), std::nullopt);
+        EXPECT_FALSE(Added(Entry(L"HKCU", L"", L"HKCU\\Software\\Run\\"), allList));
+        EXPECT_FALSE(Added(Entry(L"SERV", L"", L"NoName", false), allList));
     }
-    EXPECT_TRUE(asked_.empty());
 }
 
-TEST_F(AutorunFilterTest, ProductNameStandsForStartupFilesAndRunValuesOnly)
+TEST(AutorunShownNameTest, ProductNameStandsForStartupFilesAndRunValuesOnly)
 {
-    EXPECT_EQ(Shown(Entry(L"FILE", L"tool", L"C:\\Startup\\tool.lnk", true, L"C:\\has-product.exe")), L"제품 이름");
-    EXPECT_EQ(Shown(Entry(L"HKCU", L"Tool", L"HKCU\\Run\\Tool", true, L"C:\\has-product.exe")), L"제품 이름");
-    EXPECT_EQ(Shown(Entry(L"HKCU", L"Plain", L"HKCU\\Run\\Plain", true, L"C:\\plain.exe")), L"Plain");
-    EXPECT_EQ(asked_, (std::vector<std::wstring>{L"C:\\has-product.exe", L"C:\\has-product.exe", L"C:\\plain.exe"}));
-    asked_.clear();
-    // Tasks and services never look at a program file, and hidden entries are not looked up.
-    EXPECT_EQ(Shown(Entry(L"SERV", L"Svc", L"Svc", true, L"C:\\has-product.exe")), L"Svc");
-    EXPECT_EQ(Shown(Entry(L"SCHE", L"Task", L"\\Task", true, L"C:\\has-product.exe")), L"Task");
-    EXPECT_EQ(Shown(Entry(L"HKLM", L"SecurityHealth", L"HKLM\\Run\\SecurityHealth", true, L"C:\\has-product.exe")),
-              std::nullopt);
-    EXPECT_TRUE(asked_.empty());
-    // Without a lookup the Caption is shown.
-    EXPECT_EQ(ShownAutorunName(Entry(L"FILE", L"tool", L"C:\\Startup\\tool.lnk", true, L"C:\\has-product.exe"),
-                               {fileWhite_, nameWhite_, nameBlack_}, false, {}),
-              L"tool");
+    std::vector<std::wstring> asked;
+    const ProductNameLookup lookup = [&asked](const std::wstring& fileName) {
+        asked.push_back(fileName);
+        return fileName == L"C:\\has-product.exe" ? std::wstring(L"제품 이름") : std::wstring();
+    };
+    const std::wstring product = L"C:\\has-product.exe";
+    EXPECT_EQ(AutorunShownName(Entry(L"FILE", L"tool", L"C:\\Startup\\tool.lnk", true, product), lookup), L"제품 이름");
+    EXPECT_EQ(AutorunShownName(Entry(L"hkcu", L"Tool", L"HKCU\\Run\\Tool", true, product), lookup), L"제품 이름");
+    EXPECT_EQ(AutorunShownName(Entry(L"HKCU", L"Plain", L"HKCU\\Run\\Plain", true, L"C:\\plain.exe"), lookup), L"Plain");
+    EXPECT_EQ(asked, (std::vector<std::wstring>{product, product, L"C:\\plain.exe"}));
+    // Tasks and services never look at a program file.
+    asked.clear();
+    EXPECT_EQ(AutorunShownName(Entry(L"SERV", L"Svc", L"Svc", true, product), lookup), L"Svc");
+    EXPECT_EQ(AutorunShownName(Entry(L"sche", L"Task", L"\\Task", true, product), lookup), L"Task");
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(AutorunShownName(Entry(L"FILE", L"tool", L"C:\\Startup\\tool.lnk", true, product), {}), L"tool");
 }
 
 TEST(SavedListTest, EmptyCatalogueIsTheByteOrderMarkOnly)
