@@ -387,6 +387,25 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
     EXPECT_EQ(on.Out, "SERV\t" + tag_ + "Demand\ton\r\n");
 }
 
+TEST_F(CliTest, AStateThatWindowsKeepsEndsWithOneAndSaysSo)
+{
+    AddService(wtag_ + L"Doomed", L"Doomed " + wtag_, SERVICE_AUTO_START);
+    // A service marked for deletion while a handle keeps it alive is still listed, but the
+    // service manager refuses to change it.
+    const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    ASSERT_NE(manager, nullptr);
+    const SC_HANDLE service = OpenServiceW(manager, (wtag_ + L"Doomed").c_str(), DELETE | SERVICE_QUERY_STATUS);
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(DeleteService(service));
+    const CliRun run = RunCli(L"disable SERV " + wtag_ + L"Doomed");
+    CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+    EXPECT_EQ(run.ExitCode, 1u) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_TRUE(run.Err.starts_with("vornetta-cli: Windows kept SERV " + tag_ + "Doomed on")) << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+}
+
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
 {
     struct Case {
