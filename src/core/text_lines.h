@@ -22,4 +22,7 @@ std::vector<std::wstring> SplitLines(std::wstring_view text);
 // SplitLines(DecodeUtf8(SkipByteOrderMark(bytes))).
 std::vector<std::wstring> ReadTextLines(std::string_view bytes);
 
+// Encodes wide text as UTF-8; a surrogate without its partner becomes U+FFFD.
+std::string EncodeUtf8(std::wstring_view text);
+
 }  // namespace vornetta

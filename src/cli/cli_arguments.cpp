@@ -1,0 +1,65 @@
+#include "cli/cli_arguments.h"
+
+namespace vornetta::cli {
+
+std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, std::wstring& error)
+{
+    if (args.empty()) {
+        error = L"no command given";
+        return std::nullopt;
+    }
+    Arguments result;
+    const std::wstring& command = args[0];
+    if (command == L"--help" || command == L"-h" || command == L"/?") result.Action = Command::Help;
+    else if (command == L"--version") result.Action = Command::Version;
+    else if (command == L"list") result.Action = Command::List;
+    else if (command == L"save") result.Action = Command::Save;
+    else if (command == L"enable") result.Action = Command::Enable;
+    else if (command == L"disable") result.Action = Command::Disable;
+    else {
+        error = L"unknown command '" + command + L"'";
+        return std::nullopt;
+    }
+
+    std::vector<std::wstring> operands;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::wstring& arg = args[i];
+        const bool listing = result.Action == Command::List;
+        if (listing && arg == L"--all") {
+            result.All = true;
+        } else if (listing && arg == L"--json") {
+            result.Json = true;
+        } else if ((listing || result.Action == Command::Save) && arg == L"--answer") {
+            if (i + 1 == args.size()) {
+                error = L"--answer needs a file";
+                return std::nullopt;
+            }
+            result.AnswerFile = args[++i];
+        } else if (arg.starts_with(L"-") && arg.size() > 1) {
+            error = L"unknown option '" + arg + L"' for " + command;
+            return std::nullopt;
+        } else {
+            operands.push_back(arg);
+        }
+    }
+
+    std::size_t wanted = 0;
+    if (result.Action == Command::Save) wanted = 1;
+    if (result.Action == Command::Enable || result.Action == Command::Disable) wanted = 2;
+    if (operands.size() < wanted) {
+        error = wanted == 1 ? L"save needs a file" : command + L" needs a kind code and a target";
+        return std::nullopt;
+    }
+    if (operands.size() > wanted) {
+        error = L"unexpected argument '" + operands[wanted] + L"'";
+        return std::nullopt;
+    }
+    if (result.Action == Command::Save) result.SaveFile = operands[0];
+    if (wanted == 2) {
+        result.From = operands[0];
+        result.Target = operands[1];
+    }
+    return result;
+}
+
+}  // namespace vornetta::cli

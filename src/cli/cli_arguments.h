@@ -1,0 +1,25 @@
+#pragma once
+// The command line of the console companion, read into what to do.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vornetta::cli {
+
+enum class Command { Help, Version, List, Save, Enable, Disable };
+
+struct Arguments {
+    Command Action = Command::Help;
+    bool All = false;           // list: every entry, with its state
+    bool Json = false;          // list: a JSON array
+    std::wstring AnswerFile;    // list, save: a saved service answer whose arrays extend the lists
+    std::wstring SaveFile;      // save
+    std::wstring From;          // enable, disable
+    std::wstring Target;        // enable, disable
+};
+
+// The arguments after the program name; on a usage error, the one-line reason in `error`.
+std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, std::wstring& error);
+
+}  // namespace vornetta::cli

@@ -1,0 +1,229 @@
+#include "cli/cli_commands.h"
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <string>
+
+#include "core/autorun_filter.h"
+#include "core/name_list_json.h"
+#include "core/saved_list.h"
+#include "core/text.h"
+#include "core/text_lines.h"
+#include "version.h"
+#include "win/autorun.h"
+#include "win/file_version.h"
+#include "win/name_list_resource.h"
+#include "win/unique_handle.h"
+#include "win/win32_error.h"
+
+namespace vornetta::cli {
+namespace {
+
+constexpr wchar_t kProgram[] = L"vornetta-cli";
+
+constexpr wchar_t kUsage[] =
+    L"Lists, saves and switches the programs that start with Windows.\r\n"
+    L"\r\n"
+    L"usage: vornetta-cli list [--all] [--json] [--answer FILE]\r\n"
+    L"       vornetta-cli save FILE [--answer FILE]\r\n"
+    L"       vornetta-cli enable  FROM TARGET\r\n"
+    L"       vornetta-cli disable FROM TARGET\r\n"
+    L"       vornetta-cli --help | --version\r\n"
+    L"\r\n"
+    L"list      the entries the Vornetta window shows at start: switched on and not whitelisted,\r\n"
+    L"          one per line as kind, name and target separated by tabs\r\n"
+    L"  --all     every entry, switched off and whitelisted ones too, with \"on\" or \"off\"\r\n"
+    L"  --json    a JSON array of objects instead of lines\r\n"
+    L"  --answer  first add the name lists of a service answer saved in FILE\r\n"
+    L"save      write the whole list to FILE as the window's \"save list\" does\r\n"
+    L"enable    switch the entry with kind code FROM (FILE, SCHE, SERV, HKLM, HKCU) and TARGET\r\n"
+    L"disable   on or off, as the first two fields of \"list\" and \"save\" show them\r\n"
+    L"\r\n"
+    L"Exit codes: 0 done; 1 Windows kept the entry's state or a file could not be written;\r\n"
+    L"2 usage error or no such entry.\r\n";
+
+void Fail(ConsoleStream& err, const std::wstring& message)
+{
+    err.Write(std::wstring(kProgram) + L": " + message + L"\r\n");
+}
+
+UniqueFileHandle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
+{
+    const HANDLE file = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return UniqueFileHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes)
+{
+    const UniqueFileHandle file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (!file) return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 64 * 1024 * 1024) return false;
+    bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    DWORD read = 0;
+    return bytes.empty() ||
+           (ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size());
+}
+
+// The name lists as the window program holds them before its first load.
+struct Lists {
+    NameList FileWhite, NameWhite, NameBlack;
+    AutorunNameLists View() const { return {FileWhite, NameWhite, NameBlack}; }
+};
+
+bool LoadLists(const Arguments& args, Lists& lists, ConsoleStream& err)
+{
+    LoadListResource(lists.NameWhite, L"name_white");
+    LoadListResource(lists.NameBlack, L"name_black");
+    if (args.AnswerFile.empty()) return true;
+    std::string bytes;
+    if (!ReadWholeFile(args.AnswerFile, bytes)) {
+        Fail(err, L"cannot read the answer file " + args.AnswerFile + L": " + SystemErrorMessage(GetLastError()));
+        return false;
+    }
+    const auto answer = nlohmann::json::parse(SkipByteOrderMark(bytes), nullptr, false);
+    if (!answer.is_object()) {
+        Fail(err, L"the answer file " + args.AnswerFile + L" holds no JSON object");
+        return false;
+    }
+    MergeJsonArray(lists.FileWhite, answer, "file_white");
+    MergeJsonArray(lists.NameWhite, answer, "name_white");
+    MergeJsonArray(lists.NameBlack, answer, "name_black");
+    return true;
+}
+
+std::wstring ProductName(const std::wstring& fileName)
+{
+    static const std::array<std::wstring, 1> kKeys{L"ProductName"};
+    VersionStrings strings;
+    GetFileVersionStrings(fileName, kKeys, strings);
+    const auto found = strings.find(kKeys[0]);
+    return found == strings.end() ? std::wstring() : found->second;
+}
+
+int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
+{
+    Lists lists;
+    if (!LoadLists(args, lists, err)) return kExitUsage;
+    TAutorunList catalogue;
+    ReadAutorun(catalogue);
+
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    std::wstring lines;
+    for (const auto& entry : catalogue) {
+        if (!args.All && !IsAutorunRowAdded(*entry, lists.View(), false)) continue;
+        const std::wstring name = AutorunShownName(*entry, ProductName);
+        if (args.Json) {
+            array.push_back({{"FileName", EncodeUtf8(entry->FileName)},
+                             {"Caption", EncodeUtf8(entry->Caption)},
+                             {"RawData", EncodeUtf8(entry->RawData)},
+                             {"Target", EncodeUtf8(entry->Target)},
+                             {"From", EncodeUtf8(entry->From)},
+                             {"Enabled", entry->Enabled},
+                             {"Name", EncodeUtf8(name)}});
+            continue;
+        }
+        lines.append(entry->From).append(1, L'\t').append(name).append(1, L'\t').append(entry->Target);
+        if (args.All) lines.append(entry->Enabled ? L"\ton" : L"\toff");
+        lines.append(L"\r\n");
+    }
+    if (args.Json) lines = DecodeUtf8(array.dump(2) + "\n");
+    if (!out.Write(lines)) {
+        Fail(err, L"cannot write the list: " + SystemErrorMessage(GetLastError()));
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
+int Save(const Arguments& args, ConsoleStream& err)
+{
+    Lists lists;
+    // The lists do not change what is saved, but a bad answer file is still a usage error.
+    if (!LoadLists(args, lists, err)) return kExitUsage;
+    TAutorunList catalogue;
+    ReadAutorun(catalogue);
+    const std::string bytes = FormatSavedList(catalogue);
+
+    const UniqueFileHandle file = OpenFile(args.SaveFile, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    DWORD written = 0;
+    if (!file || !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size()) {
+        Fail(err, L"cannot write " + args.SaveFile + L": " + SystemErrorMessage(GetLastError()));
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
+const TAutorunInfo* FindEntry(const TAutorunList& catalogue, std::wstring_view from, std::wstring_view target)
+{
+    for (const auto& entry : catalogue)
+        if (EqualsIgnoringAsciiCase(entry->From, from) && EqualsIgnoringAsciiCase(entry->Target, target))
+            return entry.get();
+    return nullptr;
+}
+
+bool IsElevated()
+{
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return false;
+    const UniqueFileHandle token(opened);  // closed like a file
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
+           elevation.TokenIsElevated != 0;
+}
+
+int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStream& err)
+{
+    TAutorunList catalogue;
+    ReadAutorun(catalogue);
+    const TAutorunInfo* entry = FindEntry(catalogue, args.From, args.Target);
+    if (!entry) {
+        Fail(err, L"no entry " + args.From + L" " + args.Target);
+        return kExitUsage;
+    }
+    const std::wstring from = entry->From;
+    const std::wstring target = entry->Target;
+    try {
+        SetAutorunEnabled(target, from, enabled);
+    } catch (const Win32Error& error) {
+        Fail(err, L"cannot switch " + from + L" " + target + L" " + (enabled ? L"on: " : L"off: ") + error.Message());
+        return kExitFailed;
+    }
+
+    ReadAutorun(catalogue);
+    entry = FindEntry(catalogue, from, target);
+    // An entry that switching off removed (a Run value or startup file before Windows 10) is off.
+    const bool now = entry != nullptr && entry->Enabled;
+    const std::wstring state = now ? L"on" : L"off";
+    if (now != enabled) {
+        std::wstring message = L"Windows kept " + from + L" " + target + L" " + state;
+        if (!IsElevated()) message += L"; switching it may need administrator rights: run from an elevated prompt";
+        Fail(err, message);
+        return kExitFailed;
+    }
+    out.Write(from + L"\t" + target + L"\t" + state + L"\r\n");
+    return kExitDone;
+}
+
+}  // namespace
+
+int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
+{
+    switch (args.Action) {
+    case Command::Help: return out.Write(kUsage) ? kExitDone : kExitFailed;
+    case Command::Version:
+        return out.Write(std::wstring(kProgram) + L" " + DecodeUtf8(VORNETTA_VERSION_TEXT) + L"\r\n") ? kExitDone
+                                                                                                      : kExitFailed;
+    case Command::List: return List(args, out, err);
+    case Command::Save: return Save(args, err);
+    case Command::Enable: return Switch(args, true, out, err);
+    case Command::Disable: return Switch(args, false, out, err);
+    }
+    return kExitUsage;
+}
+
+}  // namespace vornetta::cli

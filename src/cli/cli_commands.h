@@ -1,0 +1,17 @@
+#pragma once
+// The console companion's commands over the catalogue, the name lists and switching. Each
+// returns the process exit code: 0 done, 1 the system did not do it, 2 a usage error or no such
+// entry.
+
+#include "cli/cli_arguments.h"
+#include "cli/console_output.h"
+
+namespace vornetta::cli {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err);
+
+}  // namespace vornetta::cli

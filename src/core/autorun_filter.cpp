@@ -1,0 +1,30 @@
+#include "core/autorun_filter.h"
+
+#include "core/text.h"
+
+namespace vornetta {
+
+bool IsAutorunRowAdded(const TAutorunInfo& entry, const AutorunNameLists& lists, bool allList)
+{
+    if (entry.Caption.empty()) return false;
+    if (!entry.Enabled && !allList) return false;
+    switch (KindOf(entry.From)) {
+    case AutorunKind::File: return !MatchesList(lists.FileWhite, entry.Target, MatchMode::File);
+    case AutorunKind::Service: return !MatchesList(lists.NameWhite, entry.Target, MatchMode::Name);
+    case AutorunKind::Task:
+    case AutorunKind::Registry: return !MatchesList(lists.NameWhite, FileNamePart(entry.Target), MatchMode::Name);
+    }
+    return false;
+}
+
+std::wstring AutorunShownName(const TAutorunInfo& entry, const ProductNameLookup& productName)
+{
+    const AutorunKind kind = KindOf(entry.From);
+    if ((kind == AutorunKind::File || kind == AutorunKind::Registry) && productName) {
+        std::wstring product = productName(entry.FileName);
+        if (!product.empty()) return product;
+    }
+    return entry.Caption;
+}
+
+}  // namespace vornetta

@@ -1,0 +1,447 @@
+// The real vornetta-cli.exe against Run values, startup files and services made for each test.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/saved_list.h"
+#include "core/text_lines.h"
+#include "win/autorun.h"
+#include "win/autorun_fixture.h"
+#include "win/folders.h"
+#include "win/startup_folders.h"
+
+namespace vornetta {
+namespace {
+
+using namespace test;
+
+struct CliRun {
+    DWORD ExitCode = 0xFFFFFFFF;
+    std::string Out;
+    std::string Err;
+};
+
+std::wstring OwnFolder()
+{
+    wchar_t path[MAX_PATH]{};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+std::string ReadFileBytes(const std::wstring& path)
+{
+    std::string bytes;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes)
+{
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The lines of a program's output that carry the tag, CR LF ends checked on the way.
+std::vector<std::string> TaggedLines(const std::string& text, const std::string& tag)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        EXPECT_NE(end, std::string::npos) << "unterminated last line";
+        if (end == std::string::npos) break;
+        EXPECT_GT(end, start);
+        EXPECT_EQ(text[end - 1], '\r');
+        std::string line = text.substr(start, end - 1 - start);
+        if (line.find(tag) != std::string::npos) lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        // Not "Vornetta...": the default name whitelist hides the maker's own names.
+        tag_ = "Cli" + name;
+        wtag_ = std::wstring(tag_.begin(), tag_.end());
+        userStartup_ = GetKnownFolder(kCsidlStartup);
+        ASSERT_FALSE(userStartup_.empty());
+        wchar_t temp[MAX_PATH]{};
+        GetTempPathW(MAX_PATH, temp);
+        temp_ = temp;
+    }
+
+    void TearDown() override
+    {
+        for (const auto& path : files_) DeleteFileW(path.c_str());
+        for (const auto& [root, key, name] : values_) DeleteValue(root, key, name);
+        if (!services_.empty()) {
+            const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+            for (const auto& name : services_) {
+                if (const SC_HANDLE service = OpenServiceW(manager, name.c_str(), DELETE)) {
+                    DeleteService(service);
+                    CloseServiceHandle(service);
+                }
+            }
+            CloseServiceHandle(manager);
+        }
+    }
+
+    CliRun RunCli(const std::wstring& arguments)
+    {
+        const std::wstring program = OwnFolder() + L"\\" + VORNETTA_CLI_FROM_TESTS;
+        const std::wstring outPath = TempFile(L".out"), errPath = TempFile(L".err");
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        const HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = out;
+        startup.hStdError = err;
+        std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+        PROCESS_INFORMATION process{};
+        CliRun run;
+        const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                            CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+        CloseHandle(out);
+        CloseHandle(err);
+        EXPECT_TRUE(started) << GetLastError();
+        if (started) {
+            EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+            GetExitCodeProcess(process.hProcess, &run.ExitCode);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+        }
+        run.Out = ReadFileBytes(outPath);
+        run.Err = ReadFileBytes(errPath);
+        return run;
+    }
+
+    std::wstring TempFile(const std::wstring& suffix)
+    {
+        const std::wstring path = temp_ + wtag_ + std::to_wstring(files_.size()) + suffix;
+        files_.push_back(path);
+        return path;
+    }
+
+    std::wstring AddRun(HKEY root, const wchar_t* key, const std::wstring& name, const std::wstring& command)
+    {
+        values_.push_back({root, key, name});
+        SetString(root, key, name, command);
+        return name;
+    }
+
+    void Approve(HKEY root, const wchar_t* key, const std::wstring& name, std::uint8_t state)
+    {
+        values_.push_back({root, key, name});
+        SetBinary(root, key, name, Record(state));
+    }
+
+    std::wstring AddStartupFile(const std::wstring& name)
+    {
+        const std::wstring path = userStartup_ + L"\\" + name;
+        WriteFileBytes(path, "x");
+        files_.push_back(path);
+        return path;
+    }
+
+    void AddService(const std::wstring& name, const std::wstring& display, DWORD start)
+    {
+        const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        ASSERT_NE(manager, nullptr);
+        const SC_HANDLE service =
+            CreateServiceW(manager, name.c_str(), display.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                           start, SERVICE_ERROR_IGNORE, L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr,
+                           nullptr, nullptr);
+        ASSERT_NE(service, nullptr) << GetLastError();
+        services_.push_back(name);
+        CloseServiceHandle(service);
+        CloseServiceHandle(manager);
+    }
+
+    // One of each kind and state: what the first load shows, what it hides and why.
+    void SeedCatalogue()
+    {
+        const std::wstring korean = OwnFolder() + L"\\version_korean.exe";
+        AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"AOn", L"\"" + korean + L"\" /tray");
+        AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"BOff", L"C:\\Tools\\off.exe");
+        Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"BOff", 3);
+        AddRun(HKEY_CURRENT_USER, kRunPath, L"Vornetta" + wtag_, L"C:\\Tools\\own.exe");
+        AddStartupFile(wtag_ + L".lnk");
+        AddService(wtag_ + L"Auto", L"보안 \"따옴표\" " + wtag_, SERVICE_AUTO_START);
+        AddService(wtag_ + L"Demand", L"Demand " + wtag_, SERVICE_DEMAND_START);
+    }
+
+    std::string Utf8(const std::wstring& text) const { return EncodeUtf8(text); }
+
+    std::string tag_;
+    std::wstring wtag_;
+    std::wstring userStartup_;
+    std::wstring temp_;
+    std::vector<std::wstring> files_;
+    std::vector<std::tuple<HKEY, std::wstring, std::wstring>> values_;
+    std::vector<std::wstring> services_;
+};
+
+const std::string kHkcuRun = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+
+TEST_F(CliTest, ListShowsWhatTheFirstLoadShowsAndAllAddsTheRestWithStates)
+{
+    SeedCatalogue();
+    const std::string file = Utf8(userStartup_) + "\\" + tag_ + ".lnk";
+    const CliRun list = RunCli(L"list");
+    EXPECT_EQ(list.ExitCode, 0u) << list.Err;
+    EXPECT_EQ(list.Err, "");
+    EXPECT_EQ(TaggedLines(list.Out, tag_),
+              (std::vector<std::string>{
+                  "FILE\t" + tag_ + "\t" + file,
+                  // The product name of the program stands for the value's name.
+                  "HKCU\t\xEB\xB3\xB4\xEC\x95\x88 \xEB\x8F\x84\xEA\xB5\xAC\t" + kHkcuRun + tag_ + "AOn",
+                  "SERV\t\xEB\xB3\xB4\xEC\x95\x88 \"\xEB\x94\xB0\xEC\x98\xB4\xED\x91\x9C\" " + tag_ + "\t" + tag_ + "Auto",
+              }));
+
+    const CliRun all = RunCli(L"list --all");
+    EXPECT_EQ(all.ExitCode, 0u) << all.Err;
+    EXPECT_EQ(TaggedLines(all.Out, tag_),
+              (std::vector<std::string>{
+                  "FILE\t" + tag_ + "\t" + file + "\ton",
+                  "HKCU\t\xEB\xB3\xB4\xEC\x95\x88 \xEB\x8F\x84\xEA\xB5\xAC\t" + kHkcuRun + tag_ + "AOn\ton",
+                  "HKCU\t" + tag_ + "BOff\t" + kHkcuRun + tag_ + "BOff\toff",
+                  "HKCU\tVornetta" + tag_ + "\t" + kHkcuRun + "Vornetta" + tag_ + "\ton",
+                  "SERV\t\xEB\xB3\xB4\xEC\x95\x88 \"\xEB\x94\xB0\xEC\x98\xB4\xED\x91\x9C\" " + tag_ + "\t" + tag_ + "Auto\ton",
+                  "SERV\tDemand " + tag_ + "\t" + tag_ + "Demand\toff",
+              }));
+}
+
+TEST_F(CliTest, JsonCarriesTheSixFieldsAndTheShownName)
+{
+    SeedCatalogue();
+    const CliRun run = RunCli(L"list --all --json");
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    const auto parsed = nlohmann::json::parse(run.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array()) << run.Out.substr(0, 200);
+    std::vector<nlohmann::json> mine;
+    for (const auto& object : parsed)
+        if (object.at("Target").get<std::string>().find(tag_) != std::string::npos) mine.push_back(object);
+    ASSERT_EQ(mine.size(), 6u);
+    for (const auto& object : mine) {
+        EXPECT_EQ(object.size(), 7u);
+        for (const char* key : {"FileName", "Caption", "RawData", "Target", "From", "Name"})
+            EXPECT_TRUE(object.at(key).is_string()) << key;
+        EXPECT_TRUE(object.at("Enabled").is_boolean());
+    }
+    const std::string display = Utf8(L"보안 \"따옴표\" " + wtag_);
+    EXPECT_EQ(mine[4], (nlohmann::json{{"FileName", "C:\\Vornetta\\svc.exe"},
+                                       {"Caption", display},
+                                       {"RawData", "C:\\Vornetta\\svc.exe"},
+                                       {"Target", tag_ + "Auto"},
+                                       {"From", "SERV"},
+                                       {"Enabled", true},
+                                       {"Name", display}}));
+    // The quotes are escaped and the Korean letters go out as UTF-8, not as \u escapes.
+    EXPECT_NE(run.Out.find("\"Caption\": \"" + Utf8(L"보안 \\\"따옴표\\\" ") + tag_ + "\""), std::string::npos);
+    const std::wstring korean = OwnFolder() + L"\\version_korean.exe";
+    EXPECT_EQ(mine[1].at("FileName"), Utf8(korean));
+    EXPECT_EQ(mine[1].at("RawData"), Utf8(L"\"" + korean + L"\" /tray"));
+    EXPECT_EQ(mine[1].at("Caption"), tag_ + "AOn");
+    EXPECT_EQ(mine[1].at("Name"), "\xEB\xB3\xB4\xEC\x95\x88 \xEB\x8F\x84\xEA\xB5\xAC");
+    EXPECT_EQ(mine[2].at("Enabled"), false);
+
+    // Without --all the array holds only what the list shows.
+    const CliRun shown = RunCli(L"list --json");
+    const auto shownParsed = nlohmann::json::parse(shown.Out, nullptr, false);
+    ASSERT_TRUE(shownParsed.is_array());
+    std::vector<std::string> targets;
+    for (const auto& object : shownParsed) {
+        const auto target = object.at("Target").get<std::string>();
+        if (target.find(tag_) != std::string::npos) targets.push_back(object.at("From").get<std::string>());
+    }
+    EXPECT_EQ(targets, (std::vector<std::string>{"FILE", "HKCU", "SERV"}));
+}
+
+TEST_F(CliTest, AnswerFileHidesMoreAndABadOneIsAUsageError)
+{
+    SeedCatalogue();
+    const std::wstring answer = TempFile(L".json");
+    WriteFileBytes(answer, "\xEF\xBB\xBF{\"file_white\":[\"" + tag_ + ".lnk*\"],\"name_white\":[\"" + tag_ +
+                               "Au\"],\"name_black\":[\"" + tag_ + "AOn\"],\"update\":\"x\"}");
+    const CliRun run = RunCli(L"list --answer \"" + answer + L"\"");
+    EXPECT_EQ(run.ExitCode, 0u) << run.Err;
+    // The blacklist hides nothing.
+    EXPECT_EQ(TaggedLines(run.Out, tag_),
+              (std::vector<std::string>{"HKCU\t\xEB\xB3\xB4\xEC\x95\x88 \xEB\x8F\x84\xEA\xB5\xAC\t" +
+                                        std::string(kHkcuRun) + tag_ + "AOn"}));
+
+    const std::wstring notObject = TempFile(L".json");
+    WriteFileBytes(notObject, "[\"file_white\"]");
+    for (const std::wstring& bad : {notObject, TempFile(L".missing")}) {
+        const CliRun failed = RunCli(L"list --answer \"" + bad + L"\"");
+        EXPECT_EQ(failed.ExitCode, 2u);
+        EXPECT_EQ(failed.Out, "");
+        EXPECT_EQ(TaggedLines(failed.Err, tag_).size(), 1u) << failed.Err;
+    }
+}
+
+TEST_F(CliTest, SaveWritesTheWindowProgramsFile)
+{
+    SeedCatalogue();
+    const std::wstring path = TempFile(L".txt");
+    const CliRun run = RunCli(L"save \"" + path + L"\"");
+    EXPECT_EQ(run.ExitCode, 0u) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    const std::string saved = ReadFileBytes(path);
+    ASSERT_TRUE(saved.starts_with("\xEF\xBB\xBF"));
+    const std::string file = Utf8(userStartup_) + "\\" + tag_ + ".lnk";
+    const std::vector<std::string> expected{
+        "FILE|" + tag_ + "|" + file,
+        "HKCU|" + tag_ + "AOn|" + kHkcuRun + tag_ + "AOn",
+        "HKCU|" + tag_ + "BOff|" + kHkcuRun + tag_ + "BOff",
+        "HKCU|Vornetta" + tag_ + "|" + kHkcuRun + "Vornetta" + tag_,
+        "SERV|" + Utf8(L"보안 \"따옴표\" ") + tag_ + "|" + tag_ + "Auto",
+        "SERV|Demand " + tag_ + "|" + tag_ + "Demand",
+    };
+    EXPECT_EQ(TaggedLines(saved.substr(3), tag_), expected);
+    // The window program formats the same catalogue with the same rule; other tests may add
+    // entries of their own meanwhile, so only this test's lines are compared.
+    TAutorunList catalogue;
+    ReadAutorun(catalogue);
+    EXPECT_EQ(TaggedLines(FormatSavedList(catalogue).substr(3), tag_), TaggedLines(saved.substr(3), tag_));
+
+    const CliRun unwritable = RunCli(L"save \"" + temp_ + L"no such folder\\list.txt\"");
+    EXPECT_EQ(unwritable.ExitCode, 1u);
+    EXPECT_FALSE(unwritable.Err.empty());
+}
+
+TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
+{
+    SeedCatalogue();
+    AddRun(HKEY_LOCAL_MACHINE, kRunPath, wtag_ + L"Machine", L"C:\\Tools\\m.exe");
+    AddRun(HKEY_LOCAL_MACHINE, kRun32Path, wtag_ + L"Machine32", L"C:\\Tools\\m32.exe");
+    const std::wstring file = userStartup_ + L"\\" + wtag_ + L".lnk";
+    values_.push_back({HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L".lnk"});
+    values_.push_back({HKEY_LOCAL_MACHINE, kApprovedRunPath, wtag_ + L"Machine"});
+    values_.push_back({HKEY_LOCAL_MACHINE, kApprovedRun32Path, wtag_ + L"Machine32"});
+    values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"AOn"});
+
+    struct Case {
+        std::wstring from, target;  // as typed: ASCII case does not matter
+        std::string line;           // what the catalogue says after the switch, without the state
+    };
+    const std::string machine = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_ + "Machine";
+    const std::string machine32 =
+        "HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_ + "Machine32";
+    const Case cases[] = {
+        {L"hkcu", L"hkcu\\software\\microsoft\\windows\\currentversion\\run\\" + wtag_ + L"AOn",
+         std::string("HKCU\t") + kHkcuRun + tag_ + "AOn"},
+        {L"HKLM", std::wstring(machine.begin(), machine.end()), "HKLM\t" + machine},
+        {L"HKLM", std::wstring(machine32.begin(), machine32.end()), "HKLM\t" + machine32},
+        {L"file", file, "FILE\t" + Utf8(file)},
+        {L"SERV", wtag_ + L"AUTO", "SERV\t" + tag_ + "Auto"},
+    };
+    for (const auto& [from, target, line] : cases) {
+        for (const bool enable : {false, true}) {
+            const CliRun run = RunCli(std::wstring(enable ? L"enable " : L"disable ") + from + L" \"" + target + L"\"");
+            EXPECT_EQ(run.ExitCode, 0u) << line << run.Err;
+            EXPECT_EQ(run.Out, line + (enable ? "\ton\r\n" : "\toff\r\n"));
+            EXPECT_EQ(run.Err, "");
+        }
+    }
+    // Switched on again, the entries are back on in the list, and the Run values are untouched.
+    const CliRun all = RunCli(L"list --all");
+    for (const auto& line : TaggedLines(all.Out, tag_)) {
+        if (line.find("BOff\t") == std::string::npos && line.find("Demand") == std::string::npos) {
+            EXPECT_TRUE(line.ends_with("\ton")) << line;
+        }
+    }
+    EXPECT_TRUE(HasValue(HKEY_LOCAL_MACHINE, kRun32Path, wtag_ + L"Machine32"));
+    Bytes record;
+    ASSERT_TRUE(GetValue(HKEY_LOCAL_MACHINE, kApprovedRun32Path, wtag_ + L"Machine32", record));
+    EXPECT_EQ(record.at(0), 2);
+
+    // A demand-start service is off; switching it on makes it start automatically.
+    const CliRun on = RunCli(L"enable SERV " + wtag_ + L"Demand");
+    EXPECT_EQ(on.ExitCode, 0u) << on.Err;
+    EXPECT_EQ(on.Out, "SERV\t" + tag_ + "Demand\ton\r\n");
+}
+
+TEST_F(CliTest, AStateThatWindowsKeepsEndsWithOneAndSaysSo)
+{
+    AddService(wtag_ + L"Doomed", L"Doomed " + wtag_, SERVICE_AUTO_START);
+    // A service marked for deletion while a handle keeps it alive is still listed, but the
+    // service manager refuses to change it.
+    const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    ASSERT_NE(manager, nullptr);
+    const SC_HANDLE service = OpenServiceW(manager, (wtag_ + L"Doomed").c_str(), DELETE | SERVICE_QUERY_STATUS);
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(DeleteService(service));
+    const CliRun run = RunCli(L"disable SERV " + wtag_ + L"Doomed");
+    CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+    EXPECT_EQ(run.ExitCode, 1u) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_TRUE(run.Err.starts_with("vornetta-cli: Windows kept SERV " + tag_ + "Doomed on")) << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+}
+
+TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
+{
+    struct Case {
+        std::wstring arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {L"", "no command"},
+        {L"frobnicate", "unknown command 'frobnicate'"},
+        {L"list --bogus", "unknown option '--bogus'"},
+        {L"save --json " + wtag_, "unknown option '--json'"},
+        {L"save", "save needs a file"},
+        {L"list --answer", "--answer needs a file"},
+        {L"list extra", "unexpected argument 'extra'"},
+        {L"enable SERV", "enable needs a kind code and a target"},
+        {L"disable SERV a b", "unexpected argument 'b'"},
+        {L"disable SERV " + wtag_ + L"Missing", "no entry SERV " + tag_ + "Missing"},
+        {L"enable HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + wtag_,
+         "no entry HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_},
+    };
+    for (const auto& [arguments, says] : cases) {
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.ExitCode, 2u) << says;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_TRUE(run.Err.starts_with("vornetta-cli: ")) << run.Err;
+        EXPECT_NE(run.Err.find(says), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << "one line: " << run.Err;
+    }
+
+    const CliRun help = RunCli(L"--help");
+    EXPECT_EQ(help.ExitCode, 0u);
+    EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--answer FILE]"), std::string::npos);
+    const CliRun version = RunCli(L"--version");
+    EXPECT_EQ(version.ExitCode, 0u);
+    EXPECT_EQ(version.Out, "vornetta-cli 1.0.0.1\r\n");
+}
+
+}  // namespace
+}  // namespace vornetta
