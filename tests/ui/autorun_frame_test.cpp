@@ -1,0 +1,220 @@
+#include "ui/autorun_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "core/text.h"
+#include "core/translation.h"
+#include "ui/form.h"
+#include "win/autorun_fixture.h"
+#include "win/win32_error.h"
+#include "window_test_support.h"
+
+namespace vornetta {
+namespace {
+
+using testing_support::PumpMessages;
+
+constexpr wchar_t kOff[] = L"\uC0AC\uC6A9\uC548\uD568";  // the caption that offers switching off
+constexpr wchar_t kOn[] = L"\uC0AC\uC6A9\uD568";         // ... switching on
+
+// A frame on a form, over the real catalogue, with HKCU Run values this test owns.
+class AutorunFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tag_ = test::TestTag();
+        AddRun(L"On", true);
+        AddRun(L"Off", false);
+        AddRun(L"White", true);
+        nameWhite_.Add(tag_ + L"White");
+        form_ = std::make_unique<TForm>(nullptr, L"Form", 412, 382);
+        frame_ = &TComponent::Create<TFrmAutorun>(*form_, form_.get());
+        frame_->SetFileWhite(&fileWhite_);
+        frame_->SetNameWhite(&nameWhite_);
+        frame_->SetNameBlack(&nameBlack_);
+        form_->Show();
+        PumpMessages();
+    }
+
+    void TearDown() override
+    {
+        form_.reset();
+        for (const auto* name : {L"On", L"Off", L"White"}) {
+            test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + name);
+            test::DeleteValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name);
+        }
+    }
+
+    void AddRun(const std::wstring& name, bool on)
+    {
+        test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + name, L"C:\\windows\\system32\\notepad.exe /x");
+        test::SetBinary(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name, test::Record(on ? 2 : 3));
+    }
+
+    std::wstring Target(const std::wstring& name) const
+    {
+        return L"HKCU\\" + std::wstring(test::kRunPath) + L"\\" + tag_ + name;
+    }
+
+    int RowOf(const std::wstring& name) const { return frame_->FindAutorunNode(Target(name), L"HKCU"); }
+
+    // The row a scan finds, for comparing with the index.
+    int ScanFor(const std::wstring& name) const
+    {
+        auto& list = *frame_->ListAutorun;
+        for (int row = 0; row < list.RowCount(); ++row)
+            if (list.RowRecord(row)->Target == Target(name)) return row;
+        return -1;
+    }
+
+    std::wstring tag_;
+    NameList fileWhite_;
+    NameList nameWhite_;
+    NameList nameBlack_;
+    std::unique_ptr<TForm> form_;
+    TFrmAutorun* frame_ = nullptr;
+};
+
+TEST_F(AutorunFrameTest, FirstLoadShowsSwitchedOnUnlistedEntriesAndTheBoxAddsTheOthersInGrey)
+{
+    EXPECT_EQ(frame_->ListAutorun->RowCount(), 0);
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    ASSERT_GE(RowOf(L"On"), 0);
+    EXPECT_EQ(RowOf(L"On"), ScanFor(L"On"));
+    EXPECT_EQ(RowOf(L"Off"), -1);
+    EXPECT_EQ(RowOf(L"White"), -1);
+    // Wine's own services carry the gears; every row is switched on.
+    bool sawService = false;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const auto& item = *list.RowRecord(row);
+        EXPECT_TRUE(item.Enabled) << item.Target;
+        if (item.From == L"SERV") {
+            sawService = true;
+            EXPECT_EQ(item.Icon, 3);
+        }
+        if (item.From == L"SCHE") {
+            EXPECT_EQ(item.Icon, 2);
+        }
+    }
+    EXPECT_TRUE(sawService);
+    // Notepad's icon was extracted after the four built-in pictures.
+    EXPECT_GE(list.RowRecord(RowOf(L"On"))->Icon, 4);
+
+    SendMessageW(frame_->ChkAllList->Handle(), BM_CLICK, 0, 0);
+    ASSERT_GE(RowOf(L"Off"), 0);
+    EXPECT_FALSE(list.RowRecord(RowOf(L"Off"))->Enabled);
+    EXPECT_EQ(RowOf(L"White"), -1);
+
+    SendMessageW(frame_->ChkAllList->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(RowOf(L"Off"), -1);
+    EXPECT_GE(RowOf(L"On"), 0);
+}
+
+TEST_F(AutorunFrameTest, SwitchingKeepsTheRowSelectedAndTheButtonFollowsTheStateReadBack)
+{
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const int row = RowOf(L"On");
+    ASSERT_GE(row, 0);
+    list.SelectRow(row);
+    frame_->ListAutorunClick();
+    EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+    EXPECT_FALSE(frame_->BtnAutorun->Down());
+
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(RowOf(L"On"), row);
+    EXPECT_EQ(list.FirstSelectedRow(), row);
+    EXPECT_FALSE(list.RowRecord(row)->Enabled);
+    EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOn));
+    EXPECT_TRUE(frame_->BtnAutorun->Down());
+    EXPECT_TRUE(frame_->BtnAutorun->Enabled());
+    test::Bytes record;
+    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"On", record));
+    EXPECT_EQ(record[0], 3);
+
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(RowOf(L"On"), row);
+    EXPECT_TRUE(list.RowRecord(row)->Enabled);
+    EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+    EXPECT_FALSE(frame_->BtnAutorun->Down());
+
+    // Switched off again, the row goes with F5, with or without shift keys.
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    ASSERT_GE(RowOf(L"On"), 0);
+    frame_->ListAutorunKeyDown(VK_F5, TListViewBase::kShift | TListViewBase::kCtrl);
+    EXPECT_EQ(RowOf(L"On"), -1);
+    EXPECT_EQ(ScanFor(L"On"), -1);
+}
+
+TEST_F(AutorunFrameTest, ARefusedSwitchLeavesRowAndButtonTellingTheTruth)
+{
+    frame_->LoadAutorun();
+    const int row = RowOf(L"On");
+    ASSERT_GE(row, 0);
+    frame_->ListAutorun->SelectRow(row);
+    frame_->ListAutorunClick();
+    // The entry vanishes between the click on the list and the switch: nothing is left to
+    // switch, and the button must not show the switch as done.
+    test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"On");
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(RowOf(L"On"), -1);
+    EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+    EXPECT_FALSE(frame_->BtnAutorun->Down());
+}
+
+TEST_F(AutorunFrameTest, AnEntryThatLeavesTheCatalogueLosesItsRow)
+{
+    frame_->LoadAutorun();
+    ASSERT_GE(RowOf(L"On"), 0);
+    test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"On");
+    frame_->LoadAutorun();
+    EXPECT_EQ(RowOf(L"On"), -1);
+    EXPECT_EQ(ScanFor(L"On"), -1);
+}
+
+TEST_F(AutorunFrameTest, SavedFileListsTheWholeCatalogueIncludingHiddenEntries)
+{
+    frame_->LoadAutorun();
+    wchar_t folder[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + tag_ + L".txt";
+    frame_->SaveList(path);
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.close();
+    DeleteFileW(path.c_str());
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    const std::string tag(tag_.begin(), tag_.end());
+    const std::string lines = "\r\n" + bytes.substr(3);  // every line now starts after a CR LF
+    for (const char* name : {"On", "Off", "White"}) {
+        const std::string line = "\r\nHKCU|" + tag + name + "|HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" +
+                                 tag + name + "\r\n";
+        EXPECT_NE(lines.find(line), std::string::npos) << name;
+    }
+    // A folder where the file should go cannot be written.
+    EXPECT_THROW(frame_->SaveList(folder), Win32Error);
+}
+
+TEST_F(AutorunFrameTest, DoubleClickOpensTheEntryPageOfTheFocusedRow)
+{
+    std::wstring opened;
+    frame_->OpenAddress = [&](std::wstring_view address) { opened = address; };
+    frame_->ListAutorunDblClick();
+    EXPECT_TRUE(opened.empty());
+    frame_->LoadAutorun();
+    frame_->ListAutorun->SelectRow(RowOf(L"On"));
+    frame_->ListAutorunDblClick();
+    EXPECT_EQ(opened, L"https://www.tessarin.example/entry/hkcu/" + AsciiLower(tag_) + L"on");
+}
+
+}  // namespace
+}  // namespace vornetta
