@@ -71,6 +71,14 @@ TEST_F(MainWindowTest, TheListStaysEmptyUntilTheAnswerArrivesThenLoadsWithTheAns
     EXPECT_FALSE(form.Caption().empty());
     EXPECT_TRUE(form.BtnHome->Down());
     EXPECT_EQ(form.PnlMain->ActiveCardIndex(), 0);
+    // The list fills the card above the button strip.
+    const HWND list = form.Frame().ListAutorun->Handle();
+    EXPECT_TRUE(IsWindowVisible(list));
+    RECT rect{};
+    GetWindowRect(list, &rect);
+    EXPECT_GT(rect.right - rect.left, 300);
+    EXPECT_GT(rect.bottom - rect.top, 250);
+    EXPECT_TRUE(IsWindowVisible(form.Frame().BtnAutorun->Handle()));
 
     ASSERT_TRUE(WaitForRows(form));
     EXPECT_TRUE(Shows(form, L"On"));
@@ -104,6 +112,32 @@ TEST_F(MainWindowTest, AnAcceptedUpdateClosesTheWindowWithoutLoading)
     EXPECT_TRUE(testing_support::WaitUntil([&] { return closed; }));
     EXPECT_EQ(form.HandleAllocated(), nullptr);
     EXPECT_EQ(form.Frame().ListAutorun->RowCount(), 0);
+}
+
+// A second instance under the same logon ends at once, silently, with exit code 0.
+TEST(SingleInstanceTest, ASecondInstanceEndsAtOnceWithExitCodeZero)
+{
+    const HANDLE mutex = CreateMutexW(nullptr, TRUE, L"VornettaMutex");
+    ASSERT_NE(mutex, nullptr);
+    wchar_t self[MAX_PATH]{};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring program(self);
+    program = program.substr(0, program.find_last_of(L'\\')) + L"\\" VORNETTA_PROGRAM_FROM_TESTS;
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    const DWORD waited = WaitForSingleObject(process.hProcess, 10000);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(mutex);
+    EXPECT_EQ(waited, WAIT_OBJECT_0);
+    EXPECT_EQ(exitCode, 0u);
 }
 
 }  // namespace
