@@ -1,16 +1,20 @@
 #include "ui/autorun_frame.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/text.h"
 #include "core/translation.h"
+#include "core/error_report.h"
 #include "ui/form.h"
+#include "win/folders.h"
 #include "win/autorun_fixture.h"
 #include "win/win32_error.h"
 #include "window_test_support.h"
@@ -169,6 +173,42 @@ TEST_F(AutorunFrameTest, ARefusedSwitchLeavesRowAndButtonTellingTheTruth)
     EXPECT_FALSE(frame_->BtnAutorun->Down());
 }
 
+TEST_F(AutorunFrameTest, ASwitchThatFailsReachesTheErrorReportingAndLeavesTheListAsItWas)
+{
+    const test::ScopedWindowsVersion windows(6);
+    const std::wstring folder = GetKnownFolder(CSIDL_STARTUP);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"\\" + tag_ + L".lnk";
+    {
+        std::ofstream file(std::filesystem::path(path), std::ios::binary);
+        file << "start";
+    }
+    frame_->LoadAutorun();
+    const int row = frame_->FindAutorunNode(path, L"FILE");
+    ASSERT_GE(row, 0);
+    frame_->ListAutorun->SelectRow(row);
+    frame_->ListAutorunClick();
+    // Before Windows 10 switching off deletes the file; a folder in its place cannot be deleted.
+    DeleteFileW(path.c_str());
+    ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+    std::vector<DWORD> reported;
+    SetErrorReporter([&](const std::exception& error) {
+        const auto* win32 = dynamic_cast<const Win32Error*>(&error);
+        reported.push_back(win32 ? win32->Code() : 0);
+    });
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    SetErrorReporter({});
+    RemoveDirectoryW(path.c_str());
+
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0], 0u);
+    EXPECT_TRUE(frame_->BtnAutorun->Enabled());
+    EXPECT_EQ(frame_->FindAutorunNode(path, L"FILE"), row);
+    EXPECT_TRUE(frame_->ListAutorun->RowRecord(row)->Enabled);
+    EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+    EXPECT_FALSE(frame_->BtnAutorun->Down());
+}
+
 TEST_F(AutorunFrameTest, AnEntryThatLeavesTheCatalogueLosesItsRow)
 {
     frame_->LoadAutorun();
@@ -184,7 +224,7 @@ TEST_F(AutorunFrameTest, SavedFileListsTheWholeCatalogueIncludingHiddenEntries)
     frame_->LoadAutorun();
     wchar_t folder[MAX_PATH]{};
     GetTempPathW(MAX_PATH, folder);
-    const std::wstring path = std::wstring(folder) + tag_ + L".txt";
+    const std::wstring path = std::wstring(folder) + tag_ + L".lnk";
     frame_->SaveList(path);
     std::ifstream file(std::filesystem::path(path), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
