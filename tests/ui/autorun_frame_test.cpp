@@ -209,6 +209,34 @@ TEST_F(AutorunFrameTest, ASwitchThatFailsReachesTheErrorReportingAndLeavesTheLis
     EXPECT_FALSE(frame_->BtnAutorun->Down());
 }
 
+TEST_F(AutorunFrameTest, RowsAre24PixelsAt96DpiScaledAndTheKindColumnIsConsolas)
+{
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const auto rowHeight = [&] {
+        RECT rect{};
+        ListView_GetItemRect(list.Handle(), 0, &rect, LVIR_BOUNDS);
+        return rect.bottom - rect.top;
+    };
+    ASSERT_GT(list.RowCount(), 0);
+    EXPECT_EQ(rowHeight(), 24);
+    const TAutorunItem& item = *list.RowRecord(0);
+    EXPECT_EQ(list.OnDrawText(item, 0), nullptr);
+    LOGFONTW font{};
+    ASSERT_NE(GetObjectW(list.OnDrawText(item, 1), sizeof font, &font), 0);
+    EXPECT_STREQ(font.lfFaceName, L"Consolas");
+
+    RECT window{};
+    GetWindowRect(form_->Handle(), &window);
+    SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&window));
+    PumpMessages();
+    EXPECT_EQ(rowHeight(), 36);
+    LOGFONTW listFont{};
+    GetObjectW(list.Font(), sizeof listFont, &listFont);
+    ASSERT_NE(GetObjectW(list.OnDrawText(item, 1), sizeof font, &font), 0);
+    EXPECT_EQ(font.lfHeight, listFont.lfHeight);
+}
+
 TEST_F(AutorunFrameTest, AnEntryThatLeavesTheCatalogueLosesItsRow)
 {
     frame_->LoadAutorun();
