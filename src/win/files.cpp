@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "win/unique_handle.h"
+#include "win/win32_error.h"
 
 namespace vornetta {
 
@@ -18,6 +21,21 @@ bool FileExists(const std::wstring& path)
     const UniqueFileHandle target(opened == INVALID_HANDLE_VALUE ? nullptr : opened);
     BY_HANDLE_FILE_INFORMATION info{};
     return target && GetFileInformationByHandle(target.get(), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void WriteFileBytes(const std::wstring& path, std::string_view bytes)
+{
+    const HANDLE created =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) throw Win32Error(GetLastError());
+    const UniqueFileHandle file(created);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
+        DWORD done = 0;
+        if (!WriteFile(file.get(), bytes.data() + written, chunk, &done, nullptr)) throw Win32Error(GetLastError());
+        written += done;
+    }
 }
 
 }  // namespace vornetta

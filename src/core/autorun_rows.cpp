@@ -1,0 +1,142 @@
+#include "core/autorun_rows.h"
+
+#include <unordered_set>
+
+#include "core/text.h"
+#include "core/text_lines.h"
+
+namespace vornetta {
+namespace {
+
+std::wstring IndexKey(std::wstring_view from, std::wstring_view target)
+{
+    std::wstring key = AsciiLower(from);
+    key += L'|';
+    key += AsciiLower(target);
+    return key;
+}
+
+// The catalogue's own key: exact text, as seen entries are recorded.
+std::wstring SeenKey(std::wstring_view from, std::wstring_view target)
+{
+    std::wstring key(from);
+    key += L'|';
+    key += target;
+    return key;
+}
+
+bool IsUnreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+std::wstring PercentEncode(std::wstring_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::wstring encoded;
+    for (const char byte : EncodeUtf8(text)) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (IsUnreserved(c)) {
+            encoded += static_cast<wchar_t>(c);
+        } else {
+            encoded += L'%';
+            encoded += static_cast<wchar_t>(kHex[c >> 4]);
+            encoded += static_cast<wchar_t>(kHex[c & 0x0F]);
+        }
+    }
+    return encoded;
+}
+
+}  // namespace
+
+void AutorunRowIndex::Rebuild(AutorunRowStore& rows)
+{
+    rows_.clear();
+    for (int row = 0; row < rows.RowCount(); ++row) Appended(rows.Row(row), row);
+}
+
+void AutorunRowIndex::Appended(const TAutorunItem& item, int row)
+{
+    rows_.try_emplace(IndexKey(item.From, item.Target), row);
+}
+
+std::optional<int> AutorunRowIndex::Find(std::wstring_view from, std::wstring_view target) const
+{
+    const auto found = rows_.find(IndexKey(from, target));
+    if (found == rows_.end()) return std::nullopt;
+    return found->second;
+}
+
+bool ShowsNewEntry(const TAutorunInfo& entry, const AutorunFilter& filter)
+{
+    if (entry.Caption.empty()) return false;
+    if (!entry.Enabled && !filter.ShowSwitchedOff) return false;
+    const auto listed = [](const NameList* list, std::wstring_view value, MatchMode mode) {
+        return list && MatchesList(*list, value, mode);
+    };
+    switch (KindOf(entry.From)) {
+    case AutorunKind::File:
+        return !listed(filter.FileWhite, entry.Target, MatchMode::File);
+    case AutorunKind::Service:
+        return !listed(filter.NameWhite, entry.Target, MatchMode::Name);
+    case AutorunKind::Task:
+    case AutorunKind::Registry:
+        return !listed(filter.NameWhite, FileNamePart(entry.Target), MatchMode::Name);
+    }
+    return false;
+}
+
+void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAutorunList& catalogue,
+                      const AutorunFilter& filter, const DescribeEntry& describe)
+{
+    std::unordered_set<std::wstring> seen;
+    for (const auto& entry : catalogue) {
+        seen.insert(SeenKey(entry->From, entry->Target));
+        if (const auto row = index.Find(entry->From, entry->Target)) {
+            rows.Row(*row).Enabled = entry->Enabled;
+            continue;
+        }
+        if (!ShowsNewEntry(*entry, filter)) continue;
+        RowLook look = describe(*entry);
+        TAutorunItem item{look.ProductName.empty() ? entry->Caption : std::move(look.ProductName), entry->Target,
+                          entry->From, look.Icon, entry->Enabled};
+        rows.AppendRow(item);
+        index.Appended(item, rows.RowCount() - 1);
+    }
+    bool deleted = false;
+    for (int row = rows.RowCount() - 1; row >= 0; --row) {
+        const TAutorunItem& item = rows.Row(row);
+        if (seen.contains(SeenKey(item.From, item.Target))) continue;
+        rows.DeleteRow(row);
+        deleted = true;
+    }
+    if (deleted) index.Rebuild(rows);
+}
+
+std::string SavedListText(const TAutorunList& catalogue)
+{
+    std::wstring text;
+    for (const auto& entry : catalogue) {
+        text += entry->From;
+        text += L'|';
+        text += entry->Caption;
+        text += L'|';
+        text += entry->Target;
+        text += L"\r\n";
+    }
+    return "\xEF\xBB\xBF" + EncodeUtf8(text);
+}
+
+std::wstring EntryPageAddress(std::wstring_view host, std::wstring_view from, std::wstring_view target)
+{
+    std::wstring address = L"https://";
+    address += host;
+    address += L"/entry/";
+    address += PercentEncode(AsciiLower(from));
+    address += L'/';
+    address += PercentEncode(AsciiLower(FileNamePart(target)));
+    return address;
+}
+
+}  // namespace vornetta

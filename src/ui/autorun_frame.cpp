@@ -1,0 +1,239 @@
+#include "ui/autorun_frame.h"
+
+#include "core/builtin_pictures.h"
+#include "core/translation.h"
+#include "service_config.h"
+#include "ui/save_dialog.h"
+#include "ui/translate_component.h"
+#include "win/autorun.h"
+#include "win/file_version.h"
+#include "win/files.h"
+#include "win/shell_open.h"
+
+namespace vornetta {
+
+// The list's rows as the core merge sees them.
+class TFrmAutorun::Rows final : public AutorunRowStore {
+public:
+    explicit Rows(TListView<TAutorunItem>& list) : list_(list) {}
+    int RowCount() const override { return list_.RowCount(); }
+    TAutorunItem& Row(int row) override { return *list_.RowRecord(row); }
+    void AppendRow(TAutorunItem item) override { list_.AddRow(std::move(item)); }
+    void DeleteRow(int row) override { list_.DeleteRow(row); }
+
+private:
+    TListView<TAutorunItem>& list_;
+};
+
+TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent) : TPanel(owner, L"FrmAutorun", parent)
+{
+    SetAlign(TAlign::alClient);
+
+    PnlAutorun = &Create<TPanel>(*this, L"PnlAutorun", this);
+    PnlAutorun->SetAlign(TAlign::alBottom);
+    PnlAutorun->SetBounds(0, 0, 100, 49);
+    PnlAutorun->SetPadding({0, 8, 0, 8});
+
+    BtnAutorun = &Create<TStyledButton>(*this, L"BtnAutorun", PnlAutorun,
+                                        ButtonStyle{L"Tessarin", L"", L"Outline", 4});
+    BtnAutorun->SetAlign(TAlign::alRight);
+    BtnAutorun->SetBounds(0, 0, 84, 33);
+    BtnAutorun->SetCaption(L"\uC0AC\uC6A9\uC548\uD568");  // 사용안함
+    BtnAutorun->OnClick = [this] { BtnAutorunClick(); };
+
+    ChkAllList = &Create<TCheckBox>(*this, L"ChkAllList", PnlAutorun);
+    ChkAllList->SetBounds(2, 16, 135, 17);
+    ChkAllList->SetCaption(L"\uC804\uCCB4\uBAA9\uB85D");  // 전체목록
+    ChkAllList->OnClick = [this] { ChkAllListClick(); };
+
+    DataIcon = &Create<TImageCollection>(*this, L"DataIcon");
+    DataIcon->AddPicture(L"page", BlankPagePicture());
+    DataIcon->AddPicture(L"registry", RegistryPicture());
+    DataIcon->AddPicture(L"clock", ClockPicture());
+    DataIcon->AddPicture(L"gears", GearsPicture());
+    ListIcon = &Create<TImageList>(*this, L"ListIcon", Scale(16), Scale(16));
+    ListIcon->SetCollection(DataIcon);
+
+    Menu = &Create<TPopupMenu>(*this, L"Menu");
+    BtnSave = &Menu->Items().Add(L"BtnSave", L"\uBAA9\uB85D \uC800\uC7A5");  // 목록 저장
+    BtnSave->OnClick = [this] { BtnSaveClick(); };
+
+    ListAutorun = &Create<TListView<TAutorunItem>>(*this, L"ListAutorun", this);
+    ListAutorun->SetAlign(TAlign::alClient);
+    ListAutorun->SetPopupMenu(Menu);
+
+    TranslateComponent(this);
+
+    ListAutorun->SetColumns({{Translate(L"\uD504\uB85C\uADF8\uB7A8 \uC774\uB984"), 100},  // 프로그램 이름
+                             {Translate(L"\uCD9C\uCC98"), 64}},                             // 출처
+                            0);
+    ListAutorun->SetImageList(ListIcon->Handle());
+    ListAutorun->OnGetText = [](const TAutorunItem& item, int column) { return column == 0 ? item.FileName : item.From; };
+    ListAutorun->OnGetImageIndex = [](const TAutorunItem& item, int column) { return column == 0 ? item.Icon : -1; };
+    ListAutorun->OnPaintText = [](const TAutorunItem& item, int) -> std::optional<COLORREF> {
+        if (item.Enabled) return std::nullopt;
+        return GetSysColor(COLOR_GRAYTEXT);
+    };
+    ListAutorun->OnDrawText = [this](const TAutorunItem&, int column) -> HFONT {
+        return column == 1 ? ConsolasFont() : nullptr;
+    };
+    ListAutorun->OnMeasureItem = [this] { return ListAutorun->Scale(24); };
+    ListAutorun->OnClick = [this] { ListAutorunClick(); };
+    ListAutorun->OnDblClick = [this] { ListAutorunDblClick(); };
+    ListAutorun->OnKeyDown = [this](WORD key, int shift) { ListAutorunKeyDown(key, shift); };
+}
+
+TFrmAutorun::~TFrmAutorun() = default;
+
+void TFrmAutorun::ScaleChanged()
+{
+    TPanel::ScaleChanged();
+    ListIcon->Resize(Scale(16), Scale(16));
+    ListAutorun->SetImageList(ListIcon->Handle());
+}
+
+HFONT TFrmAutorun::ConsolasFont()
+{
+    const HFONT listFont = ListAutorun->Font();
+    if (!FConsolas || FConsolasFrom != listFont) {
+        LOGFONTW font{};
+        GetObjectW(listFont, sizeof font, &font);
+        lstrcpynW(font.lfFaceName, L"Consolas", LF_FACESIZE);
+        FConsolas.reset(CreateFontIndirectW(&font));
+        FConsolasFrom = listFont;
+    }
+    return FConsolas.get();
+}
+
+void TFrmAutorun::ClearRows()
+{
+    if (ListAutorun) ListAutorun->Clear();
+    FRowIndex.Clear();
+}
+
+int TFrmAutorun::FindAutorunNode(std::wstring_view target, std::wstring_view from) const
+{
+    return FRowIndex.Find(from, target).value_or(-1);
+}
+
+RowLook TFrmAutorun::DescribeEntry(const TAutorunInfo& entry)
+{
+    switch (KindOf(entry.From)) {
+    case AutorunKind::Task:
+        return {L"", 2};
+    case AutorunKind::Service:
+        return {L"", 3};
+    case AutorunKind::File:
+    case AutorunKind::Registry:
+        break;
+    }
+    static const std::wstring kKeys[] = {L"ProductName"};
+    VersionStrings strings;
+    GetFileVersionStrings(entry.FileName, kKeys, strings);
+    const auto name = strings.find(L"ProductName");
+    return {name == strings.end() ? L"" : name->second,
+            GetIconIndex(FListIconObj, *DataIcon, entry.FileName, 1)};
+}
+
+void TFrmAutorun::LoadAutorun()
+{
+    // Messages already waiting are served first, once.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+
+    ReadAutorun(FListAutoObj);
+    Rows rows(*ListAutorun);
+    const AutorunFilter filter{ChkAllList->Checked(), FFileWhite, FNameWhite};
+    MergeAutorunRows(rows, FRowIndex, FListAutoObj, filter,
+                     [this](const TAutorunInfo& entry) { return DescribeEntry(entry); });
+    ListAutorun->Repaint();
+}
+
+void TFrmAutorun::SetButtonFor(bool enabled)
+{
+    BtnAutorun->SetCaption(Translate(enabled ? L"\uC0AC\uC6A9\uC548\uD568" : L"\uC0AC\uC6A9\uD568"));  // 사용안함 / 사용함
+    BtnAutorun->SetDown(!enabled);
+}
+
+void TFrmAutorun::ListAutorunClick()
+{
+    const int row = ListAutorun->FocusedRow();
+    if (row < 0) return;
+    if (const auto* item = ListAutorun->RowRecord(row)) SetButtonFor(item->Enabled);
+}
+
+void TFrmAutorun::BtnAutorunClick()
+{
+    BtnAutorun->SetEnabled(false);
+    struct Reenable {
+        TStyledButton* button;
+        ~Reenable() { button->SetEnabled(true); }
+    } reenable{BtnAutorun};
+
+    const int row = ListAutorun->FirstSelectedRow();
+    const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
+    if (!item) {
+        LoadAutorun();
+        return;
+    }
+    const std::wstring target = item->Target;
+    const std::wstring from = item->From;
+    SetAutorunEnabled(target, from, !item->Enabled);
+    LoadAutorun();
+    // The look follows the state read back, so a refused switch does not show as done.
+    const int switched = FindAutorunNode(target, from);
+    if (switched >= 0) SetButtonFor(ListAutorun->RowRecord(switched)->Enabled);
+}
+
+void TFrmAutorun::ListAutorunDblClick()
+{
+    const int row = ListAutorun->FocusedRow();
+    const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
+    if (!item) return;
+    const std::wstring address = EntryPageAddress(kEntryPageHost, item->From, item->Target);
+    if (OpenAddress) {
+        OpenAddress(address);
+    } else {
+        ShellOpen(address);
+    }
+}
+
+void TFrmAutorun::ListAutorunKeyDown(WORD key, int)
+{
+    if (key != VK_F5) return;
+    ClearRows();
+    LoadAutorun();
+}
+
+void TFrmAutorun::ChkAllListClick()
+{
+    ClearRows();
+    LoadAutorun();
+}
+
+void TFrmAutorun::SaveList(const std::wstring& path) const
+{
+    WriteFileBytes(path, SavedListText(FListAutoObj));
+}
+
+void TFrmAutorun::BtnSaveClick()
+{
+    TSaveDialog dialog;
+    dialog.Title = Translate(L"\uD30C\uC77C \uC800\uC7A5");  // 파일 저장
+    dialog.Filter = Translate(L"\uD14D\uC2A4\uD2B8 \uD30C\uC77C") + L" (*.txt)|*.txt|" +  // 텍스트 파일
+                    Translate(L"\uBAA8\uB4E0 \uD30C\uC77C") + L" (*.*)|*.*";               // 모든 파일
+    dialog.DefaultExt = L"txt";
+    dialog.FilterIndex = 1;
+    dialog.OverwritePrompt = true;
+    if (!dialog.Execute(ListAutorun->Handle())) return;
+    SaveList(dialog.FileName);
+}
+
+}  // namespace vornetta

@@ -1,0 +1,81 @@
+#pragma once
+// The autorun list frame: the filtered catalogue as a two-column list, the switch button, the box
+// for the whole list, and the list's commands (switch, reload, web page, save).
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/autorun_rows.h"
+#include "core/name_list.h"
+#include "ui/check_box.h"
+#include "ui/image_collection.h"
+#include "ui/list_view.h"
+#include "ui/menu.h"
+#include "ui/panel.h"
+#include "ui/styled_button.h"
+#include "win/icon_cache.h"
+
+namespace vornetta {
+
+class TFrmAutorun : public TPanel {
+public:
+    TFrmAutorun(TComponent* owner, TWinControl* parent);
+    ~TFrmAutorun() override;
+
+    bool HasCaption() const override { return false; }
+
+    // Lent by the main window; never freed here.
+    void SetFileWhite(const NameList* list) { FFileWhite = list; }
+    void SetNameWhite(const NameList* list) { FNameWhite = list; }
+    void SetNameBlack(const NameList* list) { FNameBlack = list; }
+
+    // Reads the catalogue and brings the rows up to date.
+    void LoadAutorun();
+    // The first row showing the entry (ASCII case ignored), or -1.
+    int FindAutorunNode(std::wstring_view target, std::wstring_view from) const;
+    // Writes the saved list of the last load; throws Win32Error when the file cannot be written.
+    void SaveList(const std::wstring& path) const;
+
+    void ListAutorunClick();
+    void BtnAutorunClick();
+    void ListAutorunDblClick();
+    void ListAutorunKeyDown(WORD key, int shift);
+    void ChkAllListClick();
+    void BtnSaveClick();
+
+    TListView<TAutorunItem>* ListAutorun = nullptr;
+    TPanel* PnlAutorun = nullptr;
+    TStyledButton* BtnAutorun = nullptr;
+    TCheckBox* ChkAllList = nullptr;
+    TImageList* ListIcon = nullptr;
+    TImageCollection* DataIcon = nullptr;
+    TPopupMenu* Menu = nullptr;
+    TMenuItem* BtnSave = nullptr;
+
+    const TAutorunList& ListAutoObj() const { return FListAutoObj; }
+
+    // Where the entry web page goes; ShellOpen unless a test looks at the address.
+    std::function<void(std::wstring_view address)> OpenAddress;
+
+protected:
+    void ScaleChanged() override;
+
+private:
+    class Rows;
+    void ClearRows();
+    void SetButtonFor(bool enabled);
+    RowLook DescribeEntry(const TAutorunInfo& entry);
+    HFONT ConsolasFont();
+
+    const NameList* FFileWhite = nullptr;
+    const NameList* FNameWhite = nullptr;
+    const NameList* FNameBlack = nullptr;
+    TAutorunList FListAutoObj;
+    IconCache FListIconObj;
+    AutorunRowIndex FRowIndex;
+    UniqueFont FConsolas;
+    HFONT FConsolasFrom = nullptr;
+};
+
+}  // namespace vornetta

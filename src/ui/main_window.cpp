@@ -1,0 +1,119 @@
+#include "ui/main_window.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/builtin_pictures.h"
+#include "core/name_list_json.h"
+#include "core/text_lines.h"
+#include "core/translation.h"
+#include "service_config.h"
+#include "ui/theme_helper.h"
+#include "ui/translate_component.h"
+#include "win/name_list_resource.h"
+#include "win/shell_open.h"
+
+namespace vornetta {
+namespace {
+
+constexpr Color kWhite = Color::Rgb(255, 255, 255);
+
+}  // namespace
+
+TFrmVornetta::TFrmVornetta(TComponent* owner, std::wstring serviceUrl, UpdatePacing pacing)
+    : TForm(owner, L"FrmVornetta", 412, 432)
+{
+    SetCaption(L"Vornetta");
+    SetColor(kWhite);
+
+    PnlHead = &Create<TPanel>(*this, L"PnlHead", this);
+    PnlHead->SetAlign(TAlign::alTop);
+    PnlHead->SetBounds(0, 0, 412, 50);
+
+    PnlLogo = &Create<TPanel>(*this, L"PnlLogo", PnlHead);
+    PnlLogo->SetAlign(TAlign::alRight);
+    PnlLogo->SetBounds(0, 0, 120, 50);
+    ImgLogo = &Create<TVectorImage>(*this, L"ImgLogo", PnlLogo);
+    ImgLogo->SetBounds(3, 0, 112, 50);
+    ImgLogo->SetPicture(LogoPicture());
+    ImgLogo->SetHandCursor(true);
+    ImgLogo->OnClick = [this] { ImgLogoClick(); };
+
+    BtnHead = &Create<TStyledToolbar>(*this, L"BtnHead", PnlHead, ButtonStyle{L"Tessarin", L"", L"Header", 4}, 70, 30, 10);
+    BtnHead->SetAlign(TAlign::alClient);
+    BtnHead->SetMargins({10, 10, 10, 10});
+    BtnHome = &BtnHead->AddButton(L"BtnHome", L"\uCC98\uC74C\uD654\uBA74");  // 처음화면
+    BtnHome->SetDown(true);
+
+    PnlMain = &Create<TCardPanel>(*this, L"PnlMain", this);
+    PnlMain->SetAlign(TAlign::alClient);
+    PnlMain->SetPadding({8, 0, 8, 0});
+    PnlAutorun = &PnlMain->AddCard(L"PnlAutorun");
+    PnlAutorun->SetColor(kWhite);
+
+    FormCreate(std::move(serviceUrl), std::move(pacing));
+}
+
+TFrmVornetta::~TFrmVornetta()
+{
+    FormDestroy();
+}
+
+void TFrmVornetta::FormCreate(std::wstring serviceUrl, UpdatePacing pacing)
+{
+    Create<TThemeHelper>(*this);
+    TranslateComponent(this, L"");
+    SetCaption(Translate(Caption()));
+    SetApplicationTitle(Caption());
+    PnlMain->SetActiveCardIndex(0);
+
+    FileWhite = std::make_unique<NameList>();
+    NameWhite = std::make_unique<NameList>();
+    NameBlack = std::make_unique<NameList>();
+    // A missing default list leaves its list empty; the service's answer can still fill it.
+    LoadListResource(*NameWhite, L"name_white");
+    LoadListResource(*NameBlack, L"name_black");
+
+    FrmAutorun = &Create<TFrmAutorun>(*this, PnlAutorun);
+    FrmAutorun->SetFileWhite(FileWhite.get());
+    FrmAutorun->SetNameWhite(NameWhite.get());
+    FrmAutorun->SetNameBlack(NameBlack.get());
+
+    CheckUpdate(
+        std::move(serviceUrl), [this](bool launched, const std::wstring& data) { UpdateFinished(launched, data); }, 10,
+        std::move(pacing));
+}
+
+void TFrmVornetta::FormDestroy()
+{
+    if (FrmAutorun) {
+        FrmAutorun->SetFileWhite(nullptr);
+        FrmAutorun->SetNameWhite(nullptr);
+        FrmAutorun->SetNameBlack(nullptr);
+    }
+    NameBlack.reset();
+    NameWhite.reset();
+    FileWhite.reset();
+}
+
+void TFrmVornetta::UpdateFinished(bool launched, const std::wstring& data)
+{
+    if (launched) {
+        Close();
+        return;
+    }
+    // Anything but an object (no answer, invalid JSON, another JSON value) merges nothing.
+    const auto answer = nlohmann::json::parse(EncodeUtf8(data), nullptr, false);
+    if (answer.is_object()) {
+        MergeJsonArray(*FileWhite, answer, "file_white");
+        MergeJsonArray(*NameWhite, answer, "name_white");
+        MergeJsonArray(*NameBlack, answer, "name_black");
+    }
+    FrmAutorun->LoadAutorun();
+}
+
+void TFrmVornetta::ImgLogoClick()
+{
+    ShellOpen(kProductPageUrl);
+}
+
+}  // namespace vornetta

@@ -1,0 +1,288 @@
+#include "ui/autorun_frame.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "core/translation.h"
+#include "core/error_report.h"
+#include "ui/form.h"
+#include "win/folders.h"
+#include "win/autorun_fixture.h"
+#include "win/win32_error.h"
+#include "window_test_support.h"
+
+namespace vornetta {
+namespace {
+
+using testing_support::PumpMessages;
+
+constexpr wchar_t kOff[] = L"\uC0AC\uC6A9\uC548\uD568";  // the caption that offers switching off
+constexpr wchar_t kOn[] = L"\uC0AC\uC6A9\uD568";         // ... switching on
+
+// A frame on a form, over the real catalogue, with HKCU Run values this test owns.
+class AutorunFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tag_ = test::TestTag();
+        AddRun(L"On", true);
+        AddRun(L"Off", false);
+        AddRun(L"White", true);
+        nameWhite_.Add(tag_ + L"White");
+        form_ = std::make_unique<TForm>(nullptr, L"Form", 412, 382);
+        frame_ = &TComponent::Create<TFrmAutorun>(*form_, form_.get());
+        frame_->SetFileWhite(&fileWhite_);
+        frame_->SetNameWhite(&nameWhite_);
+        frame_->SetNameBlack(&nameBlack_);
+        form_->Show();
+        PumpMessages();
+    }
+
+    void TearDown() override
+    {
+        form_.reset();
+        for (const auto* name : {L"On", L"Off", L"White"}) {
+            test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + name);
+            test::DeleteValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name);
+        }
+    }
+
+    void AddRun(const std::wstring& name, bool on)
+    {
+        test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + name, L"C:\\windows\\system32\\notepad.exe /x");
+        test::SetBinary(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name, test::Record(on ? 2 : 3));
+    }
+
+    std::wstring Target(const std::wstring& name) const
+    {
+        return L"HKCU\\" + std::wstring(test::kRunPath) + L"\\" + tag_ + name;
+    }
+
+    int RowOf(const std::wstring& name) const { return frame_->FindAutorunNode(Target(name), L"HKCU"); }
+
+    // The row a scan finds, for comparing with the index.
+    int ScanFor(const std::wstring& name) const
+    {
+        auto& list = *frame_->ListAutorun;
+        for (int row = 0; row < list.RowCount(); ++row)
+            if (list.RowRecord(row)->Target == Target(name)) return row;
+        return -1;
+    }
+
+    std::wstring tag_;
+    NameList fileWhite_;
+    NameList nameWhite_;
+    NameList nameBlack_;
+    std::unique_ptr<TForm> form_;
+    TFrmAutorun* frame_ = nullptr;
+};
+
+TEST_F(AutorunFrameTest, FirstLoadShowsSwitchedOnUnlistedEntriesAndTheBoxAddsTheOthersInGrey)
+{
+    EXPECT_EQ(frame_->ListAutorun->RowCount(), 0);
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    ASSERT_GE(RowOf(L"On"), 0);
+    EXPECT_EQ(RowOf(L"On"), ScanFor(L"On"));
+    EXPECT_EQ(RowOf(L"Off"), -1);
+    EXPECT_EQ(RowOf(L"White"), -1);
+    // Wine's own services carry the gears; every row is switched on.
+    bool sawService = false;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const auto& item = *list.RowRecord(row);
+        EXPECT_TRUE(item.Enabled) << item.Target;
+        if (item.From == L"SERV") {
+            sawService = true;
+            EXPECT_EQ(item.Icon, 3);
+        }
+        if (item.From == L"SCHE") {
+            EXPECT_EQ(item.Icon, 2);
+        }
+    }
+    EXPECT_TRUE(sawService);
+    // Notepad's icon was extracted after the four built-in pictures.
+    EXPECT_GE(list.RowRecord(RowOf(L"On"))->Icon, 4);
+
+    SendMessageW(frame_->ChkAllList->Handle(), BM_CLICK, 0, 0);
+    ASSERT_GE(RowOf(L"Off"), 0);
+    EXPECT_FALSE(list.RowRecord(RowOf(L"Off"))->Enabled);
+    EXPECT_EQ(RowOf(L"White"), -1);
+
+    SendMessageW(frame_->ChkAllList->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(RowOf(L"Off"), -1);
+    EXPECT_GE(RowOf(L"On"), 0);
+}
+
+TEST_F(AutorunFrameTest, SwitchingKeepsTheRowSelectedAndTheButtonFollowsTheStateReadBack)
+{
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const int row = RowOf(L"On");
+    ASSERT_GE(row, 0);
+    list.SelectRow(row);
+    frame_->ListAutorunClick();
+    EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+    EXPECT_FALSE(frame_->BtnAutorun->Down());
+
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(RowOf(L"On"), row);
+    EXPECT_EQ(list.FirstSelectedRow(), row);
+    EXPECT_FALSE(list.RowRecord(row)->Enabled);
+    EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOn));
+    EXPECT_TRUE(frame_->BtnAutorun->Down());
+    EXPECT_TRUE(frame_->BtnAutorun->Enabled());
+    test::Bytes record;
+    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"On", record));
+    EXPECT_EQ(record[0], 3);
+
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(RowOf(L"On"), row);
+    EXPECT_TRUE(list.RowRecord(row)->Enabled);
+    EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+    EXPECT_FALSE(frame_->BtnAutorun->Down());
+
+    // Switched off again, the row goes with F5, with or without shift keys.
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    ASSERT_GE(RowOf(L"On"), 0);
+    frame_->ListAutorunKeyDown(VK_F5, TListViewBase::kShift | TListViewBase::kCtrl);
+    EXPECT_EQ(RowOf(L"On"), -1);
+    EXPECT_EQ(ScanFor(L"On"), -1);
+}
+
+TEST_F(AutorunFrameTest, ARefusedSwitchLeavesRowAndButtonTellingTheTruth)
+{
+    frame_->LoadAutorun();
+    const int row = RowOf(L"On");
+    ASSERT_GE(row, 0);
+    frame_->ListAutorun->SelectRow(row);
+    frame_->ListAutorunClick();
+    // The entry vanishes between the click on the list and the switch: nothing is left to
+    // switch, and the button must not show the switch as done.
+    test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"On");
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(RowOf(L"On"), -1);
+    EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+    EXPECT_FALSE(frame_->BtnAutorun->Down());
+}
+
+TEST_F(AutorunFrameTest, ASwitchThatFailsReachesTheErrorReportingAndLeavesTheListAsItWas)
+{
+    const test::ScopedWindowsVersion windows(6);
+    const std::wstring folder = GetKnownFolder(CSIDL_STARTUP);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"\\" + tag_ + L".lnk";
+    {
+        std::ofstream file(std::filesystem::path(path), std::ios::binary);
+        file << "start";
+    }
+    frame_->LoadAutorun();
+    const int row = frame_->FindAutorunNode(path, L"FILE");
+    ASSERT_GE(row, 0);
+    frame_->ListAutorun->SelectRow(row);
+    frame_->ListAutorunClick();
+    // Before Windows 10 switching off deletes the file; a folder in its place cannot be deleted.
+    DeleteFileW(path.c_str());
+    ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+    std::vector<DWORD> reported;
+    SetErrorReporter([&](const std::exception& error) {
+        const auto* win32 = dynamic_cast<const Win32Error*>(&error);
+        reported.push_back(win32 ? win32->Code() : 0);
+    });
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    SetErrorReporter({});
+    RemoveDirectoryW(path.c_str());
+
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0], 0u);
+    EXPECT_TRUE(frame_->BtnAutorun->Enabled());
+    EXPECT_EQ(frame_->FindAutorunNode(path, L"FILE"), row);
+    EXPECT_TRUE(frame_->ListAutorun->RowRecord(row)->Enabled);
+    EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+    EXPECT_FALSE(frame_->BtnAutorun->Down());
+}
+
+TEST_F(AutorunFrameTest, RowsAre24PixelsAt96DpiScaledAndTheKindColumnIsConsolas)
+{
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const auto rowHeight = [&] {
+        RECT rect{};
+        ListView_GetItemRect(list.Handle(), 0, &rect, LVIR_BOUNDS);
+        return rect.bottom - rect.top;
+    };
+    ASSERT_GT(list.RowCount(), 0);
+    EXPECT_EQ(rowHeight(), 24);
+    const TAutorunItem& item = *list.RowRecord(0);
+    EXPECT_EQ(list.OnDrawText(item, 0), nullptr);
+    LOGFONTW font{};
+    ASSERT_NE(GetObjectW(list.OnDrawText(item, 1), sizeof font, &font), 0);
+    EXPECT_STREQ(font.lfFaceName, L"Consolas");
+
+    RECT window{};
+    GetWindowRect(form_->Handle(), &window);
+    SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&window));
+    PumpMessages();
+    EXPECT_EQ(rowHeight(), 36);
+    LOGFONTW listFont{};
+    GetObjectW(list.Font(), sizeof listFont, &listFont);
+    ASSERT_NE(GetObjectW(list.OnDrawText(item, 1), sizeof font, &font), 0);
+    EXPECT_EQ(font.lfHeight, listFont.lfHeight);
+}
+
+TEST_F(AutorunFrameTest, AnEntryThatLeavesTheCatalogueLosesItsRow)
+{
+    frame_->LoadAutorun();
+    ASSERT_GE(RowOf(L"On"), 0);
+    test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"On");
+    frame_->LoadAutorun();
+    EXPECT_EQ(RowOf(L"On"), -1);
+    EXPECT_EQ(ScanFor(L"On"), -1);
+}
+
+TEST_F(AutorunFrameTest, SavedFileListsTheWholeCatalogueIncludingHiddenEntries)
+{
+    frame_->LoadAutorun();
+    wchar_t folder[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + tag_ + L".lnk";
+    frame_->SaveList(path);
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.close();
+    DeleteFileW(path.c_str());
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    const std::string tag(tag_.begin(), tag_.end());
+    const std::string lines = "\r\n" + bytes.substr(3);  // every line now starts after a CR LF
+    for (const char* name : {"On", "Off", "White"}) {
+        const std::string line = "\r\nHKCU|" + tag + name + "|HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" +
+                                 tag + name + "\r\n";
+        EXPECT_NE(lines.find(line), std::string::npos) << name;
+    }
+    // A folder where the file should go cannot be written.
+    EXPECT_THROW(frame_->SaveList(folder), Win32Error);
+}
+
+TEST_F(AutorunFrameTest, DoubleClickOpensTheEntryPageOfTheFocusedRow)
+{
+    std::wstring opened;
+    frame_->OpenAddress = [&](std::wstring_view address) { opened = address; };
+    frame_->ListAutorunDblClick();
+    EXPECT_TRUE(opened.empty());
+    frame_->LoadAutorun();
+    frame_->ListAutorun->SelectRow(RowOf(L"On"));
+    frame_->ListAutorunDblClick();
+    EXPECT_EQ(opened, L"https://www.tessarin.example/entry/hkcu/" + AsciiLower(tag_) + L"on");
+}
+
+}  // namespace
+}  // namespace vornetta
