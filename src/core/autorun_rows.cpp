@@ -1,5 +1,7 @@
 #include "core/autorun_rows.h"
 
+#include "core/autorun_filter.h"
+
 #include <unordered_set>
 
 #include "core/text.h"
@@ -68,28 +70,12 @@ std::optional<int> AutorunRowIndex::Find(std::wstring_view from, std::wstring_vi
     return found->second;
 }
 
-bool ShowsNewEntry(const TAutorunInfo& entry, const AutorunFilter& filter)
-{
-    if (entry.Caption.empty()) return false;
-    if (!entry.Enabled && !filter.ShowSwitchedOff) return false;
-    const auto listed = [](const NameList* list, std::wstring_view value, MatchMode mode) {
-        return list && MatchesList(*list, value, mode);
-    };
-    switch (KindOf(entry.From)) {
-    case AutorunKind::File:
-        return !listed(filter.FileWhite, entry.Target, MatchMode::File);
-    case AutorunKind::Service:
-        return !listed(filter.NameWhite, entry.Target, MatchMode::Name);
-    case AutorunKind::Task:
-    case AutorunKind::Registry:
-        return !listed(filter.NameWhite, FileNamePart(entry.Target), MatchMode::Name);
-    }
-    return false;
-}
-
 void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAutorunList& catalogue,
                       const AutorunFilter& filter, const DescribeEntry& describe)
 {
+    static const NameList kNoNames;
+    const AutorunNameLists lists{filter.FileWhite ? *filter.FileWhite : kNoNames,
+                                 filter.NameWhite ? *filter.NameWhite : kNoNames, kNoNames};
     std::unordered_set<std::wstring> seen;
     for (const auto& entry : catalogue) {
         seen.insert(SeenKey(entry->From, entry->Target));
@@ -97,7 +83,7 @@ void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAuto
             rows.Row(*row).Enabled = entry->Enabled;
             continue;
         }
-        if (!ShowsNewEntry(*entry, filter)) continue;
+        if (!IsAutorunRowAdded(*entry, lists, filter.ShowSwitchedOff)) continue;
         RowLook look = describe(*entry);
         TAutorunItem item{look.ProductName.empty() ? entry->Caption : std::move(look.ProductName), entry->Target,
                           entry->From, look.Icon, entry->Enabled};
@@ -112,20 +98,6 @@ void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAuto
         deleted = true;
     }
     if (deleted) index.Rebuild(rows);
-}
-
-std::string SavedListText(const TAutorunList& catalogue)
-{
-    std::wstring text;
-    for (const auto& entry : catalogue) {
-        text += entry->From;
-        text += L'|';
-        text += entry->Caption;
-        text += L'|';
-        text += entry->Target;
-        text += L"\r\n";
-    }
-    return "\xEF\xBB\xBF" + EncodeUtf8(text);
 }
 
 std::wstring EntryPageAddress(std::wstring_view host, std::wstring_view from, std::wstring_view target)

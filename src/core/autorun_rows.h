@@ -54,11 +54,6 @@ struct AutorunFilter {
     const NameList* NameWhite = nullptr;
 };
 
-// False for an entry without caption, a switched-off entry unless the filter shows them, and an
-// entry that a whitelist names: a startup file by its path in FileWhite, a task or Run value by
-// the file-name part of its target and a service by its name in NameWhite.
-bool ShowsNewEntry(const TAutorunInfo& entry, const AutorunFilter& filter);
-
 // What a new row shows: its product name (empty for none) and picture.
 struct RowLook {
     std::wstring ProductName;
@@ -67,14 +62,10 @@ struct RowLook {
 using DescribeEntry = std::function<RowLook(const TAutorunInfo& entry)>;
 
 // Brings the rows up to date with the catalogue: an entry that has a row only lends it its
-// state; an entry that ShowsNewEntry lets through is described and appended; a row whose entry
+// state; an entry that IsAutorunRowAdded lets through is described and appended; a row whose entry
 // is no longer in the catalogue is deleted. Rows keep their order; the index follows.
 void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAutorunList& catalogue,
                       const AutorunFilter& filter, const DescribeEntry& describe);
-
-// The saved list: UTF-8 with byte order mark, one "From|Caption|Target" line per entry, in
-// catalogue order, each ended by CR LF. Nothing is escaped.
-std::string SavedListText(const TAutorunList& catalogue);
 
 // The maker's web page about an entry: https://host/entry/ and the key, kind code "/" file-name
 // part of the target, ASCII-lower-cased and percent-encoded (UTF-8) outside the unreserved

@@ -1,5 +1,7 @@
 #include "ui/autorun_frame.h"
 
+#include "core/saved_list.h"
+
 #include "core/builtin_pictures.h"
 #include "core/translation.h"
 #include "service_config.h"
@@ -220,7 +222,7 @@ void TFrmAutorun::ChkAllListClick()
 
 void TFrmAutorun::SaveList(const std::wstring& path) const
 {
-    WriteFileBytes(path, SavedListText(FListAutoObj));
+    WriteFileBytes(path, FormatSavedList(FListAutoObj));
 }
 
 void TFrmAutorun::BtnSaveClick()

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/autorun_rows.h"
+
+#include "core/saved_list.h"
 #include "core/text.h"
 
 namespace vornetta {
@@ -153,15 +155,15 @@ TEST_F(MergeTest, IndexAnswersAsAScanFromTheFirstRowThroughTenThousandRows)
     EXPECT_EQ(index.Find(L"SERV", L"svc1"), std::nullopt);
 }
 
-TEST(SavedListTextTest, WritesEveryEntryInCatalogueOrderWithMarkAndCrLf)
+TEST(SavedListTest, WritesEveryEntryInCatalogueOrderWithMarkAndCrLf)
 {
     TAutorunList catalogue;
-    EXPECT_EQ(SavedListText(catalogue), "\xEF\xBB\xBF");
+    EXPECT_EQ(FormatSavedList(catalogue), "\xEF\xBB\xBF");
     catalogue.push_back(Entry(L"HKLM", L"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\SecurityHealth", true,
                               L"SecurityHealth"));
     catalogue.push_back(Entry(L"SERV", L"wuauserv", false, L"Windows Update"));
     catalogue.push_back(Entry(L"FILE", L"C:\\a|b.lnk", true, L"\uD504\uB85C\uADF8\uB7A8"));
-    EXPECT_EQ(SavedListText(catalogue),
+    EXPECT_EQ(FormatSavedList(catalogue),
               "\xEF\xBB\xBF"
               "HKLM|SecurityHealth|HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\SecurityHealth\r\n"
               "SERV|Windows Update|wuauserv\r\n"
