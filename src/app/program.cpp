@@ -1,5 +1,7 @@
-// Process entry: the start-up tables, the error reporting, the single-instance rule, the main
-// window and the message loop.
+// The start-up tables, the error reporting, the single-instance rule, the main window and the
+// message loop.
+#include "app/program.h"
+
 #include <windows.h>
 #include <dbghelp.h>
 #include <shlobj.h>
@@ -11,7 +13,6 @@
 #include "core/error_report.h"
 #include "core/termination.h"
 #include "core/text_lines.h"
-#include "service_config.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/update_dialog.h"
@@ -66,7 +67,7 @@ LONG WINAPI WriteCrashDump(EXCEPTION_POINTERS* exception)
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+int vornetta::RunProgram(const std::wstring& serviceUrl)
 {
     vornetta::LoadTranslation();
     vornetta::LoadFolderPlaceholders();
@@ -76,12 +77,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     SetUnhandledExceptionFilter(WriteCrashDump);
 
     // One instance per logon: a second one ends at once, silently. Both handles live as long as
-    // the process.
+    // the process. Two instances started together can both miss the mutex when opening it, so
+    // the creation decides: only one of them makes it.
     if (OpenMutexW(MUTEX_ALL_ACCESS, FALSE, L"VornettaMutex")) return 0;
-    CreateMutexW(nullptr, TRUE, L"VornettaMutex");
+    if (CreateMutexW(nullptr, TRUE, L"VornettaMutex") && GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
     vornetta::TComponent application(nullptr, L"Application");
-    auto& form = vornetta::TComponent::Create<vornetta::TFrmVornetta>(application, vornetta::kServiceUrl);
+    auto& form = vornetta::TComponent::Create<vornetta::TFrmVornetta>(application, serviceUrl);
     form.OnClose = [] {
         vornetta::SetApplicationTerminating(true);
         PostQuitMessage(0);
