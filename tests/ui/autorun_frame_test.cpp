@@ -1,5 +1,6 @@
 #include "ui/autorun_frame.h"
 
+#include <aclapi.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -287,6 +288,108 @@ TEST_F(AutorunFrameTest, DoubleClickOpensTheEntryPageOfTheFocusedRow)
     frame_->ListAutorun->SelectRow(RowOf(L"On"));
     frame_->ListAutorunDblClick();
     EXPECT_EQ(opened, L"https://www.tessarin.example/entry/hkcu/" + AsciiLower(tag_) + L"on");
+}
+
+// For one scope, a key of the user's registry refuses these rights to everyone (its owner keeps
+// the right to change that, with which it is put back).
+class RefusingKey {
+public:
+    RefusingKey(const wchar_t* path, DWORD refused)
+    {
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, READ_CONTROL | WRITE_DAC | KEY_WOW64_64KEY, &key_) !=
+            ERROR_SUCCESS)
+            return;
+        PACL dacl = nullptr;
+        if (GetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &original_) != ERROR_SUCCESS)
+            return;
+        EXPLICIT_ACCESSW deny{};
+        deny.grfAccessPermissions = refused;
+        deny.grfAccessMode = DENY_ACCESS;
+        deny.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+        deny.Trustee.ptstrName = const_cast<wchar_t*>(L"EVERYONE");
+        PACL denying = nullptr;
+        if (SetEntriesInAclW(1, &deny, dacl, &denying) != ERROR_SUCCESS) return;
+        originalDacl_ = dacl;
+        applied_ = SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, denying,
+                                   nullptr) == ERROR_SUCCESS;
+        LocalFree(denying);
+    }
+    ~RefusingKey()
+    {
+        if (applied_)
+            SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, originalDacl_, nullptr);
+        if (original_) LocalFree(original_);
+        if (key_) RegCloseKey(key_);
+    }
+    RefusingKey(const RefusingKey&) = delete;
+    RefusingKey& operator=(const RefusingKey&) = delete;
+
+    bool Applied() const { return applied_; }
+
+private:
+    HKEY key_ = nullptr;
+    PSECURITY_DESCRIPTOR original_ = nullptr;
+    PACL originalDacl_ = nullptr;
+    bool applied_ = false;
+};
+
+TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen)
+{
+    std::vector<std::string> reported;
+    SetErrorReporter([&](const std::exception& error) { reported.push_back(error.what()); });
+    // Switches one entry through the button; answers whether its row shows it on afterwards.
+    const auto switchRow = [&](const std::wstring& name) {
+        const int row = RowOf(name);
+        frame_->ListAutorun->SelectRow(row);
+        frame_->ListAutorunClick();
+        SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+        EXPECT_EQ(RowOf(name), row);
+        return frame_->ListAutorun->RowRecord(row)->Enabled;
+    };
+    const auto approval = [&](const std::wstring& name) {
+        test::Bytes record;
+        return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name, record) ? record.at(0) : 0;
+    };
+    {
+        // Readable, not writable: the entry shows its state and a switch changes nothing.
+        const RefusingKey approvals(test::kApprovedRunPath, KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
+        ASSERT_TRUE(approvals.Applied());
+        frame_->LoadAutorun();
+        ASSERT_GE(RowOf(L"On"), 0);
+        EXPECT_EQ(RowOf(L"Off"), -1);
+        EXPECT_TRUE(switchRow(L"On"));
+        EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+        EXPECT_FALSE(frame_->BtnAutorun->Down());
+        EXPECT_EQ(approval(L"On"), 2);
+    }
+    {
+        // Neither readable nor writable: the switched-off entry shows the default, on, and stays so.
+        const RefusingKey approvals(test::kApprovedRunPath, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
+        ASSERT_TRUE(approvals.Applied());
+        EXPECT_EQ(approval(L"Off"), 0);  // this test cannot read it either
+        frame_->LoadAutorun();
+        ASSERT_GE(RowOf(L"Off"), 0);
+        EXPECT_TRUE(frame_->ListAutorun->RowRecord(RowOf(L"Off"))->Enabled);
+        EXPECT_TRUE(switchRow(L"Off"));
+        EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+        EXPECT_FALSE(frame_->BtnAutorun->Down());
+    }
+    // Readable again: the record underneath was never changed.
+    EXPECT_EQ(approval(L"Off"), 3);
+    frame_->LoadAutorun();
+    EXPECT_FALSE(frame_->ListAutorun->RowRecord(RowOf(L"Off"))->Enabled);
+    {
+        // A Run key that cannot be read lists none of its values; the other sources still load.
+        const RefusingKey run(test::kRunPath, KEY_QUERY_VALUE);
+        ASSERT_TRUE(run.Applied());
+        frame_->ListAutorunKeyDown(VK_F5, 0);
+        EXPECT_EQ(RowOf(L"On"), -1);
+        EXPECT_GT(frame_->ListAutorun->RowCount(), 0);
+    }
+    SetErrorReporter({});
+    // The refusals are failures the list absorbs: nothing reaches the error reporting.
+    EXPECT_TRUE(reported.empty());
 }
 
 // Rows of seeded entries that are missing although switched on, or there although switched off;
