@@ -30,16 +30,16 @@ struct HttpRequestRecord {
 
 struct HttpReply {
     enum class Kind {
-        Answer,      // status line, headers and body
-        Hang,        // never answer; the connection stays open until the server stops
-        CloseEarly,  // close the connection without a byte of answer
+        Answer,        // status line, headers and body
+        Hang,          // never answer; the connection stays open until the server stops
+        CloseEarly,    // close the connection without a byte of answer
         CloseMidBody,  // send the headers and the first half of the body, then close
     };
     Kind kind = Kind::Answer;
     int status = 200;
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
-    unsigned delayMs = 0;  // wait this long before answering
+    unsigned delayMs = 0;         // wait this long before answering
     unsigned byteIntervalMs = 0;  // when set, the body goes out one byte at a time, this far apart
 };
 
