@@ -17,7 +17,10 @@ namespace vornetta {
 // The list's rows as the core merge sees them.
 class TFrmAutorun::Rows final : public AutorunRowStore {
 public:
-    explicit Rows(TListView<TAutorunItem>& list) : list_(list) {}
+    explicit Rows(TListView<TAutorunItem>& list) : list_(list) { list_.BeginUpdate(); }
+    ~Rows() override { list_.EndUpdate(); }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
     int RowCount() const override { return list_.RowCount(); }
     TAutorunItem& Row(int row) override { return *list_.RowRecord(row); }
     void AppendRow(TAutorunItem item) override { list_.AddRow(std::move(item)); }

@@ -73,6 +73,21 @@ void TListViewBase::Repaint()
     if (const HWND window = HandleAllocated()) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
+void TListViewBase::BeginUpdate()
+{
+    if (updates_++ > 0) return;
+    if (const HWND window = HandleAllocated()) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+}
+
+void TListViewBase::EndUpdate()
+{
+    if (updates_ == 0 || --updates_ > 0) return;
+    if (const HWND window = HandleAllocated()) {
+        SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
+
 int TListViewBase::AppendRow(LPARAM record)
 {
     const HWND window = Handle();

@@ -39,6 +39,11 @@ public:
     void DeleteRow(int row);
     void Clear();
     void Repaint();
+    // Many rows at once: between the first BeginUpdate and the last EndUpdate the list neither
+    // redraws nor rescrolls for each row (each would cost time in proportion to the rows
+    // already there); the last EndUpdate repaints it once.
+    void BeginUpdate();
+    void EndUpdate();
 
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
@@ -73,6 +78,7 @@ private:
     HIMAGELIST images_ = nullptr;
     UniqueImageList rowHeight_;
     std::wstring textBuffer_;
+    int updates_ = 0;
 };
 
 template <class Record>

@@ -82,6 +82,17 @@ bool ReadBody(HINTERNET request, std::string& bytes)
     }
 }
 
+// WinHTTP takes a connection that closes before the announced length as the body's end.
+bool IsWholeBody(HINTERNET request, std::size_t received)
+{
+    DWORD announced = 0;
+    DWORD size = sizeof announced;
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &announced, &size, WINHTTP_NO_HEADER_INDEX))
+        return true;  // no length announced: the body ends where the connection does
+    return received == announced;
+}
+
 bool DecodeUtf8(const std::string& bytes, std::wstring& text)
 {
     if (bytes.empty()) {
@@ -128,7 +139,7 @@ bool HttpGet(std::wstring_view url, const HeaderList& headers, std::wstring& bod
         !WinHttpReceiveResponse(request.get(), nullptr))
         return false;
     std::string bytes;
-    if (!ReadBody(request.get(), bytes)) return false;
+    if (!ReadBody(request.get(), bytes) || !IsWholeBody(request.get(), bytes.size())) return false;
     return DecodeUtf8(bytes, body);
 }
 

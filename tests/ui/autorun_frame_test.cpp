@@ -1,21 +1,27 @@
 #include "ui/autorun_frame.h"
 
+#include <aclapi.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/text.h"
+#include "core/text_lines.h"
 #include "core/translation.h"
 #include "core/error_report.h"
 #include "ui/form.h"
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
+#include "win/seeded_catalogue.h"
 #include "win/win32_error.h"
 #include "window_test_support.h"
 
@@ -282,6 +288,223 @@ TEST_F(AutorunFrameTest, DoubleClickOpensTheEntryPageOfTheFocusedRow)
     frame_->ListAutorun->SelectRow(RowOf(L"On"));
     frame_->ListAutorunDblClick();
     EXPECT_EQ(opened, L"https://www.tessarin.example/entry/hkcu/" + AsciiLower(tag_) + L"on");
+}
+
+// For one scope, a key of the user's registry refuses these rights to everyone (its owner keeps
+// the right to change that, with which it is put back).
+class RefusingKey {
+public:
+    RefusingKey(const wchar_t* path, DWORD refused)
+    {
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, READ_CONTROL | WRITE_DAC | KEY_WOW64_64KEY, &key_) !=
+            ERROR_SUCCESS)
+            return;
+        PACL dacl = nullptr;
+        if (GetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &original_) != ERROR_SUCCESS)
+            return;
+        EXPLICIT_ACCESSW deny{};
+        deny.grfAccessPermissions = refused;
+        deny.grfAccessMode = DENY_ACCESS;
+        deny.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+        deny.Trustee.ptstrName = const_cast<wchar_t*>(L"EVERYONE");
+        PACL denying = nullptr;
+        if (SetEntriesInAclW(1, &deny, dacl, &denying) != ERROR_SUCCESS) return;
+        originalDacl_ = dacl;
+        applied_ = SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, denying,
+                                   nullptr) == ERROR_SUCCESS;
+        LocalFree(denying);
+    }
+    ~RefusingKey()
+    {
+        if (applied_)
+            SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, originalDacl_, nullptr);
+        if (original_) LocalFree(original_);
+        if (key_) RegCloseKey(key_);
+    }
+    RefusingKey(const RefusingKey&) = delete;
+    RefusingKey& operator=(const RefusingKey&) = delete;
+
+    bool Applied() const { return applied_; }
+
+private:
+    HKEY key_ = nullptr;
+    PSECURITY_DESCRIPTOR original_ = nullptr;
+    PACL originalDacl_ = nullptr;
+    bool applied_ = false;
+};
+
+TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen)
+{
+    std::vector<std::string> reported;
+    SetErrorReporter([&](const std::exception& error) { reported.push_back(error.what()); });
+    // Switches one entry through the button; answers whether its row shows it on afterwards.
+    const auto switchRow = [&](const std::wstring& name) {
+        const int row = RowOf(name);
+        frame_->ListAutorun->SelectRow(row);
+        frame_->ListAutorunClick();
+        SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+        EXPECT_EQ(RowOf(name), row);
+        return frame_->ListAutorun->RowRecord(row)->Enabled;
+    };
+    const auto approval = [&](const std::wstring& name) {
+        test::Bytes record;
+        return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name, record) ? record.at(0) : 0;
+    };
+    {
+        // Readable, not writable: the entry shows its state and a switch changes nothing.
+        const RefusingKey approvals(test::kApprovedRunPath, KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
+        ASSERT_TRUE(approvals.Applied());
+        frame_->LoadAutorun();
+        ASSERT_GE(RowOf(L"On"), 0);
+        EXPECT_EQ(RowOf(L"Off"), -1);
+        EXPECT_TRUE(switchRow(L"On"));
+        EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+        EXPECT_FALSE(frame_->BtnAutorun->Down());
+        EXPECT_EQ(approval(L"On"), 2);
+    }
+    {
+        // Neither readable nor writable: the switched-off entry shows the default, on, and stays so.
+        const RefusingKey approvals(test::kApprovedRunPath, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
+        ASSERT_TRUE(approvals.Applied());
+        EXPECT_EQ(approval(L"Off"), 0);  // this test cannot read it either
+        frame_->LoadAutorun();
+        ASSERT_GE(RowOf(L"Off"), 0);
+        EXPECT_TRUE(frame_->ListAutorun->RowRecord(RowOf(L"Off"))->Enabled);
+        EXPECT_TRUE(switchRow(L"Off"));
+        EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+        EXPECT_FALSE(frame_->BtnAutorun->Down());
+    }
+    // Readable again: the record underneath was never changed.
+    EXPECT_EQ(approval(L"Off"), 3);
+    frame_->LoadAutorun();
+    EXPECT_FALSE(frame_->ListAutorun->RowRecord(RowOf(L"Off"))->Enabled);
+    {
+        // A Run key that cannot be read lists none of its values; the other sources still load.
+        const RefusingKey run(test::kRunPath, KEY_QUERY_VALUE);
+        ASSERT_TRUE(run.Applied());
+        frame_->ListAutorunKeyDown(VK_F5, 0);
+        EXPECT_EQ(RowOf(L"On"), -1);
+        EXPECT_GT(frame_->ListAutorun->RowCount(), 0);
+    }
+    SetErrorReporter({});
+    // The refusals are failures the list absorbs: nothing reaches the error reporting.
+    EXPECT_TRUE(reported.empty());
+}
+
+// Rows of seeded entries that are missing although switched on, or there although switched off;
+// the first such entry goes to the test's output.
+int WrongRows(const TFrmAutorun& frame, const test::SeededCatalogue& seeded, int runValues, int files, int services)
+{
+    int wrong = 0;
+    const auto check = [&](const std::wstring& target, std::wstring_view from, bool on) {
+        if ((frame.FindAutorunNode(target, from) >= 0) == on) return;
+        if (wrong++ == 0) ADD_FAILURE() << "first wrong row: " << testing::PrintToString(target);
+    };
+    for (int i = 0; i < runValues; ++i) check(seeded.RunTarget(i), L"HKCU", seeded.SeededOn(i));
+    for (int i = 0; i < files; ++i) check(seeded.FilePath(i), L"FILE", seeded.SeededOn(i));
+    for (int i = 0; i < services; ++i) check(seeded.ServiceName(i), L"SERV", seeded.SeededOn(i));
+    return wrong;
+}
+
+TEST_F(AutorunFrameTest, TenThousandRunValuesAThousandFilesAndThreeHundredServicesLoadSwitchReloadAndSave)
+{
+    constexpr int kRunValues = 10000;
+    constexpr int kFiles = 1000;
+    constexpr int kServices = 300;
+    frame_->LoadAutorun();
+    const int before = frame_->ListAutorun->RowCount();
+    const int shownSeeded = (kRunValues + kFiles + kServices) * 9 / 10;
+
+    ULONGLONG start = GetTickCount64();
+    std::optional<test::SeededCatalogue> seededEntries;
+    const auto& seeded = seededEntries.emplace(tag_, kRunValues, kFiles, kServices);
+    seeded.Seed();
+    ASSERT_FALSE(HasFatalFailure());
+    std::printf("seeding: %llu ms\n", GetTickCount64() - start);
+
+    auto& list = *frame_->ListAutorun;
+    start = GetTickCount64();
+    frame_->ListAutorunKeyDown(VK_F5, 0);
+    std::printf("first load: %llu ms, %d rows\n", GetTickCount64() - start, list.RowCount());
+    EXPECT_EQ(list.RowCount(), before + shownSeeded);
+    EXPECT_EQ(WrongRows(*frame_, seeded, kRunValues, kFiles, kServices), 0);
+    const auto expectRow = [&](const std::wstring& target, const wchar_t* from, const std::wstring& name) {
+        const int row = frame_->FindAutorunNode(target, from);
+        ASSERT_GE(row, 0) << testing::PrintToString(target);
+        const TAutorunItem& item = *list.RowRecord(row);
+        EXPECT_EQ(item.FileName, name);
+        EXPECT_EQ(item.Target, target);
+        EXPECT_EQ(item.From, from);
+        EXPECT_TRUE(item.Enabled);
+    };
+    expectRow(seeded.RunTarget(9999), L"HKCU", seeded.RunName(9999));
+    expectRow(seeded.FilePath(1), L"FILE", tag_ + L"File00001");
+    expectRow(seeded.ServiceName(299), L"SERV", seeded.ServiceCaption(299));
+
+    // Off and on again, through the button: the truth in the registry, the row in its place.
+    const auto switchAndCheck = [&](const std::wstring& target, const wchar_t* from, const wchar_t* approvedKey,
+                                    const std::wstring& approvedName) {
+        const int row = frame_->FindAutorunNode(target, from);
+        ASSERT_GE(row, 0);
+        list.SelectRow(row);
+        frame_->ListAutorunClick();
+        for (const bool on : {false, true}) {
+            const ULONGLONG switchStart = GetTickCount64();
+            SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+            std::printf("switch %ls %s: %llu ms\n", from, on ? "on" : "off", GetTickCount64() - switchStart);
+            test::Bytes record;
+            ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, approvedKey, approvedName, record));
+            EXPECT_EQ(record.at(0), on ? 2 : 3);
+            EXPECT_EQ(frame_->FindAutorunNode(target, from), row);
+            EXPECT_EQ(list.RowRecord(row)->Enabled, on);
+            EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(on ? kOff : kOn));
+        }
+    };
+    switchAndCheck(seeded.RunTarget(4321), L"HKCU", test::kApprovedRunPath, seeded.RunName(4321));
+    switchAndCheck(seeded.FilePath(321), L"FILE", test::kApprovedFolderPath, seeded.FileName(321));
+
+    start = GetTickCount64();
+    frame_->ListAutorunKeyDown(VK_F5, 0);
+    std::printf("reload: %llu ms\n", GetTickCount64() - start);
+    EXPECT_EQ(list.RowCount(), before + shownSeeded);
+    EXPECT_EQ(WrongRows(*frame_, seeded, kRunValues, kFiles, kServices), 0);
+
+    // The saved list holds every entry of the catalogue, switched off or not, one line each.
+    wchar_t folder[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + tag_ + L".txt";
+    start = GetTickCount64();
+    frame_->SaveList(path);
+    std::printf("save: %llu ms\n", GetTickCount64() - start);
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.close();
+    DeleteFileW(path.c_str());
+    ASSERT_GE(bytes.size(), 3u);
+    std::set<std::wstring> lines;
+    std::size_t count = 0;
+    for (std::size_t at = 3; at < bytes.size();) {
+        const std::size_t end = bytes.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        lines.insert(DecodeUtf8(bytes.substr(at, end - at)));
+        ++count;
+        at = end + 2;
+    }
+    EXPECT_EQ(count, frame_->ListAutoObj().size());
+    int missing = 0;
+    for (int i = 0; i < kRunValues; ++i)
+        missing += !lines.count(L"HKCU|" + seeded.RunName(i) + L"|" + seeded.RunTarget(i));
+    for (int i = 0; i < kFiles; ++i)
+        missing += !lines.count(L"FILE|" + seeded.FileName(i).substr(0, seeded.FileName(i).size() - 4) + L"|" +
+                                seeded.FilePath(i));
+    for (int i = 0; i < kServices; ++i)
+        missing += !lines.count(L"SERV|" + seeded.ServiceCaption(i) + L"|" + seeded.ServiceName(i));
+    EXPECT_EQ(missing, 0);
+
+    start = GetTickCount64();
+    seededEntries.reset();
+    std::printf("removing the seeded entries: %llu ms\n", GetTickCount64() - start);
 }
 
 }  // namespace

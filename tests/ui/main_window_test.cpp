@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "win/autorun_fixture.h"
 #include "window_test_support.h"
@@ -112,6 +116,81 @@ TEST_F(MainWindowTest, AnAcceptedUpdateClosesTheWindowWithoutLoading)
     EXPECT_TRUE(testing_support::WaitUntil([&] { return closed; }));
     EXPECT_EQ(form.HandleAllocated(), nullptr);
     EXPECT_EQ(form.Frame().ListAutorun->RowCount(), 0);
+}
+
+// Sends the window WM_NULL from another thread for about durationMs while this (its) thread runs
+// its messages; answers how many sends did not get their reply within 100 ms, and the slowest reply.
+struct Responsiveness {
+    int missed = 0;
+    double worstMs = 0;
+    int sends = 0;
+};
+
+Responsiveness ProbeWhilePumping(HWND window, DWORD durationMs)
+{
+    Responsiveness result;
+    std::atomic<bool> done{false};
+    std::thread prober([&] {
+        LARGE_INTEGER frequency{}, start{}, end{};
+        QueryPerformanceFrequency(&frequency);
+        const ULONGLONG limit = GetTickCount64() + durationMs;
+        while (GetTickCount64() < limit) {
+            DWORD_PTR reply = 0;
+            QueryPerformanceCounter(&start);
+            const bool answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 100, &reply) != 0;
+            QueryPerformanceCounter(&end);
+            result.worstMs = std::max(result.worstMs, 1000.0 * (end.QuadPart - start.QuadPart) / frequency.QuadPart);
+            ++result.sends;
+            if (!answered) ++result.missed;
+            Sleep(5);
+        }
+        done = true;
+    });
+    while (!done) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    prober.join();
+    return result;
+}
+
+TEST_F(MainWindowTest, TheWindowAnswersWithin100MsWhileTheWorkerWaitsOnASlowService)
+{
+    struct Case {
+        const char* name;
+        HttpReply reply;
+        int pauseSteps;  // of 10 ms
+    };
+    HttpReply hang;
+    hang.kind = HttpReply::Kind::Hang;
+    HttpReply trickle;
+    trickle.body = "{\"name_white\":[]}" + std::string(40, ' ');
+    trickle.byteIntervalMs = 1000;
+    HttpReply cut;
+    cut.kind = HttpReply::Kind::CloseMidBody;
+    cut.body = trickle.body;
+    for (const Case& test : {Case{"hang", hang, 1}, Case{"one byte a second", trickle, 1},
+                             Case{"closes mid-body", cut, 50}}) {
+        auto service = std::make_unique<LoopbackHttpServer>([&](const HttpRequestRecord&) { return test.reply; });
+        TFrmVornetta form(nullptr, service->Url(L"/api.init.php"), UpdatePacing{test.pauseSteps, {}});
+        form.Show();
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return !service->Requests().empty(); })) << test.name;
+
+        const Responsiveness probed = ProbeWhilePumping(form.Handle(), 1500);
+        std::printf("%s: %d sends, slowest reply %.1f ms\n", test.name, probed.sends, probed.worstMs);
+        EXPECT_EQ(probed.missed, 0) << test.name;
+        EXPECT_GT(probed.sends, 10) << test.name;
+        EXPECT_EQ(form.Frame().ListAutorun->RowCount(), 0) << test.name << ": loaded before the answer";
+
+        // Once the service is gone every attempt fails, and the list loads after the last one.
+        service.reset();
+        ASSERT_TRUE(WaitForRows(form)) << test.name;
+        EXPECT_TRUE(Shows(form, L"On")) << test.name;
+    }
 }
 
 // A second instance under the same logon ends at once, silently, with exit code 0.

@@ -131,6 +131,13 @@ TEST(HttpGetTest, TransportFailuresLeaveTheBodyUnchanged)
     EXPECT_EQ(body, L"unchanged");
     EXPECT_EQ(server.Requests().size(), 1u);
 
+    // The connection closes after half of the announced body: a cut answer is no answer.
+    HttpReply cut = Answer("{\"name_white\":[\"one\",\"two\"]}");
+    cut.kind = HttpReply::Kind::CloseMidBody;
+    server.SetResponder(Reply(cut));
+    EXPECT_FALSE(HttpGet(server.Url(L"/api.init.php"), {}, body));
+    EXPECT_EQ(body, L"unchanged");
+
     server.SetResponder(Reply(Broken(HttpReply::Kind::Hang)));
     HttpTimeouts shortWait;
     shortWait.response = 300;
@@ -161,6 +168,13 @@ TEST(HttpGetTest, SlowAnswerWithinTheTimeOutArrives)
     std::wstring body;
     EXPECT_TRUE(HttpGet(server.Url(L"/"), {}, body));
     EXPECT_EQ(body, L"late");
+
+    // A body that trickles in byte by byte arrives whole, each byte well within the time-out.
+    reply = Answer("{\"a\":1}");
+    reply.byteIntervalMs = 100;
+    server.SetResponder(Reply(reply));
+    EXPECT_TRUE(HttpGet(server.Url(L"/"), {}, body));
+    EXPECT_EQ(body, L"{\"a\":1}");
 }
 
 }  // namespace

@@ -223,6 +223,15 @@ void LoopbackHttpServer::Track(SOCKET connection, bool open)
     }
 }
 
+bool LoopbackHttpServer::SendBody(SOCKET connection, std::string_view body, unsigned byteIntervalMs)
+{
+    if (byteIntervalMs == 0) return SendAll(connection, body);
+    for (const char byte : body) {
+        if (!Wait(byteIntervalMs) || !SendAll(connection, std::string_view(&byte, 1))) return false;
+    }
+    return true;
+}
+
 void LoopbackHttpServer::AcceptLoop(SOCKET listener)
 {
     for (;;) {
@@ -266,12 +275,16 @@ void LoopbackHttpServer::Serve(SOCKET connection)
 
     bool running = reply.delayMs == 0 || Wait(reply.delayMs);
     if (running && reply.kind == HttpReply::Kind::Hang) running = Wait(~0u);
-    if (running && reply.kind == HttpReply::Kind::Answer) {
+    const bool answers = reply.kind == HttpReply::Kind::Answer || reply.kind == HttpReply::Kind::CloseMidBody;
+    if (running && answers) {
         const std::string headers = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
                                     "\r\nContent-Type: " + reply.contentType +
                                     "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                                     "\r\nConnection: close\r\n\r\n";
-        if (SendAll(connection, headers) && SendAll(connection, reply.body)) {
+        std::string_view body = reply.body;
+        if (reply.kind == HttpReply::Kind::CloseMidBody) body = body.substr(0, body.size() / 2);
+        if (SendAll(connection, headers) && SendBody(connection, body, reply.byteIntervalMs) &&
+            reply.kind == HttpReply::Kind::Answer) {
             // Let the client close first, so the port is not left waiting on this side.
             shutdown(connection, SD_SEND);
             DWORD wait = 2000;

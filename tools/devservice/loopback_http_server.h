@@ -30,15 +30,17 @@ struct HttpRequestRecord {
 
 struct HttpReply {
     enum class Kind {
-        Answer,      // status line, headers and body
-        Hang,        // never answer; the connection stays open until the server stops
-        CloseEarly,  // close the connection without a byte of answer
+        Answer,        // status line, headers and body
+        Hang,          // never answer; the connection stays open until the server stops
+        CloseEarly,    // close the connection without a byte of answer
+        CloseMidBody,  // send the headers and the first half of the body, then close
     };
     Kind kind = Kind::Answer;
     int status = 200;
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
-    unsigned delayMs = 0;  // wait this long before answering
+    unsigned delayMs = 0;         // wait this long before answering
+    unsigned byteIntervalMs = 0;  // when set, the body goes out one byte at a time, this far apart
 };
 
 using HttpResponder = std::function<HttpReply(const HttpRequestRecord& request)>;
@@ -70,6 +72,8 @@ private:
     void AcceptLoop(SOCKET listener);
     void Serve(SOCKET connection);
     void Track(SOCKET connection, bool open);
+    // false when sending failed or the server stopped.
+    bool SendBody(SOCKET connection, std::string_view body, unsigned byteIntervalMs);
     // Waits timeoutMs, or until the server stops; false when it stopped.
     bool Wait(unsigned timeoutMs);
 
