@@ -73,6 +73,20 @@ void TListViewBase::Repaint()
     if (const HWND window = HandleAllocated()) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
+void TListViewBase::BeginUpdate()
+{
+    if (updating_++ == 0) {
+        if (const HWND window = HandleAllocated()) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    }
+}
+
+void TListViewBase::EndUpdate()
+{
+    if (updating_ == 0 || --updating_ > 0) return;
+    if (const HWND window = HandleAllocated()) SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+    Repaint();
+}
+
 int TListViewBase::AppendRow(LPARAM record)
 {
     const HWND window = Handle();

@@ -39,6 +39,10 @@ public:
     void DeleteRow(int row);
     void Clear();
     void Repaint();
+    // Between BeginUpdate and EndUpdate (nested in pairs) the list neither draws nor updates its
+    // scroll bars: a batch of row changes costs one repaint at the end instead of one per row.
+    void BeginUpdate();
+    void EndUpdate();
 
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
@@ -73,6 +77,7 @@ private:
     HIMAGELIST images_ = nullptr;
     UniqueImageList rowHeight_;
     std::wstring textBuffer_;
+    int updating_ = 0;
 };
 
 template <class Record>
