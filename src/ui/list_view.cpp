@@ -172,6 +172,8 @@ void TListViewBase::HandleCreated()
     ListView_SetImageList(window, images_, LVSIL_SMALL);
     ApplyColumns();
     ApplyRowHeight();
+    // A list whose window is made by the first row of an update starts the update held.
+    if (updating_ > 0) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
 }
 
 void TListViewBase::ScaleChanged()
