@@ -1,7 +1,7 @@
 // Times the list merge of the autorun frame (the step of LoadAutorun after ReadAutorun) into a
 // real list window, for synthetic catalogues of 1 000, 10 000 and 50 000 entries: the first load
 // into empty rows, and the reload of the same catalogue into the filled rows that a switch does
-// (three reloads a round). The fastest round counts. Prints the figures, then TABLE lines for
+// (ten reloads a round). The fastest round counts. Prints the figures, then TABLE lines for
 // scripts/bench.
 
 #include <windows.h>
@@ -21,6 +21,9 @@
 
 namespace vornetta {
 namespace {
+
+// Reloads cost little and the shared machine's noise is large: the fastest of many counts.
+constexpr int kReloads = 10;
 
 // Programs the prefix really has, so a few rows carry a product name and an extracted icon.
 constexpr const wchar_t* kRealPrograms[] = {
@@ -113,7 +116,7 @@ Round MeasureRound(const TAutorunList& catalogue, const NameList& fileWhite, con
     const double firstSeconds = bench::Seconds([&] { frame.MergeAutorun(std::move(first)); });
     PumpMessages();  // the paint the merge asked for
     std::vector<double> reloads;
-    for (int reload = 0; reload < 3; ++reload) {
+    for (int reload = 0; reload < kReloads; ++reload) {
         auto again = Copy(catalogue);
         reloads.push_back(bench::Seconds([&] { frame.MergeAutorun(std::move(again)); }));
         PumpMessages();
