@@ -239,7 +239,8 @@ Pair Measure(int rounds, const std::function<void()>& catalogue, const std::func
 }  // namespace
 }  // namespace vornetta
 
-int wmain()
+// Sizes on the command line replace the default 100, 1 000 and 10 000 Run values.
+int wmain(int argc, wchar_t** argv)
 {
     using namespace vornetta;
     LoadFolderPlaceholders();
@@ -249,7 +250,10 @@ int wmain()
     // services and the task scheduler's connection.
     std::printf("%6s | %7s %12s %12s %6s | %7s %12s %12s %6s %9s\n", "N", "entries", "ReadAutorun", "bare loop",
                 "ratio", "entries", "Run+folders", "bare loop", "ratio", "us/entry");
-    for (const int n : {100, 1000, 10000}) {
+    std::vector<int> sizes{100, 1000, 10000};
+    if (argc > 1) sizes.clear();
+    for (int i = 1; i < argc; ++i) sizes.push_back(_wtoi(argv[i]));
+    for (const int n : sizes) {
         Seed(n, startup);
         TAutorunList list;
         const int rounds = n >= 10000 ? 5 : 15;

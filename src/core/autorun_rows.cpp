@@ -2,7 +2,9 @@
 
 #include "core/autorun_filter.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "core/text.h"
 #include "core/text_lines.h"
@@ -12,9 +14,12 @@ namespace {
 
 std::wstring IndexKey(std::wstring_view from, std::wstring_view target)
 {
-    std::wstring key = AsciiLower(from);
+    // One allocation: every entry of every load is looked up.
+    std::wstring key;
+    key.reserve(from.size() + 1 + target.size());
+    for (const wchar_t c : from) key += AsciiLower(c);
     key += L'|';
-    key += AsciiLower(target);
+    for (const wchar_t c : target) key += AsciiLower(c);
     return key;
 }
 
@@ -76,11 +81,15 @@ void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAuto
     static const NameList kNoNames;
     const AutorunNameLists lists{filter.FileWhite ? *filter.FileWhite : kNoNames,
                                  filter.NameWhite ? *filter.NameWhite : kNoNames, kNoNames};
-    std::unordered_set<std::wstring> seen;
+    // Rows that an entry with exactly their kind code and target stands for. When that is every
+    // row, none can leave, and the search for leavers below is skipped.
+    std::vector<bool> kept(static_cast<std::size_t>(rows.RowCount()), false);
     for (const auto& entry : catalogue) {
-        seen.insert(SeenKey(entry->From, entry->Target));
         if (const auto row = index.Find(entry->From, entry->Target)) {
-            rows.Row(*row).Enabled = entry->Enabled;
+            TAutorunItem& item = rows.Row(*row);
+            item.Enabled = entry->Enabled;
+            const auto at = static_cast<std::size_t>(*row);
+            if (at < kept.size() && item.From == entry->From && item.Target == entry->Target) kept[at] = true;
             continue;
         }
         if (!IsAutorunRowAdded(*entry, lists, filter.ShowSwitchedOff)) continue;
@@ -89,7 +98,13 @@ void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAuto
                           entry->From, look.Icon, entry->Enabled};
         rows.AppendRow(item);
         index.Appended(item, rows.RowCount() - 1);
+        kept.resize(static_cast<std::size_t>(rows.RowCount()), true);
     }
+    if (std::find(kept.begin(), kept.end(), false) == kept.end()) return;
+
+    std::unordered_set<std::wstring> seen;
+    seen.reserve(catalogue.size());
+    for (const auto& entry : catalogue) seen.insert(SeenKey(entry->From, entry->Target));
     bool deleted = false;
     for (int row = rows.RowCount() - 1; row >= 0; --row) {
         const TAutorunItem& item = rows.Row(row);

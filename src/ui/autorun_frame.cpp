@@ -17,17 +17,38 @@ namespace vornetta {
 // The list's rows as the core merge sees them.
 class TFrmAutorun::Rows final : public AutorunRowStore {
 public:
-    explicit Rows(TListView<TAutorunItem>& list) : list_(list) { list_.BeginUpdate(); }
-    ~Rows() override { list_.EndUpdate(); }
+    explicit Rows(TListView<TAutorunItem>& list) : list_(list) {}
+    ~Rows() override
+    {
+        if (updating_) list_.EndUpdate();
+    }
     Rows(const Rows&) = delete;
     Rows& operator=(const Rows&) = delete;
     int RowCount() const override { return list_.RowCount(); }
     TAutorunItem& Row(int row) override { return *list_.RowRecord(row); }
-    void AppendRow(TAutorunItem item) override { list_.AddRow(std::move(item)); }
-    void DeleteRow(int row) override { list_.DeleteRow(row); }
+    void AppendRow(TAutorunItem item) override
+    {
+        Update();
+        list_.AddRow(std::move(item));
+    }
+    void DeleteRow(int row) override
+    {
+        Update();
+        list_.DeleteRow(row);
+    }
 
 private:
+    // A visible list would otherwise redraw its scroll bar for every row added or deleted: the
+    // first change holds the drawing until the merge is done.
+    void Update()
+    {
+        if (updating_) return;
+        list_.BeginUpdate();
+        updating_ = true;
+    }
+
     TListView<TAutorunItem>& list_;
+    bool updating_ = false;
 };
 
 TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent) : TPanel(owner, L"FrmAutorun", parent)
@@ -153,11 +174,20 @@ void TFrmAutorun::LoadAutorun()
         DispatchMessageW(&message);
     }
 
-    ReadAutorun(FListAutoObj);
-    Rows rows(*ListAutorun);
-    const AutorunFilter filter{ChkAllList->Checked(), FFileWhite, FNameWhite};
-    MergeAutorunRows(rows, FRowIndex, FListAutoObj, filter,
-                     [this](const TAutorunInfo& entry) { return DescribeEntry(entry); });
+    TAutorunList catalogue;
+    ReadAutorun(catalogue);
+    MergeAutorun(std::move(catalogue));
+}
+
+void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
+{
+    FListAutoObj = std::move(catalogue);
+    {
+        Rows rows(*ListAutorun);
+        const AutorunFilter filter{ChkAllList->Checked(), FFileWhite, FNameWhite};
+        MergeAutorunRows(rows, FRowIndex, FListAutoObj, filter,
+                         [this](const TAutorunInfo& entry) { return DescribeEntry(entry); });
+    }
     ListAutorun->Repaint();
 }
 

@@ -32,6 +32,8 @@ public:
 
     // Reads the catalogue and brings the rows up to date.
     void LoadAutorun();
+    // Brings the rows up to date with a catalogue already read, which becomes the last load.
+    void MergeAutorun(TAutorunList catalogue);
     // The first row showing the entry (ASCII case ignored), or -1.
     int FindAutorunNode(std::wstring_view target, std::wstring_view from) const;
     // Writes the saved list of the last load; throws Win32Error when the file cannot be written.

@@ -75,15 +75,17 @@ void TListViewBase::Repaint()
 
 void TListViewBase::BeginUpdate()
 {
-    if (updates_++ > 0) return;
-    if (const HWND window = HandleAllocated()) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    if (updating_++ == 0) {
+        if (const HWND window = HandleAllocated()) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    }
 }
 
 void TListViewBase::EndUpdate()
 {
-    if (updates_ == 0 || --updates_ > 0) return;
+    if (updating_ == 0 || --updating_ > 0) return;
     if (const HWND window = HandleAllocated()) {
         SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+        // The scroll bars and the header were held too.
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
 }
@@ -173,6 +175,8 @@ void TListViewBase::HandleCreated()
     ListView_SetImageList(window, images_, LVSIL_SMALL);
     ApplyColumns();
     ApplyRowHeight();
+    // A list whose window is made by the first row of an update starts the update held.
+    if (updating_ > 0) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
 }
 
 void TListViewBase::ScaleChanged()

@@ -39,9 +39,8 @@ public:
     void DeleteRow(int row);
     void Clear();
     void Repaint();
-    // Many rows at once: between the first BeginUpdate and the last EndUpdate the list neither
-    // redraws nor rescrolls for each row (each would cost time in proportion to the rows
-    // already there); the last EndUpdate repaints it once.
+    // Between BeginUpdate and EndUpdate (nested in pairs) the list neither draws nor updates its
+    // scroll bars: a batch of row changes costs one repaint at the end instead of one per row.
     void BeginUpdate();
     void EndUpdate();
 
@@ -78,7 +77,7 @@ private:
     HIMAGELIST images_ = nullptr;
     UniqueImageList rowHeight_;
     std::wstring textBuffer_;
-    int updates_ = 0;
+    int updating_ = 0;
 };
 
 template <class Record>

@@ -138,6 +138,20 @@ TEST_F(MergeTest, SameKindAndTargetIgnoringAsciiCaseShareOneRowAndTheLaterStateW
     EXPECT_EQ(index.Find(L"HKLM", L"HKLM\\Run\\Tool\u00C9"), std::nullopt);
 }
 
+TEST_F(MergeTest, ARowWhoseExactKeyLeftGoesEvenWhenAnEntryDifferingInAsciiCaseLendsItItsState)
+{
+    catalogue.push_back(Entry(L"HKLM", L"HKLM\\Run\\Tool"));
+    catalogue.push_back(Entry(L"HKLM", L"HKLM\\Run\\Other"));
+    Merge();
+    catalogue.clear();
+    catalogue.push_back(Entry(L"HKLM", L"HKLM\\Run\\Other"));
+    catalogue.push_back(Entry(L"HKLM", L"HKLM\\Run\\TOOL"));
+    Merge();
+    EXPECT_EQ(rows.Targets(), (std::vector<std::wstring>{L"HKLM\\Run\\Other"}));
+    EXPECT_EQ(index.Find(L"HKLM", L"HKLM\\Run\\Other"), 0);
+    EXPECT_EQ(index.Find(L"HKLM", L"HKLM\\Run\\Tool"), std::nullopt);
+}
+
 TEST_F(MergeTest, IndexAnswersAsAScanFromTheFirstRowThroughTenThousandRows)
 {
     for (int i = 0; i < 10000; ++i) catalogue.push_back(Entry(L"SERV", L"svc" + std::to_wstring(i)));

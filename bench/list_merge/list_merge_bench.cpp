@@ -1,0 +1,171 @@
+// Times the list merge of the autorun frame (the step of LoadAutorun after ReadAutorun) into a
+// real list window, for synthetic catalogues of 1 000, 10 000 and 50 000 entries: the first load
+// into empty rows, and the reload of the same catalogue into the filled rows that a switch does
+// (ten reloads a round). The fastest round counts. Prints the figures, then TABLE lines for
+// scripts/bench.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_clock.h"
+#include "core/autorun_info.h"
+#include "core/name_list.h"
+#include "ui/autorun_frame.h"
+#include "ui/form.h"
+#include "win/folders.h"
+#include "win/name_list_resource.h"
+
+namespace vornetta {
+namespace {
+
+// Reloads cost little and the shared machine's noise is large: the fastest of many counts.
+constexpr int kReloads = 10;
+
+// Programs the prefix really has, so a few rows carry a product name and an extracted icon.
+constexpr const wchar_t* kRealPrograms[] = {
+    L"C:\\windows\\system32\\notepad.exe", L"C:\\windows\\regedit.exe", L"C:\\windows\\system32\\winecfg.exe",
+    L"C:\\windows\\explorer.exe", L"C:\\windows\\system32\\cmd.exe"};
+
+// One entry of every 100 points at a real program; one of every 10 is switched off. The kinds
+// come in the mix of a well-used machine: mostly Run values and services, some tasks and files.
+std::unique_ptr<TAutorunInfo> MakeEntry(int i)
+{
+    auto entry = std::make_unique<TAutorunInfo>();
+    const std::wstring number = std::to_wstring(i);
+    const std::wstring program = i % 100 == 0 ? kRealPrograms[(i / 100) % std::size(kRealPrograms)]
+                                              : L"C:\\Program Files\\Vendor " + number + L"\\agent" + number + L".exe";
+    entry->Enabled = i % 10 != 0;
+    switch (i % 10) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        entry->From = i % 2 ? L"HKLM" : L"HKCU";
+        entry->Caption = L"Agent " + number;
+        entry->Target = entry->From + L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + entry->Caption;
+        entry->RawData = L"\"" + program + L"\" /background";
+        entry->FileName = program;
+        break;
+    case 4:
+    case 5:
+        entry->From = std::wstring(kFromFile);
+        entry->Caption = L"Agent " + number + L".lnk";
+        entry->Target = L"C:\\users\\bench\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\" +
+                        entry->Caption;
+        entry->RawData = program;
+        entry->FileName = program;
+        break;
+    case 6:
+    case 7:
+        entry->From = std::wstring(kFromTask);
+        entry->Caption = L"Agent Update Task " + number;
+        entry->Target = L"\\" + entry->Caption;
+        entry->RawData = program;
+        entry->FileName = program;
+        break;
+    default:
+        entry->From = std::wstring(kFromService);
+        entry->Caption = L"Agent Service " + number;
+        entry->Target = L"AgentSvc" + number;
+        entry->RawData = L"\"" + program + L"\" -service";
+        entry->FileName = program;
+        break;
+    }
+    return entry;
+}
+
+TAutorunList Copy(const TAutorunList& catalogue)
+{
+    TAutorunList copy;
+    copy.reserve(catalogue.size());
+    for (const auto& entry : catalogue) copy.push_back(std::make_unique<TAutorunInfo>(*entry));
+    return copy;
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+struct Round {
+    double first;
+    double reload;
+    int rows;
+};
+
+// A fresh window each round, so the first load meets empty rows.
+Round MeasureRound(const TAutorunList& catalogue, const NameList& fileWhite, const NameList& nameWhite,
+                   const NameList& nameBlack)
+{
+    TForm form(nullptr, L"Form", 412, 432);
+    auto& frame = TComponent::Create<TFrmAutorun>(form, &form);
+    frame.SetFileWhite(&fileWhite);
+    frame.SetNameWhite(&nameWhite);
+    frame.SetNameBlack(&nameBlack);
+    form.Show();
+    PumpMessages();
+    auto first = Copy(catalogue);
+    const double firstSeconds = bench::Seconds([&] { frame.MergeAutorun(std::move(first)); });
+    PumpMessages();  // the paint the merge asked for
+    std::vector<double> reloads;
+    for (int reload = 0; reload < kReloads; ++reload) {
+        auto again = Copy(catalogue);
+        reloads.push_back(bench::Seconds([&] { frame.MergeAutorun(std::move(again)); }));
+        PumpMessages();
+    }
+    return {firstSeconds, bench::Fastest(reloads), frame.ListAutorun->RowCount()};
+}
+
+}  // namespace
+}  // namespace vornetta
+
+int wmain()
+{
+    using namespace vornetta;
+    LoadFolderPlaceholders();
+    NameList fileWhite, nameWhite, nameBlack;
+    LoadListResource(nameWhite, L"name_white");
+    LoadListResource(nameBlack, L"name_black");
+
+    struct Size {
+        int entries;
+        int rounds;
+        double first = 0;
+        double reload = 0;
+        int rows = 0;
+    };
+    std::vector<Size> sizes{{1000, 5}, {10000, 3}, {50000, 1}};
+    std::printf("%7s %6s %7s %12s %12s %10s\n", "entries", "rounds", "rows", "first load", "reload", "us/entry");
+    for (auto& size : sizes) {
+        TAutorunList catalogue;
+        for (int i = 0; i < size.entries; ++i) catalogue.push_back(MakeEntry(i));
+        std::vector<double> first, reload;
+        for (int round = 0; round < size.rounds; ++round) {
+            const auto measured = MeasureRound(catalogue, fileWhite, nameWhite, nameBlack);
+            first.push_back(measured.first);
+            reload.push_back(measured.reload);
+            size.rows = measured.rows;
+        }
+        size.first = bench::Fastest(first);
+        size.reload = bench::Fastest(reload);
+        std::printf("%7d %6d %7d %10.2fms %10.2fms %10.2f\n", size.entries, size.rounds, size.rows, size.first * 1e3,
+                    size.reload * 1e3, size.reload * 1e6 / size.entries);
+        std::fflush(stdout);
+    }
+    const double growth = sizes[1].reload / sizes[0].reload;
+    for (const auto& size : sizes) {
+        std::printf("TABLE\tList merge, first load\t%d entries\t%.2f ms\t-\t-\n", size.entries, size.first * 1e3);
+        std::printf("TABLE\tList merge, reload\t%d entries\t%.2f ms\t-\t-\n", size.entries, size.reload * 1e3);
+    }
+    std::printf("TABLE\tList merge, reload growth\t10 000 / 1 000\t%.2fx\t<= 12x\t%s\n", growth,
+                growth <= 12 ? "met" : "MISSED");
+    return 0;
+}
