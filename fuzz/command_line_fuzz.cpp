@@ -11,6 +11,7 @@ using namespace vornetta;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const FolderPlaceholderTable placeholders = fuzz::ExampleFolderPlaceholders();
+    static const FolderPlaceholderTable reversed(placeholders.rbegin(), placeholders.rend());
     const std::wstring command = DecodeUtf8(fuzz::Bytes(data, size));
 
     const auto split = SplitCommandLine(command);
@@ -25,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring target = GetCommandTarget(command, placeholders);
     if (command.find(L'%') == std::wstring::npos) FUZZ_CHECK(target.size() <= command.size());
 
-    // An expansion replaces what stands before the first backslash and nothing else.
+    // No placeholder followed by a backslash begins another, so the order of the rows is free.
     const std::wstring expanded = ExpandFolderPlaceholder(command, placeholders);
+    FUZZ_CHECK(ExpandFolderPlaceholder(command, reversed) == expanded);
+    // An expansion replaces what stands before the first backslash and nothing else.
     if (expanded != command) {
         FUZZ_CHECK(command.starts_with(L'%'));
         FUZZ_CHECK(expanded.ends_with(command.substr(command.find(L'\\'))));

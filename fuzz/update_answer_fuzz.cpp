@@ -1,6 +1,8 @@
 // The tag scanner and the unescaping of the service's answer.
 // Input: the start tag, a line feed, the end tag, a line feed, then the answer (all UTF-8).
 
+#include <nlohmann/json.hpp>
+
 #include "core/text.h"
 #include "core/text_lines.h"
 #include "core/update_answer.h"
@@ -38,8 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(FindIgnoringAsciiCase(value, endTag) == std::wstring_view::npos);
         FUZZ_CHECK(FindIgnoringAsciiCase(source, startTag + value + endTag) != std::wstring_view::npos);
     }
+    // An escaped quote never ends a value.
+    if (endTag == L"\"") FUZZ_CHECK(!value.ends_with(L'\\'));
     CheckUnescape(value);
     CheckUnescape(source);
+
+    // What a JSON writer escapes, JsonUnescape restores: quotes, backslashes, control characters
+    // and (all non-ASCII written as \u escapes) surrogate pairs.
+    const std::string written = nlohmann::json(EncodeUtf8(source)).dump(-1, ' ', true);
+    const std::wstring escaped = DecodeUtf8(std::string_view(written).substr(1, written.size() - 2));
+    FUZZ_CHECK(JsonUnescape(escaped) == source);
+    // The scanner finds such a value where the service writes it, unless it ends in a backslash:
+    // the escaped backslash before the closing quote then reads as an escaped quote.
+    if (!source.ends_with(L'\\'))
+        FUZZ_CHECK(AnswerString(L"{\"x\":1,\"Update\":\"" + escaped + L"\"}", L"update") == source);
 
     // The reads of the update client, as it makes them.
     try {
