@@ -54,9 +54,10 @@ bool StartsWithIgnoringAsciiCase(std::wstring_view text, std::wstring_view prefi
 
 std::size_t FindIgnoringAsciiCase(std::wstring_view text, std::wstring_view needle)
 {
-    auto hit = std::ranges::search(text, needle, SameIgnoringAsciiCase);
-    return hit.empty() && !needle.empty() ? std::wstring_view::npos
-                                          : static_cast<std::size_t>(hit.begin() - text.begin());
+    // Not std::ranges::search: clang 14 cannot instantiate the subrange it returns in libstdc++ 12.
+    const auto hit = std::search(text.begin(), text.end(), needle.begin(), needle.end(), SameIgnoringAsciiCase);
+    return hit == text.end() && !needle.empty() ? std::wstring_view::npos
+                                                : static_cast<std::size_t>(hit - text.begin());
 }
 
 std::wstring_view FileNamePart(std::wstring_view path)
