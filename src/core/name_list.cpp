@@ -1,5 +1,7 @@
 #include "core/name_list.h"
 
+#include <optional>
+
 #include "core/folder_placeholders.h"
 #include "core/text.h"
 #include "core/text_lines.h"
@@ -7,15 +9,33 @@
 namespace vornetta {
 namespace {
 
-bool LineMatches(std::wstring_view line, std::wstring_view value, MatchMode mode)
+// The value a list is matched against. Path fragments compare upper-cased, and the value is
+// upper-cased once for all lines rather than once for each.
+class MatchValue {
+public:
+    explicit MatchValue(std::wstring_view value) : value_(value) {}
+    std::wstring_view Text() const { return value_; }
+    const std::wstring& Upper()
+    {
+        if (!upper_) upper_ = UpperCaseText(value_);
+        return *upper_;
+    }
+
+private:
+    std::wstring_view value_;
+    std::optional<std::wstring> upper_;
+};
+
+bool LineMatches(std::wstring_view line, MatchValue& value, MatchMode mode)
 {
     const std::wstring s = ExpandFolderPlaceholder(Trim(line));
     if (s.empty() || s.starts_with(L"//")) return false;
+    const std::wstring_view text = value.Text();
     if (mode == MatchMode::Name)
-        return value.size() >= s.size() && CompareTextIgnoringCase(value.substr(0, s.size()), s) == 0;
+        return text.size() >= s.size() && CompareTextIgnoringCase(text.substr(0, s.size()), s) == 0;
     if (s.ends_with(L'*'))
-        return EqualsIgnoringAsciiCase(FileNamePart(value), std::wstring_view(s).substr(0, s.size() - 1));
-    return UpperCaseText(value).find(UpperCaseText(s)) != std::wstring::npos;
+        return EqualsIgnoringAsciiCase(FileNamePart(text), std::wstring_view(s).substr(0, s.size() - 1));
+    return value.Upper().find(UpperCaseText(s)) != std::wstring::npos;
 }
 
 }  // namespace
@@ -29,8 +49,9 @@ bool NameList::Add(std::wstring_view line)
 
 bool MatchesList(const NameList& list, std::wstring_view value, MatchMode mode)
 {
+    MatchValue matched(value);
     for (const auto& line : list)
-        if (LineMatches(line, value, mode)) return true;
+        if (LineMatches(line, matched, mode)) return true;
     return false;
 }
 
