@@ -12,6 +12,7 @@
 #include "core/text_lines.h"
 #include "win/autorun.h"
 #include "win/autorun_fixture.h"
+#include "win/child_process.h"
 #include "win/folders.h"
 #include "win/startup_folders.h"
 
@@ -115,25 +116,16 @@ protected:
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
         const HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
-        startup.hStdOutput = out;
-        startup.hStdError = err;
-        std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-        PROCESS_INFORMATION process{};
         CliRun run;
-        const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                            CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
-        CloseHandle(out);
-        CloseHandle(err);
-        EXPECT_TRUE(started) << GetLastError();
-        if (started) {
-            EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
-            GetExitCodeProcess(process.hProcess, &run.ExitCode);
-            CloseHandle(process.hProcess);
-            CloseHandle(process.hThread);
+        {
+            const ChildProcess child(program, arguments, CREATE_NO_WINDOW, out, err);
+            CloseHandle(out);
+            CloseHandle(err);
+            EXPECT_TRUE(child.Started()) << child.StartError();
+            if (child.Started()) {
+                EXPECT_TRUE(child.WaitForExit(120000));
+                run.ExitCode = child.ExitCode();
+            }
         }
         run.Out = ReadFileBytes(outPath);
         run.Err = ReadFileBytes(errPath);
@@ -427,6 +419,7 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
          "no entry HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_},
     };
     for (const auto& [arguments, says] : cases) {
+        SCOPED_TRACE(says);
         const CliRun run = RunCli(arguments);
         EXPECT_EQ(run.ExitCode, 2u) << says;
         EXPECT_EQ(run.Out, "");

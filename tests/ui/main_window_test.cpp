@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "win/autorun_fixture.h"
+#include "win/child_process.h"
 #include "window_test_support.h"
 
 namespace vornetta {
@@ -202,21 +203,13 @@ TEST(SingleInstanceTest, ASecondInstanceEndsAtOnceWithExitCodeZero)
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring program(self);
     program = program.substr(0, program.find_last_of(L'\\')) + L"\\" VORNETTA_PROGRAM_FROM_TESTS;
-    std::wstring commandLine = L"\"" + program + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
-    const DWORD waited = WaitForSingleObject(process.hProcess, 10000);
-    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    {
+        const test::ChildProcess child(program, L"");
+        EXPECT_TRUE(child.Started()) << child.StartError();
+        EXPECT_TRUE(child.WaitForExit(10000));
+        EXPECT_EQ(child.ExitCode(), 0u);
+    }
     CloseHandle(mutex);
-    EXPECT_EQ(waited, WAIT_OBJECT_0);
-    EXPECT_EQ(exitCode, 0u);
 }
 
 }  // namespace

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "win/child_process.h"
+
 namespace vornetta {
 namespace {
+
+using test::ChildProcess;
 
 // A program of the build, found relative to this test program.
 std::wstring BesideTests(const std::wstring& relative)
@@ -24,50 +28,6 @@ std::wstring BesideTests(const std::wstring& relative)
     const std::wstring path(self);
     return path.substr(0, path.find_last_of(L'\\')) + L"\\" + relative;
 }
-
-// A started process, ended by force if it still runs when the test lets go of it.
-class Child {
-public:
-    Child(const std::wstring& program, const std::wstring& arguments, bool suspended = false)
-    {
-        std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                                  suspended ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &process_) != FALSE;
-    }
-    ~Child()
-    {
-        if (!started_) return;
-        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-            TerminateProcess(process_.hProcess, 1);
-            WaitForSingleObject(process_.hProcess, 5000);
-        }
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool Started() const { return started_; }
-    DWORD Id() const { return process_.dwProcessId; }
-    void Resume() const { ResumeThread(process_.hThread); }
-    bool WaitForExit(DWORD milliseconds) const
-    {
-        return WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0;
-    }
-    // The exit code, or STILL_ACTIVE.
-    DWORD ExitCode() const
-    {
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(process_.hProcess, &code);
-        return code;
-    }
-
-private:
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
-};
 
 // The program's top-level windows (its forms have no owner) that these processes have made.
 std::vector<HWND> MainWindowsOf(const std::set<DWORD>& processes)
@@ -118,16 +78,16 @@ TEST_P(SingleInstanceRaceTest, ExactlyOneWindowAndTheOthersEndWithCodeZero)
 {
     ASSERT_FALSE(MutexExists()) << "an instance is already running";
     const std::wstring program = BesideTests(VORNETTA_PROGRAM_FROM_TESTS);
-    std::vector<std::unique_ptr<Child>> children;
+    std::vector<std::unique_ptr<ChildProcess>> children;
     if (GetParam() == Schedule::Together) {
         // Started suspended and let go one right after the other, so their starts overlap.
-        for (int i = 0; i < 4; ++i) children.push_back(std::make_unique<Child>(program, L"", true));
+        for (int i = 0; i < 4; ++i) children.push_back(std::make_unique<ChildProcess>(program, L"", CREATE_SUSPENDED));
         for (const auto& child : children) child->Resume();
     } else {
-        children.push_back(std::make_unique<Child>(program, L""));
+        children.push_back(std::make_unique<ChildProcess>(program, L""));
         ASSERT_TRUE(WaitFor(MutexExists, 10000));
         const bool windowYet = !MainWindowsOf({children[0]->Id()}).empty();
-        children.push_back(std::make_unique<Child>(program, L""));
+        children.push_back(std::make_unique<ChildProcess>(program, L""));
         std::printf("the first instance %s its window when the second started\n", windowYet ? "had" : "had not yet");
     }
     std::set<DWORD> ids;
@@ -175,7 +135,7 @@ TEST_P(CloseWhileWaitingTest, TheProcessEndsWithinASecondAndAsksNoMore)
     reply.kind = GetParam();
     LoopbackHttpServer server([reply](const HttpRequestRecord&) { return reply; });
     ASSERT_TRUE(server.Listening());
-    Child child(BesideTests(L"program_with_service.exe"), server.Url(L"/api.init.php"));
+    ChildProcess child(BesideTests(L"program_with_service.exe"), server.Url(L"/api.init.php"));
     ASSERT_TRUE(child.Started());
     ASSERT_TRUE(server.WaitForRequests(1, 20000));
     std::vector<HWND> windows;
