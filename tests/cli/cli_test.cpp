@@ -164,6 +164,11 @@ protected:
     {
         const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         ASSERT_NE(manager, nullptr);
+        // A run that was killed before its clean-up left its services behind.
+        if (const SC_HANDLE leftover = OpenServiceW(manager, name.c_str(), DELETE)) {
+            DeleteService(leftover);
+            CloseServiceHandle(leftover);
+        }
         const SC_HANDLE service =
             CreateServiceW(manager, name.c_str(), display.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
                            start, SERVICE_ERROR_IGNORE, L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr,
