@@ -15,6 +15,7 @@
 #include "win/child_process.h"
 #include "win/folders.h"
 #include "win/startup_folders.h"
+#include "win/test_program_folder.h"
 
 namespace vornetta {
 namespace {
@@ -26,14 +27,6 @@ struct CliRun {
     std::string Out;
     std::string Err;
 };
-
-std::wstring OwnFolder()
-{
-    wchar_t path[MAX_PATH]{};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\'));
-}
 
 std::string ReadFileBytes(const std::wstring& path)
 {
@@ -109,7 +102,7 @@ protected:
 
     CliRun RunCli(const std::wstring& arguments)
     {
-        const std::wstring program = OwnFolder() + L"\\" + VORNETTA_CLI_FROM_TESTS;
+        const std::wstring program = TestProgramFolder() + L"\\" + VORNETTA_CLI_FROM_TESTS;
         const std::wstring outPath = TempFile(L".out"), errPath = TempFile(L".err");
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         const HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -182,7 +175,7 @@ protected:
     // One of each kind and state: what the first load shows, what it hides and why.
     void SeedCatalogue()
     {
-        const std::wstring korean = OwnFolder() + L"\\version_korean.exe";
+        const std::wstring korean = TestProgramFolder() + L"\\version_korean.exe";
         AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"AOn", L"\"" + korean + L"\" /tray");
         AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"BOff", L"C:\\Tools\\off.exe");
         Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"BOff", 3);
@@ -260,7 +253,7 @@ TEST_F(CliTest, JsonCarriesTheSixFieldsAndTheShownName)
                                        {"Name", display}}));
     // The quotes are escaped and the Korean letters go out as UTF-8, not as \u escapes.
     EXPECT_NE(run.Out.find("\"Caption\": \"" + Utf8(L"보안 \\\"따옴표\\\" ") + tag_ + "\""), std::string::npos);
-    const std::wstring korean = OwnFolder() + L"\\version_korean.exe";
+    const std::wstring korean = TestProgramFolder() + L"\\version_korean.exe";
     EXPECT_EQ(mine[1].at("FileName"), Utf8(korean));
     EXPECT_EQ(mine[1].at("RawData"), Utf8(L"\"" + korean + L"\" /tray"));
     EXPECT_EQ(mine[1].at("Caption"), tag_ + "AOn");

@@ -13,6 +13,7 @@
 
 #include "win/autorun_fixture.h"
 #include "win/child_process.h"
+#include "win/test_program_folder.h"
 #include "window_test_support.h"
 
 namespace vornetta {
@@ -199,12 +200,8 @@ TEST(SingleInstanceTest, ASecondInstanceEndsAtOnceWithExitCodeZero)
 {
     const HANDLE mutex = CreateMutexW(nullptr, TRUE, L"VornettaMutex");
     ASSERT_NE(mutex, nullptr);
-    wchar_t self[MAX_PATH]{};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring program(self);
-    program = program.substr(0, program.find_last_of(L'\\')) + L"\\" VORNETTA_PROGRAM_FROM_TESTS;
     {
-        const test::ChildProcess child(program, L"");
+        const test::ChildProcess child(TestProgramFolder() + L"\\" VORNETTA_PROGRAM_FROM_TESTS, L"");
         EXPECT_TRUE(child.Started()) << child.StartError();
         EXPECT_TRUE(child.WaitForExit(10000));
         EXPECT_EQ(child.ExitCode(), 0u);

@@ -14,20 +14,12 @@
 #include <vector>
 
 #include "win/child_process.h"
+#include "win/test_program_folder.h"
 
 namespace vornetta {
 namespace {
 
 using test::ChildProcess;
-
-// A program of the build, found relative to this test program.
-std::wstring BesideTests(const std::wstring& relative)
-{
-    wchar_t self[MAX_PATH]{};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const std::wstring path(self);
-    return path.substr(0, path.find_last_of(L'\\')) + L"\\" + relative;
-}
 
 // The program's top-level windows (its forms have no owner) that these processes have made.
 std::vector<HWND> MainWindowsOf(const std::set<DWORD>& processes)
@@ -77,7 +69,7 @@ class SingleInstanceRaceTest : public ::testing::TestWithParam<Schedule> {};
 TEST_P(SingleInstanceRaceTest, ExactlyOneWindowAndTheOthersEndWithCodeZero)
 {
     ASSERT_FALSE(MutexExists()) << "an instance is already running";
-    const std::wstring program = BesideTests(VORNETTA_PROGRAM_FROM_TESTS);
+    const std::wstring program = TestProgramFolder() + L"\\" VORNETTA_PROGRAM_FROM_TESTS;
     std::vector<std::unique_ptr<ChildProcess>> children;
     if (GetParam() == Schedule::Together) {
         // Started suspended and let go one right after the other, so their starts overlap.
@@ -135,7 +127,7 @@ TEST_P(CloseWhileWaitingTest, TheProcessEndsWithinASecondAndAsksNoMore)
     reply.kind = GetParam();
     LoopbackHttpServer server([reply](const HttpRequestRecord&) { return reply; });
     ASSERT_TRUE(server.Listening());
-    ChildProcess child(BesideTests(L"program_with_service.exe"), server.Url(L"/api.init.php"));
+    ChildProcess child(TestProgramFolder() + L"\\program_with_service.exe", server.Url(L"/api.init.php"));
     ASSERT_TRUE(child.Started());
     ASSERT_TRUE(server.WaitForRequests(1, 20000));
     std::vector<HWND> windows;

@@ -6,17 +6,10 @@
 #include <string>
 
 #include "win/resource_data.h"
+#include "win/test_program_folder.h"
 #include "win/unique_handle.h"
 
 namespace vornetta {
-
-inline std::wstring TestProgramFolder()
-{
-    wchar_t path[MAX_PATH]{};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L'\\'));
-}
 
 inline const UniqueModule& ProgramModule()
 {

@@ -5,16 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "test_program_folder.h"
+
 namespace vornetta::testing_support {
 namespace {
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH]{};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L'\\'));
-}
 
 void SetString(const std::wstring& key, const wchar_t* name, const std::wstring& value)
 {
@@ -27,13 +21,13 @@ void SetString(const std::wstring& key, const wchar_t* name, const std::wstring&
 ShellProbe::ShellProbe(std::wstring_view name)
     : scheme_(L"vornetta-" + std::wstring(name)),
       key_(L"Software\\Classes\\" + scheme_),
-      out_(ProgramFolder() + L"\\" + std::wstring(name) + L".probe.out")
+      out_(TestProgramFolder() + L"\\" + std::wstring(name) + L".probe.out")
 {
     DeleteFileW(out_.c_str());
     SetEnvironmentVariableW(L"VORNETTA_PROBE_OUT", out_.c_str());
     SetString(key_, L"", L"URL:Vornetta test");
     SetString(key_, L"URL Protocol", L"");
-    SetString(key_ + L"\\shell\\open\\command", L"", L"\"" + ProgramFolder() + L"\\shell_open_probe.exe\" \"%1\"");
+    SetString(key_ + L"\\shell\\open\\command", L"", L"\"" + TestProgramFolder() + L"\\shell_open_probe.exe\" \"%1\"");
 }
 
 ShellProbe::~ShellProbe()
