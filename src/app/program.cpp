@@ -92,10 +92,7 @@ int vornetta::RunProgram(const std::wstring& serviceUrl)
     form.Show();
 
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) vornetta::ProcessMessage(message);
     vornetta::SetApplicationMainForm(nullptr);
     return static_cast<int>(message.wParam);
 }

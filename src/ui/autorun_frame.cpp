@@ -5,6 +5,7 @@
 #include "core/builtin_pictures.h"
 #include "core/translation.h"
 #include "service_config.h"
+#include "ui/form.h"
 #include "ui/save_dialog.h"
 #include "ui/translate_component.h"
 #include "win/autorun.h"
@@ -55,23 +56,6 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent) : TPanel(owner,
 {
     SetAlign(TAlign::alClient);
 
-    PnlAutorun = &Create<TPanel>(*this, L"PnlAutorun", this);
-    PnlAutorun->SetAlign(TAlign::alBottom);
-    PnlAutorun->SetBounds(0, 0, 100, 49);
-    PnlAutorun->SetPadding({0, 8, 0, 8});
-
-    BtnAutorun = &Create<TStyledButton>(*this, L"BtnAutorun", PnlAutorun,
-                                        ButtonStyle{L"Tessarin", L"", L"Outline", 4});
-    BtnAutorun->SetAlign(TAlign::alRight);
-    BtnAutorun->SetBounds(0, 0, 84, 33);
-    BtnAutorun->SetCaption(L"\uC0AC\uC6A9\uC548\uD568");  // 사용안함
-    BtnAutorun->OnClick = [this] { BtnAutorunClick(); };
-
-    ChkAllList = &Create<TCheckBox>(*this, L"ChkAllList", PnlAutorun);
-    ChkAllList->SetBounds(2, 16, 135, 17);
-    ChkAllList->SetCaption(L"\uC804\uCCB4\uBAA9\uB85D");  // 전체목록
-    ChkAllList->OnClick = [this] { ChkAllListClick(); };
-
     DataIcon = &Create<TImageCollection>(*this, L"DataIcon");
     DataIcon->AddPicture(L"page", BlankPagePicture());
     DataIcon->AddPicture(L"registry", RegistryPicture());
@@ -84,9 +68,27 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent) : TPanel(owner,
     BtnSave = &Menu->Items().Add(L"BtnSave", L"\uBAA9\uB85D \uC800\uC7A5");  // 목록 저장
     BtnSave->OnClick = [this] { BtnSaveClick(); };
 
+    // Windows are made in Tab order: the list, the box, the button.
     ListAutorun = &Create<TListView<TAutorunItem>>(*this, L"ListAutorun", this);
     ListAutorun->SetAlign(TAlign::alClient);
     ListAutorun->SetPopupMenu(Menu);
+
+    PnlAutorun = &Create<TPanel>(*this, L"PnlAutorun", this);
+    PnlAutorun->SetAlign(TAlign::alBottom);
+    PnlAutorun->SetBounds(0, 0, 100, 49);
+    PnlAutorun->SetPadding({0, 8, 0, 8});
+
+    ChkAllList = &Create<TCheckBox>(*this, L"ChkAllList", PnlAutorun);
+    ChkAllList->SetBounds(2, 16, 135, 17);
+    ChkAllList->SetCaption(L"\uC804\uCCB4\uBAA9\uB85D");  // 전체목록
+    ChkAllList->OnClick = [this] { ChkAllListClick(); };
+
+    BtnAutorun = &Create<TStyledButton>(*this, L"BtnAutorun", PnlAutorun,
+                                        ButtonStyle{L"Tessarin", L"", L"Outline", 4});
+    BtnAutorun->SetAlign(TAlign::alRight);
+    BtnAutorun->SetBounds(0, 0, 84, 33);
+    BtnAutorun->SetCaption(L"\uC0AC\uC6A9\uC548\uD568");  // 사용안함
+    BtnAutorun->OnClick = [this] { BtnAutorunClick(); };
 
     TranslateComponent(this);
 
@@ -170,8 +172,7 @@ void TFrmAutorun::LoadAutorun()
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        ProcessMessage(message);
     }
 
     TAutorunList catalogue;
@@ -188,6 +189,8 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
         MergeAutorunRows(rows, FRowIndex, FListAutoObj, filter,
                          [this](const TAutorunInfo& entry) { return DescribeEntry(entry); });
     }
+    // The keyboard starts on the first row.
+    if (ListAutorun->FocusedRow() < 0 && ListAutorun->RowCount() > 0) ListAutorun->FocusRow(0);
     ListAutorun->Repaint();
 }
 

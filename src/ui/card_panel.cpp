@@ -8,7 +8,6 @@ TCard& TCardPanel::AddCard(std::wstring name)
     card.SetAlign(TAlign::alClient);
     card.SetVisible(false);
     cards_.push_back(&card);
-    if (HandleAllocated()) card.Handle();
     return card;
 }
 

@@ -23,6 +23,7 @@ public:
         auto component = std::make_unique<T>(&owner, std::forward<Args>(args)...);
         T& result = *component;
         owner.Adopt(std::move(component));
+        result.AfterConstruction();
         return result;
     }
 
@@ -39,6 +40,9 @@ public:
     virtual std::wstring Caption() const { return {}; }
     virtual void SetCaption(std::wstring_view) {}
     virtual bool IsForm() const { return false; }
+
+    // Runs once the most derived constructor has finished, when virtual calls reach it.
+    virtual void AfterConstruction() {}
 
 private:
     void Adopt(std::unique_ptr<TComponent> component);

@@ -3,11 +3,13 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
 #include "core/error_report.h"
 #include "ui/dpi.h"
+#include "ui/gdi.h"
 #include "ui/menu.h"
 
 namespace vornetta {
@@ -50,6 +52,11 @@ TWinControl::~TWinControl()
     for (auto* child : controls_) child->parent_ = nullptr;
 }
 
+void TWinControl::AfterConstruction()
+{
+    if (parent_ && parent_->HandleAllocated()) CreateHandle();
+}
+
 HWND TWinControl::Handle()
 {
     if (!handle_) CreateHandle();
@@ -63,9 +70,12 @@ void TWinControl::CreateHandle()
     RegisterWindowClass(StaticWndProc);
     const auto params = GetCreateParams();
     const bool ownClass = params.className == nullptr;
-    const DWORD style = params.style | (visible_ && parent_ ? WS_VISIBLE : 0);
+    DWORD style = params.style | (visible_ && parent_ ? WS_VISIBLE : 0);
+    if (tabStop_) style = (style & ~WS_TABSTOP) | (*tabStop_ ? WS_TABSTOP : 0);
+    // Tab and the dialog keys reach the controls inside our own containers.
+    const DWORD exStyle = params.exStyle | (ownClass && parent_ ? WS_EX_CONTROLPARENT : 0);
     const HMENU id = parent_ ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(params.id)) : nullptr;
-    const HWND window = CreateWindowExW(params.exStyle, ownClass ? kWindowClass : params.className, caption_.c_str(),
+    const HWND window = CreateWindowExW(exStyle, ownClass ? kWindowClass : params.className, caption_.c_str(),
                                         style, 0, 0, 0, 0, parent_ ? parentWindow : params.ownerWindow, id,
                                         GetModuleHandleW(nullptr), ownClass ? this : nullptr);
     if (!window) return;
@@ -129,15 +139,23 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         Realign();
         break;
     case WM_ERASEBKGND:
-        if (defaultProc_ == DefWindowProcW) return 1;  // WM_PAINT fills everything
+        if (defaultProc_ == DefWindowProcW || doubleBuffered_) return 1;  // WM_PAINT fills everything
         break;
     case WM_PAINT:
-        if (defaultProc_ == DefWindowProcW) {
+        // A native control paints into the device context it is given, where it has one.
+        if (defaultProc_ == DefWindowProcW || (doubleBuffered_ && !wParam)) {
             PAINTSTRUCT paint;
             const HDC dc = BeginPaint(handle_, &paint);
             RECT client;
             GetClientRect(handle_, &client);
-            Paint(dc, client);
+            {
+                const BufferedDC buffer(dc, client);
+                if (defaultProc_ == DefWindowProcW) {
+                    Paint(buffer.get(), client);
+                } else {
+                    DefaultProc(WM_PAINT, reinterpret_cast<WPARAM>(buffer.get()), 0);
+                }
+            }
             EndPaint(handle_, &paint);
             return 0;
         }
@@ -151,8 +169,8 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         if (popupMenu_ && reinterpret_cast<HWND>(wParam) == handle_) {
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (lParam == -1) {  // from the keyboard: at the control's corner
-                at = {0, 0};
+            if (lParam == -1) {  // from the keyboard
+                at = KeyboardMenuPoint();
                 ClientToScreen(handle_, &at);
             }
             popupMenu_->Popup(handle_, at);
@@ -237,6 +255,21 @@ void TWinControl::SetScaled(bool scaled)
 {
     scaled_ = scaled;
     if (parent_) parent_->Realign();
+}
+
+void TWinControl::SetTabStop(bool tabStop)
+{
+    tabStop_ = tabStop;
+    if (!handle_) return;
+    const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE);
+    SetWindowLongPtrW(handle_, GWL_STYLE, tabStop ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+}
+
+TWinControl* TWinControl::FindControl(HWND window)
+{
+    wchar_t className[std::size(kWindowClass) + 1]{};
+    if (!window || GetClassNameW(window, className, static_cast<int>(std::size(className))) == 0) return nullptr;
+    return std::wstring_view(className) == kWindowClass ? ControlOf(window) : nullptr;
 }
 
 void TWinControl::SetVisible(bool visible)

@@ -53,12 +53,24 @@ public:
     void SetColor(std::optional<Color> color);
     Color BackgroundColor() const;
 
+    // A control added to a parent whose window exists gets its window at once, so it is on
+    // screen without waiting for something to ask for it.
+    void AfterConstruction() override;
+
     bool HasCaption() const override { return true; }
     std::wstring Caption() const override { return caption_; }
     void SetCaption(std::wstring_view caption) override;
 
-    // Shown on a right click or the menu key.
+    // Shown on a right click, the menu key or Shift+F10.
     void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+    // A native control that paints through a bitmap, so it never shows half-drawn; windows of
+    // the program's own class always do.
+    void SetDoubleBuffered(bool doubleBuffered) { doubleBuffered_ = doubleBuffered; }
+    // Whether Tab stops here; unset, the control's kind decides.
+    void SetTabStop(bool tabStop);
+
+    // The control behind a window of the program's own class; nullptr for any other window.
+    static TWinControl* FindControl(HWND window);
 
     virtual int Dpi() const;
     int Scale(int value) const;
@@ -87,6 +99,8 @@ protected:
     virtual void ScaleChanged();
     // The window exists now; its children do not yet.
     virtual void HandleCreated() {}
+    // Where a pop-up menu asked for from the keyboard appears, in client coordinates.
+    virtual POINT KeyboardMenuPoint() const { return {0, 0}; }
     void DestroyHandle();
 
 private:
@@ -108,6 +122,8 @@ private:
     std::optional<Color> color_;
     std::wstring caption_;
     TPopupMenu* popupMenu_ = nullptr;
+    std::optional<bool> tabStop_;
+    bool doubleBuffered_ = false;
 };
 
 }  // namespace vornetta

@@ -111,7 +111,9 @@ void TForm::Close()
 
 int TForm::ShowModal(HWND owner)
 {
-    if (!HandleAllocated()) ownerWindow_ = owner;
+    ownerWindow_ = owner;
+    // A window made before now is re-owned, as the window manager keeps owners apart from parents.
+    if (const HWND window = HandleAllocated()) SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     modal_ = true;
     modalResult_ = mrNone;
     const bool ownerWasEnabled = owner && !EnableWindow(owner, FALSE);
@@ -124,10 +126,7 @@ int TForm::ShowModal(HWND owner)
             quit = true;
             break;
         }
-        if (!IsDialogMessageW(HandleAllocated(), &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        ProcessMessage(message);
     }
     if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
     if (const HWND window = HandleAllocated()) ShowWindow(window, SW_HIDE);
@@ -191,6 +190,21 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_ACTIVATE:
+        // Keyboard focus leaves with the form and comes back to the same control, as in a dialog.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(HandleAllocated(), focus)) focus_ = focus;
+            break;
+        }
+        if (HIWORD(wParam)) break;  // minimised
+        if (!focus_ || !IsChild(HandleAllocated(), focus_) || !IsWindowEnabled(focus_) || !IsWindowVisible(focus_))
+            focus_ = GetNextDlgTabItem(HandleAllocated(), nullptr, FALSE);
+        if (focus_) {
+            SetFocus(focus_);
+            return 0;
+        }
+        break;
     case DM_GETDEFID:
         if (defaultId_) return MAKELRESULT(defaultId_, DC_HASDEFID);
         break;
@@ -198,6 +212,16 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return TWinControl::WndProc(message, wParam, lParam);
+}
+
+void ProcessMessage(MSG& message)
+{
+    if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST && message.hwnd) {
+        const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+        if (dynamic_cast<TForm*>(TWinControl::FindControl(root)) && IsDialogMessageW(root, &message)) return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
 }
 
 }  // namespace vornetta

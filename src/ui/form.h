@@ -30,8 +30,9 @@ public:
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle style);
 
-    // Shows the form modally over owner (disabled meanwhile) until a modal result is set or the
-    // user closes it, which counts as mrCancel; the form is hidden, not destroyed, afterwards.
+    // Shows the form modally over owner (disabled meanwhile, and owning the form, so the form has
+    // no task bar button and stays above it) until a modal result is set or the user closes it,
+    // which counts as mrCancel; the form is hidden, not destroyed, afterwards.
     int ShowModal(HWND owner);
     void SetModalResult(int result) { modalResult_ = result; }
     // The button Enter presses, by control identifier.
@@ -60,6 +61,11 @@ private:
     int modalResult_ = mrNone;
     int defaultId_ = 0;
     HWND ownerWindow_ = nullptr;
+    HWND focus_ = nullptr;  // the control that had the focus when the form was last active
 };
+
+// Serves one message of the thread's loop: keys aimed at a form of ours get the dialog keyboard
+// (Tab, Shift+Tab, arrows, Space, Enter, Escape); everything else is dispatched as usual.
+void ProcessMessage(MSG& message);
 
 }  // namespace vornetta

@@ -13,6 +13,7 @@ using UniqueGdiObject = UniqueHandle<ClosedBy<Object, &DeleteObject>>;
 using UniqueFont = UniqueGdiObject<HFONT>;
 using UniqueBrush = UniqueGdiObject<HBRUSH>;
 using UniquePen = UniqueGdiObject<HPEN>;
+using UniqueMemoryDC = UniqueHandle<ClosedBy<HDC, &DeleteDC>>;
 
 using UniqueImageList = UniqueHandle<ClosedBy<HIMAGELIST, &ImageList_Destroy>>;
 
@@ -26,6 +27,40 @@ public:
 private:
     HDC dc_;
     HGDIOBJ previous_;
+};
+
+// Drawing meant for target within area goes to a bitmap first and reaches the screen in one copy
+// when the scope ends, so no half-drawn state is ever seen. Without memory for the bitmap it
+// draws on target directly.
+class BufferedDC {
+public:
+    BufferedDC(HDC target, const RECT& area)
+        : target_(target), area_(area), memory_(CreateCompatibleDC(target)),
+          bitmap_(CreateCompatibleBitmap(target, area.right - area.left, area.bottom - area.top))
+    {
+        if (!memory_ || !bitmap_) return;
+        previous_ = SelectObject(memory_.get(), bitmap_.get());
+        SetViewportOrgEx(memory_.get(), -area.left, -area.top, nullptr);
+    }
+    ~BufferedDC()
+    {
+        if (!previous_) return;
+        SetViewportOrgEx(memory_.get(), 0, 0, nullptr);
+        BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_.get(), 0, 0,
+               SRCCOPY);
+        SelectObject(memory_.get(), previous_);
+    }
+    BufferedDC(const BufferedDC&) = delete;
+    BufferedDC& operator=(const BufferedDC&) = delete;
+
+    HDC get() const { return previous_ ? memory_.get() : target_; }
+
+private:
+    HDC target_;
+    RECT area_;
+    UniqueMemoryDC memory_;
+    UniqueBitmap bitmap_;
+    HGDIOBJ previous_ = nullptr;
 };
 
 }  // namespace vornetta

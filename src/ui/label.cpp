@@ -48,9 +48,40 @@ void TLabel::ScaleChanged()
 
 LRESULT TLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_SETCURSOR && handCursor_) {
+    const bool activates = wParam == VK_RETURN || wParam == VK_SPACE;
+    switch (message) {
+    case WM_SETCURSOR:
+        if (!handCursor_) break;
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
         return TRUE;
+    case WM_GETDLGCODE:
+        // A link takes Enter and Space itself, so they open it instead of pressing the default button.
+        if (OnClick && lParam && reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN && activates)
+            return DLGC_WANTMESSAGE;
+        break;
+    case WM_KEYDOWN:
+        if (OnClick && activates) {
+            OnClick(*this);
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        Invalidate();
+        break;
+    case WM_PAINT: {
+        const LRESULT result = TWinControl::WndProc(message, wParam, lParam);
+        if (GetFocus() == HandleAllocated()) {
+            const HDC dc = GetDC(HandleAllocated());
+            RECT client;
+            GetClientRect(HandleAllocated(), &client);
+            DrawFocusRect(dc, &client);
+            ReleaseDC(HandleAllocated(), dc);
+        }
+        return result;
+    }
+    default:
+        break;
     }
     return TWinControl::WndProc(message, wParam, lParam);
 }

@@ -29,7 +29,12 @@ void TListViewBase::SetColumns(std::vector<TListColumn> columns, int autoColumn)
 void TListViewBase::SetImageList(HIMAGELIST images)
 {
     images_ = images;
-    if (const HWND window = HandleAllocated()) ListView_SetImageList(window, images_, LVSIL_SMALL);
+    int width = 0;
+    int height = 0;
+    spacer_.reset(images && ImageList_GetIconSize(images, &width, &height)
+                      ? ImageList_Create(width, height, ILC_COLOR32, 0, 0)
+                      : nullptr);
+    if (const HWND window = HandleAllocated()) ListView_SetImageList(window, spacer_.get(), LVSIL_SMALL);
 }
 
 int TListViewBase::RowCount() const
@@ -56,6 +61,11 @@ void TListViewBase::SelectRow(int row)
         ListView_SetItemState(window, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         ListView_EnsureVisible(window, row, FALSE);
     }
+}
+
+void TListViewBase::FocusRow(int row)
+{
+    if (const HWND window = HandleAllocated()) ListView_SetItemState(window, row, LVIS_FOCUSED, LVIS_FOCUSED);
 }
 
 void TListViewBase::DeleteRow(int row)
@@ -172,11 +182,51 @@ void TListViewBase::HandleCreated()
     const HWND window = HandleAllocated();
     ListView_SetExtendedListViewStyle(window, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     SetWindowTheme(window, L"Explorer", nullptr);
-    ListView_SetImageList(window, images_, LVSIL_SMALL);
+    ListView_SetImageList(window, spacer_.get(), LVSIL_SMALL);
     ApplyColumns();
     ApplyRowHeight();
     // A list whose window is made by the first row of an update starts the update held.
     if (updating_ > 0) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+}
+
+void TListViewBase::DrawRowImage(const NMLVCUSTOMDRAW& draw)
+{
+    const LPARAM record = draw.nmcd.lItemlParam;
+    const int image = record ? RowImage(record, 0) : -1;
+    int width = 0;
+    int height = 0;
+    if (image < 0 || !images_ || !ImageList_GetIconSize(images_, &width, &height)) return;
+    RECT icon{};
+    icon.left = LVIR_ICON;
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    const HWND window = HandleAllocated();
+    const WPARAM item = draw.nmcd.dwItemSpec;
+    if (!SendMessageW(window, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&icon)) ||
+        !SendMessageW(window, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&row)))
+        return;
+    ImageList_Draw(images_, image, draw.nmcd.hdc, icon.left, row.top + (row.bottom - row.top - height) / 2,
+                   ILD_TRANSPARENT);
+}
+
+POINT TListViewBase::KeyboardMenuPoint() const
+{
+    // Below the focused row's text, where Explorer puts it; at the corner without one.
+    RECT row{};
+    row.left = LVIR_LABEL;
+    const int focused = FocusedRow();
+    if (focused < 0 || !SendMessageW(HandleAllocated(), LVM_GETITEMRECT, static_cast<WPARAM>(focused),
+                                     reinterpret_cast<LPARAM>(&row)))
+        return {0, 0};
+    return {row.left, row.bottom};
+}
+
+void TListViewBase::KeyDown(WORD key)
+{
+    if (!OnKeyDown) return;
+    const int shift = (GetKeyState(VK_SHIFT) < 0 ? kShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? kCtrl : 0) |
+                      (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
+    OnKeyDown(key, shift);
 }
 
 void TListViewBase::ScaleChanged()
@@ -189,6 +239,16 @@ void TListViewBase::ScaleChanged()
 LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_KEYDOWN: {
+        const int focused = FocusedRow();
+        const LRESULT result = TWinControl::WndProc(message, wParam, lParam);
+        if (OnClick && FocusedRow() != focused) OnClick();
+        return result;
+    }
+    case WM_SYSKEYDOWN:
+        // The list reports keys only without Alt.
+        KeyDown(static_cast<WORD>(wParam));
+        break;
     case WM_DESTROY:
         // The parent may already be gone and with it the delete notifications: free the records
         // here, and leave none for the list to report.
@@ -240,7 +300,11 @@ std::optional<LRESULT> TListViewBase::Notify(const NMHDR& header)
     case NM_CUSTOMDRAW: {
         auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(header));
         if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
+        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        if (draw.nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT) {
+            DrawRowImage(draw);
+            return CDRF_DODEFAULT;
+        }
         if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
             const LPARAM record = draw.nmcd.lItemlParam;
             if (!record) return CDRF_DODEFAULT;
@@ -258,11 +322,7 @@ std::optional<LRESULT> TListViewBase::Notify(const NMHDR& header)
         if (OnDblClick) OnDblClick();
         return 0;
     case LVN_KEYDOWN:
-        if (OnKeyDown) {
-            const int shift = (GetKeyState(VK_SHIFT) < 0 ? kShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? kCtrl : 0) |
-                              (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
-            OnKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey, shift);
-        }
+        KeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
         return 0;
     default:
         return std::nullopt;

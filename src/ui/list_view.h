@@ -36,6 +36,7 @@ public:
     int FocusedRow() const;        // -1: none
     int FirstSelectedRow() const;  // -1: none
     void SelectRow(int row);       // selects and focuses it
+    void FocusRow(int row);        // focuses it, leaving the selection as it is
     void DeleteRow(int row);
     void Clear();
     void Repaint();
@@ -44,10 +45,11 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // A click, or the keyboard moving the focus to another row.
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
     enum ShiftKeys { kShift = 1, kCtrl = 2, kAlt = 4 };
-    // Key and the shift keys held (ShiftKeys as bits).
+    // Key and the shift keys held (ShiftKeys as bits); keys pressed with Alt too.
     std::function<void(WORD key, int shift)> OnKeyDown;
     // The row height in pixels at the list's DPI.
     std::function<int()> OnMeasureItem;
@@ -57,6 +59,7 @@ protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void ScaleChanged() override;
     void HandleCreated() override;
+    POINT KeyboardMenuPoint() const override;
     int AppendRow(LPARAM record);
     LPARAM RecordOf(int row) const;
 
@@ -71,10 +74,17 @@ protected:
 private:
     void ApplyColumns();
     void ApplyRowHeight();
+    void KeyDown(WORD key);
+
+    void DrawRowImage(const NMLVCUSTOMDRAW& draw);
 
     std::vector<TListColumn> columns_;
     int autoColumn_ = 0;
     HIMAGELIST images_ = nullptr;
+    // What the list itself gets: images_'s size without its pictures. The list keeps room for the
+    // picture and draws nothing there; DrawRowImage centres the picture in its row instead of
+    // leaving it at the top of a row taller than the picture.
+    UniqueImageList spacer_;
     UniqueImageList rowHeight_;
     std::wstring textBuffer_;
     int updating_ = 0;

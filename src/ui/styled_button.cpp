@@ -1,6 +1,7 @@
 #include "ui/styled_button.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/gdi.h"
 
@@ -9,6 +10,7 @@ namespace vornetta {
 TStyledButton::TStyledButton(TComponent* owner, std::wstring name, TWinControl* parent, ButtonStyle style)
     : TWinControl(owner, std::move(name), parent), style_(std::move(style))
 {
+    SetDoubleBuffered(true);
 }
 
 TWinControl::CreateParams TStyledButton::GetCreateParams() const
@@ -39,7 +41,12 @@ bool TStyledButton::Enabled() const
 void TStyledButton::SetEnabled(bool enabled)
 {
     enabled_ = enabled;
-    if (const HWND window = HandleAllocated()) EnableWindow(window, enabled);
+    if (const HWND window = HandleAllocated()) {
+        // A disabled window loses the focus; a keyboard user pressing Space goes on from here.
+        if (!enabled && GetFocus() == window) refocus_ = true;
+        EnableWindow(window, enabled);
+        if (enabled && std::exchange(refocus_, false) && !GetFocus()) SetFocus(window);
+    }
     Invalidate();
 }
 
@@ -143,8 +150,9 @@ TStyledButton& TStyledToolbar::AddButton(std::wstring name, std::wstring_view ca
     auto& button = TComponent::Create<TStyledButton>(*Owner(), std::move(name), this, style_);
     button.SetCaption(caption);
     button.SetBounds(indent_ + count_ * buttonWidth_, 0, buttonWidth_, buttonHeight_);
+    // A tool bar's buttons are reached with the mouse; Tab passes them by.
+    button.SetTabStop(false);
     ++count_;
-    if (HandleAllocated()) button.Handle();
     return button;
 }
 

@@ -42,6 +42,7 @@ private:
     bool down_ = false;
     bool hot_ = false;
     bool enabled_ = true;
+    bool refocus_ = false;  // disabled while it had the focus, which it takes back when enabled
 };
 
 // A row of styled buttons of one size and style.

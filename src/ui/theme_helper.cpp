@@ -31,7 +31,6 @@ TThemeHelper::TThemeHelper(TComponent* owner) : TComponent(AsForm(owner)), FForm
     FShape->SetPenColor(FActiveColor);
     FShape->SetAlign(TAlign::alTop);
     FShape->AlignFirst();
-    FShape->Handle();
 
     SetPropW(window, kHelperProperty, this);
     FOldWindowProc = reinterpret_cast<WNDPROC>(

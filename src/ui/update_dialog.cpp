@@ -58,14 +58,12 @@ bool UpdateDialog(const std::wstring& data)
         separator.SetScaled(false);
         separator.SetPenColor(kSeparatorColor);
         separator.SetBounds(0, area.separatorTop, outerWidth, area.separatorHeight);
-        separator.Handle();
 
         if (style == L"hold") {
             hold = &TComponent::Create<TCheckBox>(dialog, L"Hold", &dialog);
             hold->SetScaled(false);
             hold->SetCaption(text);
             hold->SetBounds(area.controlLeft, area.controlTop, outerWidth, dialog.Scale(17));
-            hold->Handle();
         } else if (style == L"note" && IsHttpsAddress(url)) {
             // The link opens only https addresses: anything else could start a program.
             auto& link = TComponent::Create<TLabel>(dialog, L"Note", &dialog);
@@ -76,8 +74,8 @@ bool UpdateDialog(const std::wstring& data)
             link.SetHandCursor(true);
             link.Hint = url;
             link.OnClick = [](TLabel& sender) { TFormHelper::OpenURL(&sender); };
+            link.SetTabStop(true);
             link.SetBounds(area.controlLeft, area.controlTop, outerWidth - 2 * area.controlLeft, dialog.Scale(17));
-            link.Handle();
         }
     }
 
@@ -96,6 +94,7 @@ void ShowUpdateStatus(const std::wstring& target)
     bar.SetAlign(TAlign::alBottom);
     bar.AlignFirst();  // below every other bottom-aligned control
     bar.SetHandCursor(true);
+    bar.SetDoubleBuffered(true);
     LOGFONTW font{};
     GetObjectW(mainForm->Font(), sizeof font, &font);
     font.lfWeight = FW_BOLD;
@@ -104,7 +103,6 @@ void ShowUpdateStatus(const std::wstring& target)
     bar.OnClick = [](TStatusBar& sender) { TUpdateHelper::StatusClick(&sender); };
     bar.SetPanels({std::wstring(UpdateText(TUpdateTextKind::utStatus))});
     bar.SetHint(target);
-    bar.Handle();
     mainForm->GrowClientHeight(kNoticeBarHeight);
     mainForm->Realign();
     bar.Invalidate();

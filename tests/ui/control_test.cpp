@@ -143,5 +143,35 @@ TEST(ComponentTest, ChildrenFreedBeforeTheirParentWindowLeaveItConsistent)
     SendMessageW(form.Handle(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 100));
 }
 
+// A control added once its parent's window exists has a window at once, and so do its children:
+// nothing waits for a later request to put them on screen.
+TEST(ControlLayoutTest, AControlAddedToAShownParentIsOnScreenAtOnce)
+{
+    Layout layout;
+    auto& late = TComponent::Create<TPanel>(*layout.form, L"Late", &layout.list);
+    late.SetAlign(TAlign::alBottom);
+    late.SetBounds(0, 0, 100, 40);
+    ASSERT_NE(late.HandleAllocated(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(late.HandleAllocated()));
+    RECT client;
+    GetClientRect(layout.list.Handle(), &client);
+    ExpectRect(PlaceIn(late, layout.list.Handle()), 0, client.bottom - 40, client.right, client.bottom);
+    EXPECT_NE(GetWindowLongPtrW(late.HandleAllocated(), GWL_EXSTYLE) & WS_EX_CONTROLPARENT, 0)
+        << "Tab reaches the controls inside";
+
+    // A composite control made with its children before it reaches the shown parent.
+    struct Composite : TPanel {
+        Composite(TComponent* owner, TWinControl* parent) : TPanel(owner, L"Composite", parent)
+        {
+            inner = &TComponent::Create<TPanel>(*this, L"Inner", this);
+        }
+        TPanel* inner = nullptr;
+    };
+    auto& composite = TComponent::Create<Composite>(*layout.form, &layout.list);
+    ASSERT_NE(composite.HandleAllocated(), nullptr);
+    EXPECT_NE(composite.inner->HandleAllocated(), nullptr);
+    EXPECT_EQ(GetParent(composite.inner->HandleAllocated()), composite.HandleAllocated());
+}
+
 }  // namespace
 }  // namespace vornetta

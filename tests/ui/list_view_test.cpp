@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/form.h"
+#include "ui/gdi.h"
 #include "window_test_support.h"
 
 namespace vornetta {
@@ -175,6 +178,77 @@ TEST_F(ListViewTest, ClicksDoubleClicksAndKeysRaiseTheirEvents)
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].first, VK_F5);
     EXPECT_EQ(keys[0].second, 0);
+}
+
+// One picture of a single colour, size pixels square.
+UniqueImageList SolidPictures(int size, Color color)
+{
+    UniqueImageList images(ImageList_Create(size, size, ILC_COLOR32, 1, 0));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    std::fill_n(static_cast<std::uint32_t*>(bits), size * size, 0xFF000000u | (color.Red() << 16) | (color.Green() << 8) | color.Blue());
+    ImageList_Add(images.get(), bitmap.get(), nullptr);
+    return images;
+}
+
+TEST_F(ListViewTest, RowPicturesSitInTheMiddleOfTheirRowsAtEveryDpi)
+{
+    const Color magenta = Color::Rgb(200, 0, 200);
+    std::vector<UniqueImageList> pictures;
+    for (const int dpi : {96, 144}) {
+        if (dpi != 96) {
+            RECT frame;
+            GetWindowRect(form_->Handle(), &frame);
+            SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+        }
+        const int size = list_->Scale(16);
+        pictures.push_back(SolidPictures(size, magenta));
+        list_->SetImageList(pictures.back().get());
+        list_->Clear();
+        list_->AddRow({L"A", L"SERV", 0});
+        PumpMessages();
+        const Capture shot(list_->Handle());
+        RECT row{};
+        ListView_GetItemRect(list_->Handle(), 0, &row, LVIR_BOUNDS);
+        int top = -1;
+        int bottom = -1;
+        for (int y = row.top; y < row.bottom; ++y) {
+            if (shot.CountNear({row.left, y, row.right, y + 1}, magenta, 8) == 0) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        ASSERT_GE(top, 0) << dpi << " dpi: no picture";
+        EXPECT_EQ(bottom - top + 1, size) << dpi << " dpi";
+        EXPECT_LE(std::abs((top - row.top) - (row.bottom - 1 - bottom)), 1)
+            << dpi << " dpi: picture at " << top - row.top << " in a row of " << row.bottom - row.top;
+    }
+    list_->SetImageList(nullptr);
+}
+
+// Alt+F5 reaches the list as a system key; the list reports it like any other key. The keyboard
+// moving the focus counts as a click, so what acts on the focused row follows it.
+TEST_F(ListViewTest, KeysWithAltAndKeyboardFocusMovesRaiseTheirEvents)
+{
+    list_->AddRow({L"a", L"SERV"});
+    list_->AddRow({L"b", L"SERV"});
+    list_->FocusRow(0);
+    int clicks = 0;
+    std::vector<WORD> keys;
+    list_->OnClick = [&] { ++clicks; };
+    list_->OnKeyDown = [&](WORD key, int) { keys.push_back(key); };
+    SendMessageW(list_->Handle(), WM_SYSKEYDOWN, VK_F5, 1 << 29);
+    EXPECT_EQ(keys, std::vector<WORD>{VK_F5});
+    SendMessageW(list_->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list_->FocusedRow(), 1);
+    EXPECT_EQ(clicks, 1);
+    SendMessageW(list_->Handle(), WM_KEYDOWN, VK_DOWN, 0);  // already on the last row
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -1,20 +1,32 @@
-// The program as a process: how many windows instances started together end up with, and how fast
-// it ends when its window closes while the start-up request waits.
+// The program as a process, observed only from outside as a user meets it: its windows by class
+// and caption, the pixels on screen, keys typed into it, and the registry it changes. Also how many
+// windows instances started together end up with, and how fast it ends when its window closes
+// while the start-up request waits.
 #include "loopback_http_server.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/button_styles.h"
+#include "core/text.h"
+#include "core/text_lines.h"
+#include "screenshot.h"
+#include "win/autorun.h"
+#include "win/autorun_fixture.h"
 #include "win/child_process.h"
 #include "win/test_program_folder.h"
+#include "window_test_support.h"
 
 namespace vornetta {
 namespace {
@@ -153,6 +165,385 @@ INSTANTIATE_TEST_SUITE_P(Service, CloseWhileWaitingTest,
                          [](const auto& info) {
                              return info.param == HttpReply::Kind::Hang ? "InsideAHangingRequest" : "DuringAPause";
                          });
+
+// The descendants of a window of another process with this class, in the order Windows keeps them.
+std::vector<HWND> ChildrenOfClass(HWND window, const wchar_t* className)
+{
+    struct Search {
+        const wchar_t* className;
+        std::vector<HWND> found;
+    } search{className, {}};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            wchar_t name[64]{};
+            GetClassNameW(child, name, 64);
+            if (lstrcmpiW(name, search.className) == 0) search.found.push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+LONG_PTR ButtonType(HWND button)
+{
+    return GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK;
+}
+
+// The pieces of the main window a user sees, found the way an accessibility tool would.
+struct MainWindowParts {
+    HWND list = nullptr;
+    HWND header = nullptr;
+    HWND box = nullptr;           // the check box for the whole list
+    HWND switchButton = nullptr;  // the owner-drawn button beside it
+    HWND homeButton = nullptr;    // the owner-drawn button in the header
+
+    explicit MainWindowParts(HWND main)
+    {
+        const auto lists = ChildrenOfClass(main, L"SysListView32");
+        if (lists.size() == 1) list = lists[0];
+        const auto headers = list ? ChildrenOfClass(list, L"SysHeader32") : std::vector<HWND>{};
+        if (headers.size() == 1) header = headers[0];
+        const auto buttons = ChildrenOfClass(main, L"Button");
+        for (const HWND button : buttons)
+            if (ButtonType(button) == BS_AUTOCHECKBOX) box = button;
+        for (const HWND button : buttons) {
+            if (ButtonType(button) != BS_OWNERDRAW) continue;
+            (box && GetParent(button) == GetParent(box) ? switchButton : homeButton) = button;
+        }
+    }
+    bool Complete() const { return list && header && box && switchButton && homeButton; }
+};
+
+// The rows of a list view in another process; its texts are read through memory of that process.
+class RemoteList {
+public:
+    explicit RemoteList(HWND list) : list_(list)
+    {
+        DWORD id = 0;
+        GetWindowThreadProcessId(list, &id);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+        if (process_) memory_ = VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~RemoteList()
+    {
+        if (memory_) VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    RemoteList(const RemoteList&) = delete;
+    RemoteList& operator=(const RemoteList&) = delete;
+
+    int Count() const { return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)); }
+    int Focused() const { return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)); }
+    std::wstring Text(int row, int column) const
+    {
+        if (!memory_) return L"?";
+        auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(memory_) + sizeof(LVITEMW));
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = remoteText;
+        item.cchTextMax = kTextChars;
+        WriteProcessMemory(process_, memory_, &item, sizeof item, nullptr);
+        const auto length = SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory_));
+        std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)), L'\0');
+        ReadProcessMemory(process_, remoteText, text.data(), text.size() * sizeof(wchar_t), nullptr);
+        return text;
+    }
+    std::vector<std::wstring> Names() const
+    {
+        std::vector<std::wstring> names;
+        for (int row = 0; row < Count(); ++row) names.push_back(Text(row, 0));
+        return names;
+    }
+
+private:
+    static constexpr int kTextChars = 260;
+    static constexpr std::size_t kSize = sizeof(LVITEMW) + kTextChars * sizeof(wchar_t);
+    HWND list_;
+    HANDLE process_ = nullptr;
+    void* memory_ = nullptr;
+};
+
+// Keys as a user types them: each chord's keys go down in order and come up in reverse.
+void Type(std::initializer_list<std::initializer_list<WORD>> chords)
+{
+    for (const auto& chord : chords) {
+        std::vector<INPUT> inputs;
+        for (const WORD key : chord) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = key;
+            inputs.push_back(input);
+        }
+        for (auto key = chord.end(); key != chord.begin();) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = *--key;
+            input.ki.dwFlags = KEYEVENTF_KEYUP;
+            inputs.push_back(input);
+        }
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        Sleep(150);  // as a person types, and time for the program to act on each key
+    }
+}
+
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+// Pixels of a child window of another process, in the client coordinates of its main window.
+RECT PlaceIn(HWND main, HWND child)
+{
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// The program started against a loopback service, with Run values of its own for the list.
+class ProgramWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(MutexExists()) << "an instance is already running";
+        // The shipped name whitelist hides the program's own entries, whose names begin "Vornetta".
+        tag_ = L"App" + test::TestTag();
+    }
+
+    void TearDown() override
+    {
+        for (const auto& name : values_) {
+            test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, name);
+            test::DeleteValue(HKEY_CURRENT_USER, test::kApprovedRunPath, name);
+        }
+    }
+
+    // A Run value of the current user whose program is missing, so its row shows its name.
+    std::wstring AddRunValue(const std::wstring& suffix, bool on = true)
+    {
+        const std::wstring name = tag_ + suffix;
+        values_.push_back(name);
+        test::SetString(HKEY_CURRENT_USER, test::kRunPath, name, L"C:\\nowhere\\" + name + L".exe");
+        if (!on) test::SetBinary(HKEY_CURRENT_USER, test::kApprovedRunPath, name, test::Record(3));
+        return name;
+    }
+
+    // An answer whose lists hide every entry of the catalogue except those named here.
+    std::string AnswerHidingAllBut(const std::vector<std::wstring>& shown) const
+    {
+        TAutorunList catalogue;
+        ReadAutorun(catalogue);
+        nlohmann::json fileWhite = nlohmann::json::array();
+        nlohmann::json nameWhite = nlohmann::json::array();
+        for (const auto& entry : catalogue) {
+            if (std::find(shown.begin(), shown.end(), entry->Caption) != shown.end()) continue;
+            if (entry->From == L"FILE") {
+                fileWhite.push_back(EncodeUtf8(entry->Target));
+            } else {
+                nameWhite.push_back(EncodeUtf8(entry->From == L"SERV" ? std::wstring_view(entry->Target)
+                                                                      : FileNamePart(entry->Target)));
+            }
+        }
+        return nlohmann::json{{"file_white", fileWhite}, {"name_white", nameWhite}}.dump();
+    }
+
+    void Start(HttpResponder responder)
+    {
+        server_ = std::make_unique<LoopbackHttpServer>(std::move(responder));
+        ASSERT_TRUE(server_->Listening());
+        child_ = std::make_unique<ChildProcess>(TestProgramFolder() + L"\\program_with_service.exe",
+                                                server_->Url(L"/api.init.php"));
+        ASSERT_TRUE(child_->Started());
+        std::vector<HWND> windows;
+        ASSERT_TRUE(WaitFor([&] { return (windows = MainWindowsOf({child_->Id()})).size() == 1 &&
+                                         IsWindowVisible(windows[0]); }, 20000));
+        main_ = windows[0];
+    }
+
+    std::wstring tag_;
+    std::vector<std::wstring> values_;
+    std::unique_ptr<LoopbackHttpServer> server_;
+    std::unique_ptr<ChildProcess> child_;
+    HWND main_ = nullptr;
+};
+
+HttpResponder Answering(std::string body)
+{
+    return [body](const HttpRequestRecord&) {
+        HttpReply reply;
+        reply.body = body;
+        return reply;
+    };
+}
+
+// The whole frame is on screen from the first paint: the list with its header, the box and the
+// switch button in its "Outline" look, before the service answers and after a load that adds no row.
+enum class Moment { BeforeTheAnswer, AfterALoadWithoutRows };
+
+class ProgramFrameTest : public ProgramWindowTest, public ::testing::WithParamInterface<Moment> {};
+
+TEST_P(ProgramFrameTest, TheListTheBoxAndTheButtonAreOnScreen)
+{
+    if (GetParam() == Moment::BeforeTheAnswer) {
+        ASSERT_NO_FATAL_FAILURE(Start([](const HttpRequestRecord&) {
+            HttpReply reply;
+            reply.kind = HttpReply::Kind::Hang;
+            return reply;
+        }));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({}))));
+        ASSERT_TRUE(server_->WaitForRequests(1, 20000));
+    }
+    // The accent line is blue while the window is active.
+    SetForegroundWindow(main_);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
+
+    MainWindowParts parts(main_);
+    ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
+    if (GetParam() == Moment::AfterALoadWithoutRows) {
+        Sleep(2000);  // the load after the answer
+        EXPECT_EQ(RemoteList(parts.list).Count(), 0);
+    }
+    for (const HWND part : {parts.list, parts.header, parts.box, parts.switchButton, parts.homeButton})
+        EXPECT_TRUE(IsWindowVisible(part));
+    Sleep(500);  // the first paint
+    if (GetParam() == Moment::BeforeTheAnswer) {
+        EXPECT_TRUE(testing_support::SaveScreenshot(main_, L"program-before-answer.png"));
+    }
+
+    const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
+    const RECT button = PlaceIn(main_, parts.switchButton);
+    const int perimeter = 2 * (button.right - button.left + button.bottom - button.top);
+    EXPECT_GT(screen.CountNear(button, kAccentColor, 12), perimeter / 2) << "the switch button's outline";
+    const RECT header = PlaceIn(main_, parts.header);
+    EXPECT_GT(header.bottom - header.top, 10);
+    EXPECT_GT(header.right - header.left, 300);
+    // The home button is shown down: the header look's selected fill.
+    const RECT home = PlaceIn(main_, parts.homeButton);
+    EXPECT_GT(screen.CountNear(home, LightenColor(kAccentColor, 10), 12), (home.right - home.left) * (home.bottom - home.top) / 2)
+        << "the home button's look";
+    const RECT accent{0, 0, screen.Width(), 2};
+    EXPECT_GT(screen.CountNear(accent, kAccentColor, 12), screen.Width()) << "the accent line";
+
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ProgramFrameTest,
+                         ::testing::Values(Moment::BeforeTheAnswer, Moment::AfterALoadWithoutRows),
+                         [](const auto& info) {
+                             return info.param == Moment::BeforeTheAnswer ? "BeforeTheAnswer" : "AfterALoadWithoutRows";
+                         });
+
+// A keyboard user: focus starts in the list on the first row; Down, Tab, Tab, Space switches the
+// second row off; Shift+Tab, Space ticks the box and the switched-off entries appear; Alt+F5 reloads.
+TEST_F(ProgramWindowTest, TheKeyboardSwitchesAnEntryShowsTheWholeListAndReloads)
+{
+    const std::wstring first = AddRunValue(L"A");
+    const std::wstring second = AddRunValue(L"B");
+    const std::wstring off = AddRunValue(L"Off", false);
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({first, second, off}))));
+    MainWindowParts parts(main_);
+    ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
+    const RemoteList rows(parts.list);
+    ASSERT_TRUE(WaitFor([&] { return rows.Count() == 2; }, 20000)) << rows.Count() << " rows";
+    SetForegroundWindow(main_);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
+    EXPECT_EQ(FocusOf(main_), parts.list);
+    EXPECT_EQ(rows.Focused(), 0);
+
+    const std::wstring target = rows.Text(1, 0);
+    const std::wstring other = target == first ? second : first;
+    ASSERT_TRUE(target == first || target == second) << "row 2 shows " << std::string(target.begin(), target.end());
+    Type({{VK_DOWN}, {VK_TAB}, {VK_TAB}});
+    EXPECT_EQ(FocusOf(main_), parts.switchButton);
+    Type({{VK_SPACE}});
+    test::Bytes record;
+    EXPECT_TRUE(WaitFor([&] { return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, target, record) &&
+                                     record.size() == 12 && record[0] == 3; }, 10000));
+    EXPECT_FALSE(test::HasValue(HKEY_CURRENT_USER, test::kApprovedRunPath, other));
+    EXPECT_EQ(rows.Count(), 2) << "the switched row stays, greyed";
+
+    Type({{VK_SHIFT, VK_TAB}, {VK_SPACE}});
+    EXPECT_TRUE(WaitFor([&] { return SendMessageW(parts.box, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return rows.Count() == 3; }, 10000));
+    const auto names = rows.Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), off), names.end());
+
+    const std::wstring added = AddRunValue(L"New");
+    Type({{VK_TAB}, {VK_TAB}, {VK_MENU, VK_F5}});
+    EXPECT_EQ(FocusOf(main_), parts.list);
+    EXPECT_TRUE(WaitFor([&] { return rows.Count() == 4; }, 10000)) << "Alt+F5 reloads";
+
+    // The list's pop-up menu, from Shift+F10 and from the menu key.
+    const auto menuShown = [&] {
+        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t className[16]{};
+            GetClassNameW(window, className, 16);
+            if (process == child_->Id() && IsWindowVisible(window) && std::wstring(className) == L"#32768") return true;
+        }
+        return false;
+    };
+    for (const auto chord : {std::initializer_list<WORD>{VK_SHIFT, VK_F10}, std::initializer_list<WORD>{VK_APPS}}) {
+        Type({chord});
+        EXPECT_TRUE(WaitFor(menuShown, 5000)) << "key " << *(chord.end() - 1);
+        Type({{VK_ESCAPE}});
+        EXPECT_TRUE(WaitFor([&] { return !menuShown(); }, 5000));
+    }
+
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+}
+
+// An offered update asks in a dialog that the main window owns, which is disabled meanwhile; Tab
+// moves from Yes to No and Space answers. An answer with a notice shows the notice bar.
+TEST_F(ProgramWindowTest, TheUpdateQuestionIsOwnedByTheMainWindowAndTheNoticeBarShows)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        Start(Answering("{\"update\":\"https://127.0.0.1:9/update.exe\",\"notify\":\"https://127.0.0.1:9/notice\"}")));
+    std::vector<HWND> dialogs;
+    const auto findDialogs = [&] {
+        dialogs.clear();
+        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == child_->Id() && window != main_ && IsWindowVisible(window) &&
+                ChildrenOfClass(window, L"Button").size() == 2)
+                dialogs.push_back(window);
+        }
+        return dialogs.size() == 1;
+    };
+    ASSERT_TRUE(WaitFor(findDialogs, 20000));
+    const HWND dialog = dialogs[0];
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), main_);
+    EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    EXPECT_FALSE(IsWindowEnabled(main_));
+
+    SetForegroundWindow(dialog);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000));
+    Type({{VK_TAB}, {VK_SPACE}});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog) || !IsWindow(dialog); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main_) != FALSE; }, 5000));
+    EXPECT_EQ(child_->ExitCode(), static_cast<DWORD>(STILL_ACTIVE)) << "No keeps the program running";
+
+    std::vector<HWND> bars;
+    ASSERT_TRUE(WaitFor([&] { return (bars = ChildrenOfClass(main_, L"msctls_statusbar32")).size() == 1; }, 5000));
+    EXPECT_TRUE(IsWindowVisible(bars[0]));
+    Sleep(500);
+    const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
+    const RECT bar = PlaceIn(main_, bars[0]);
+    EXPECT_EQ(bar.bottom - bar.top, 28);
+    EXPECT_GT(screen.CountNear(bar, Color::Rgb(255, 0, 0), 60), 20) << "the notice's red text";
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+}
 
 }  // namespace
 }  // namespace vornetta

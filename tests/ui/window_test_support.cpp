@@ -18,9 +18,10 @@ void PumpMessages()
     }
 }
 
-Capture::Capture(HWND window)
+Capture::Capture(HWND window, Source source)
 {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (source == Source::Window)
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT client;
     GetClientRect(window, &client);
     width_ = client.right;
@@ -35,18 +36,21 @@ Capture::Capture(HWND window)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
 
-    const HDC windowDc = GetDC(window);
+    const HWND dcWindow = source == Source::Window ? window : nullptr;
+    POINT origin{0, 0};
+    if (source == Source::Screen) ClientToScreen(window, &origin);
+    const HDC windowDc = GetDC(dcWindow);
     const HDC memory = CreateCompatibleDC(windowDc);
     void* bits = nullptr;
     const HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width_, height_, windowDc, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, width_, height_, windowDc, origin.x, origin.y, SRCCOPY);
     GdiFlush();
     std::copy_n(static_cast<const std::uint32_t*>(bits), pixels_.size(), pixels_.begin());
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(window, windowDc);
+    ReleaseDC(dcWindow, windowDc);
 }
 
 Color Capture::At(int x, int y) const

@@ -24,7 +24,10 @@ bool WaitUntil(Condition condition)
 // The window's client area as it is on screen now.
 class Capture {
 public:
-    explicit Capture(HWND window);
+    // Window: the window, redrawn first, read through its own device context. Screen: what the
+    // screen shows there, as for a window of another process.
+    enum class Source { Window, Screen };
+    explicit Capture(HWND window, Source source = Source::Window);
     int Width() const { return width_; }
     int Height() const { return height_; }
     Color At(int x, int y) const;
