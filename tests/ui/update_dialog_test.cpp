@@ -197,6 +197,29 @@ TEST_F(UpdateDialogTest, OtherStylesShowOnlyTheSeparatorAndNoteLinksStayOpen)
     });
     EXPECT_TRUE(stillOpen);
 
+    // From the keyboard: Tab goes from Yes to No to the link, and Enter there opens it instead of
+    // answering the question.
+    std::vector<HWND> focused;
+    std::vector<HWND> yesNoLink;
+    Run(note, [&](HWND dialog) {
+        yesNoLink = {FindChild(dialog, L"Yes"), FindChild(dialog, L"No"), FindChild(dialog, L"What is new")};
+        const auto press = [](WORD key) {
+            MSG message{GetFocus(), WM_KEYDOWN, key, 1};
+            ProcessMessage(message);
+            PumpMessages();
+        };
+        focused.push_back(GetFocus());
+        press(VK_TAB);
+        focused.push_back(GetFocus());
+        press(VK_TAB);
+        focused.push_back(GetFocus());
+        press(VK_RETURN);
+        stillOpen = IsWindowVisible(dialog);
+        SendMessageW(FindChild(dialog, L"No"), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(focused, yesNoLink);
+    EXPECT_TRUE(stillOpen);
+
     // A link to anything but an https address is not offered.
     Run(L"{\"info\":{\"style\":\"note\",\"text\":\"Run me\",\"url\":\"C:\\\\Windows\\\\notepad.exe\"}}",
         [&](HWND dialog) {
