@@ -1,12 +1,17 @@
-// Times ReadAutorun against a bare loop that makes the same registry, file-system, service and
-// task scheduler calls but builds no entries, for N Run values (half with approval records) and
-// N/10 startup files seeded into the prefix's current user. Removes its seeds before and after.
+// Times ReadAutorun against two bare loops that build no entries, for N Run values (half with
+// approval records) and N/10 startup files seeded into the prefix's current user:
+// - the one-pass floor: each Run key enumerated once with names and data, each approval key once
+//   into a set, the startup folders listed once; the same service and task scheduler calls;
+// - the per-value loop: the registry access of a reader that opens, sizes, reads and closes per
+//   value and per approval record, with the same other calls.
+// Removes its seeds before and after.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +137,57 @@ std::size_t BareRunKey(HKEY root, const wchar_t* path, const wchar_t* approvedPa
     return bytes;
 }
 
+// The names of one key's values whose approval record says off, from one enumeration.
+std::set<std::wstring> OffRecords(HKEY root, const wchar_t* path)
+{
+    std::set<std::wstring> off;
+    const auto key = OpenKey(root, path, KEY_READ);
+    if (!key) return off;
+    std::wstring name(32768, L'\0');
+    BYTE data[64];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = static_cast<DWORD>(name.size());
+        DWORD size = sizeof data;
+        const LSTATUS status = RegEnumValueW(key.get(), i, name.data(), &length, nullptr, nullptr, data, &size);
+        if (status == ERROR_MORE_DATA) continue;  // longer than a record: on
+        if (status != ERROR_SUCCESS) break;
+        if (size == 12 && data[0] != 2) off.emplace(name.data(), length);
+    }
+    return off;
+}
+
+std::size_t FloorRunKey(HKEY root, const wchar_t* path, const wchar_t* approvedPath)
+{
+    const auto key = OpenKey(root, path, KEY_READ);
+    if (!key) return 0;
+    const auto off = OffRecords(root, approvedPath);
+    std::wstring name(32768, L'\0');
+    std::vector<BYTE> data(65536);
+    std::size_t bytes = 0;
+    for (DWORD i = 0;; ++i) {
+        DWORD length = static_cast<DWORD>(name.size());
+        DWORD size = static_cast<DWORD>(data.size());
+        if (RegEnumValueW(key.get(), i, name.data(), &length, nullptr, nullptr, data.data(), &size) != ERROR_SUCCESS)
+            break;
+        bytes += size + off.count(std::wstring(name.data(), length));
+    }
+    return bytes;
+}
+
+std::size_t FloorFolder(const std::wstring& folder, HKEY root)
+{
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!find) return 0;
+    const auto off = OffRecords(root, kApprovedFolder);
+    std::size_t files = 0;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsStartupFileName(found.cFileName))
+            files += 1 + off.count(found.cFileName);
+    } while (FindNextFileW(find.get(), &found));
+    return files;
+}
+
 std::size_t BareFolder(const std::wstring& folder, HKEY root)
 {
     GetKnownFolder(kCsidlCommonStartup);  // the source asks for the common folder again
@@ -188,18 +244,17 @@ void BareTasks()
     SysFreeString(root);
 }
 
-std::size_t BareSources(bool all)
+// The whole catalogue's sources with one way of reading the folders and the Run keys.
+std::size_t Sources(std::size_t (*folder)(const std::wstring&, HKEY),
+                    std::size_t (*runKey)(HKEY, const wchar_t*, const wchar_t*))
 {
-    std::size_t bytes = BareFolder(GetKnownFolder(kCsidlCommonStartup), HKEY_LOCAL_MACHINE) +
-                        BareFolder(GetKnownFolder(kCsidlStartup), HKEY_CURRENT_USER) +
-                        BareRunKey(HKEY_LOCAL_MACHINE, kRun, kApproved) +
-                        BareRunKey(HKEY_LOCAL_MACHINE, kRun32, kApproved32) +
-                        BareRunKey(HKEY_CURRENT_USER, kRun, kApproved);
-    if (all) {
-        BareTasks();
-        bytes += BareServices();
-    }
-    return bytes;
+    const std::size_t bytes = folder(GetKnownFolder(kCsidlCommonStartup), HKEY_LOCAL_MACHINE) +
+                              folder(GetKnownFolder(kCsidlStartup), HKEY_CURRENT_USER) +
+                              runKey(HKEY_LOCAL_MACHINE, kRun, kApproved) +
+                              runKey(HKEY_LOCAL_MACHINE, kRun32, kApproved32) +
+                              runKey(HKEY_CURRENT_USER, kRun, kApproved);
+    BareTasks();
+    return bytes + BareServices();
 }
 
 double Seconds(const std::function<void()>& work)
@@ -218,22 +273,16 @@ double Fastest(const std::vector<double>& values)
     return *std::min_element(values.begin(), values.end());
 }
 
-struct Pair {
-    double catalogue;
-    double bare;
-};
-
-// Alternates the two so drift in the machine's load touches both alike.
-Pair Measure(int rounds, const std::function<void()>& catalogue, const std::function<void()>& bare)
+// The fastest round of each, run in turn so drift in the machine's load touches all alike.
+std::vector<double> Measure(int rounds, const std::vector<std::function<void()>>& works)
 {
-    std::vector<double> a, b;
-    catalogue();
-    bare();  // warm both once
-    for (int i = 0; i < rounds; ++i) {
-        a.push_back(Seconds(catalogue));
-        b.push_back(Seconds(bare));
-    }
-    return {Fastest(a), Fastest(b)};
+    std::vector<std::vector<double>> times(works.size());
+    for (const auto& work : works) work();  // warm each once
+    for (int i = 0; i < rounds; ++i)
+        for (std::size_t w = 0; w < works.size(); ++w) times[w].push_back(Seconds(works[w]));
+    std::vector<double> fastest;
+    for (const auto& t : times) fastest.push_back(Fastest(t));
+    return fastest;
 }
 
 }  // namespace
@@ -246,10 +295,8 @@ int wmain(int argc, wchar_t** argv)
     LoadFolderPlaceholders();
     const std::wstring startup = GetKnownFolder(kCsidlStartup);
     RemoveSeeds(startup);
-    // Run keys and startup folders grow with N; the whole catalogue adds a fixed cost for the
-    // services and the task scheduler's connection.
-    std::printf("%6s | %7s %12s %12s %6s | %7s %12s %12s %6s %9s\n", "N", "entries", "ReadAutorun", "bare loop",
-                "ratio", "entries", "Run+folders", "bare loop", "ratio", "us/entry");
+    std::printf("%6s | %7s %12s %14s %6s | %14s %6s\n", "N", "entries", "ReadAutorun", "one-pass floor", "ratio",
+                "per-value loop", "ratio");
     std::vector<int> sizes{100, 1000, 10000};
     if (argc > 1) sizes.clear();
     for (int i = 1; i < argc; ++i) sizes.push_back(_wtoi(argv[i]));
@@ -257,21 +304,9 @@ int wmain(int argc, wchar_t** argv)
         Seed(n, startup);
         TAutorunList list;
         const int rounds = n >= 10000 ? 5 : 15;
-        const auto whole = Measure(rounds, [&] { ReadAutorun(list); }, [] { BareSources(true); });
-        const auto growing = Measure(
-            rounds,
-            [&] {
-                list.clear();
-                ReadStartupFolders(list);
-                ReadRunKeys(list);
-            },
-            [] { BareSources(false); });
-        const auto growingEntries = list.size();
-        ReadAutorun(list);
-        std::printf("%6d | %7zu %10.2fms %10.2fms %6.3f | %7zu %10.2fms %10.2fms %6.3f %9.1f\n", n, list.size(),
-                    whole.catalogue * 1e3, whole.bare * 1e3, whole.catalogue / whole.bare, growingEntries,
-                    growing.catalogue * 1e3, growing.bare * 1e3, growing.catalogue / growing.bare,
-                    growing.catalogue * 1e6 / double(growingEntries));
+        const auto t = Measure(rounds, {[&] { ReadAutorun(list); }, [] { Sources(FloorFolder, FloorRunKey); }, [] { Sources(BareFolder, BareRunKey); }});
+        std::printf("%6d | %7zu %10.2fms %12.2fms %6.3f | %12.2fms %6.3f\n", n, list.size(), t[0] * 1e3, t[1] * 1e3,
+                    t[0] / t[1], t[2] * 1e3, t[0] / t[2]);
         std::fflush(stdout);
         RemoveSeeds(startup);
     }

@@ -156,14 +156,20 @@ std::int32_t TReg::ReadInteger(HKEY rootKey, std::wstring_view key, std::wstring
     return QueryNumber(rootKey, key, name).value_or(value);
 }
 
-std::wstring TReg::ReadString(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::wstring_view value)
+std::wstring RegValueText(const TRegValue& value, std::wstring_view fallback)
 {
-    const auto stored = QueryValue(rootKey, key, name);
-    if (!stored || (stored->type != REG_SZ && stored->type != REG_EXPAND_SZ)) return std::wstring(value);
-    std::wstring text(stored->data.size() / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), stored->data.data(), text.size() * sizeof(wchar_t));
+    if (value.Type != REG_SZ && value.Type != REG_EXPAND_SZ) return std::wstring(fallback);
+    std::wstring text(value.Data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), value.Data.data(), text.size() * sizeof(wchar_t));
     if (const auto nul = text.find(L'\0'); nul != std::wstring::npos) text.resize(nul);
     return text;
+}
+
+std::wstring TReg::ReadString(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::wstring_view value)
+{
+    auto stored = QueryValue(rootKey, key, name);
+    if (!stored) return std::wstring(value);
+    return RegValueText({std::wstring(name), stored->type, std::move(stored->data)}, value);
 }
 
 int TReg::ReadKeyNames(HKEY rootKey, std::wstring_view key, std::vector<std::wstring>& keyNames)
@@ -174,6 +180,43 @@ int TReg::ReadKeyNames(HKEY rootKey, std::wstring_view key, std::vector<std::wst
 int TReg::ReadValueNames(HKEY rootKey, std::wstring_view key, std::vector<std::wstring>& valueNames)
 {
     return ReadNames(rootKey, key, valueNames, NameKind::Values);
+}
+
+int TReg::ReadValues(HKEY rootKey, std::wstring_view key, std::vector<TRegValue>& values)
+{
+    values.clear();
+    const auto opened = OpenForReading(rootKey, key);
+    if (!opened) return 0;
+    std::wstring name;
+    std::vector<std::uint8_t> data;
+    int resizes = 0;
+    for (DWORD index = 0;;) {
+        // Buffers as large as the key's longest name and data; a value that grows meanwhile makes
+        // the enumeration answer ERROR_MORE_DATA, and the sizes are asked again.
+        if (name.empty()) {
+            DWORD longestName = 0;
+            DWORD longestData = 0;
+            if (RegQueryInfoKeyW(opened.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 &longestName, &longestData, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            name.resize(longestName + 1);
+            data.resize(longestData);
+        }
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD dataSize = static_cast<DWORD>(data.size());
+        DWORD type = REG_NONE;
+        const LSTATUS status =
+            RegEnumValueW(opened.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
+        if (status == ERROR_MORE_DATA && ++resizes <= 4) {
+            name.clear();
+            continue;
+        }
+        if (status != ERROR_SUCCESS) break;
+        values.push_back({std::wstring(name.data(), nameLength), type, {data.begin(), data.begin() + dataSize}});
+        resizes = 0;
+        ++index;
+    }
+    return static_cast<int>(values.size());
 }
 
 bool TReg::Parse(std::wstring_view text, HKEY& rootKey, std::wstring& key, std::wstring& name)

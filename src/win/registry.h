@@ -13,6 +13,17 @@
 
 namespace vornetta {
 
+// A value as an enumeration of its key gives it: the name with its type and data.
+struct TRegValue {
+    std::wstring Name;
+    DWORD Type = REG_NONE;
+    std::vector<std::uint8_t> Data;
+};
+
+// ReadString's rule on a value already read: REG_SZ, or REG_EXPAND_SZ unexpanded, cut at the first
+// NUL; fallback for any other type.
+std::wstring RegValueText(const TRegValue& value, std::wstring_view fallback);
+
 class TReg {
 public:
     static bool IsKey(HKEY rootKey, std::wstring_view key);
@@ -26,6 +37,9 @@ public:
     // Clear the list, fill it in the registry's order and answer the count.
     static int ReadKeyNames(HKEY rootKey, std::wstring_view key, std::vector<std::wstring>& keyNames);
     static int ReadValueNames(HKEY rootKey, std::wstring_view key, std::vector<std::wstring>& valueNames);
+    // Every value with its data in one pass over the key, where ReadValueNames and a read per name
+    // cost two round trips to the registry for each value. Same contract as ReadValueNames.
+    static int ReadValues(HKEY rootKey, std::wstring_view key, std::vector<TRegValue>& values);
 
     static bool Parse(std::wstring_view text, HKEY& rootKey, std::wstring& key, std::wstring& name);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/locale.h"
 #include "win/registry.h"
 #include "win/windows_version.h"
 
@@ -19,25 +20,33 @@ void ReadRunKeys(TAutorunList& list)
 
 void ReadRunKey(HKEY rootKey, std::wstring_view keyPath, TAutorunList& list)
 {
-    std::vector<std::wstring> names;
-    if (TReg::ReadValueNames(rootKey, keyPath, names) == 0) return;
+    std::vector<TRegValue> values;
+    if (TReg::ReadValues(rootKey, keyPath, values) == 0) return;
     const std::wstring rootName = RootKeyToStr(rootKey, true);
-    const std::wstring_view approvedKey = ApprovedKeyForRunKey(keyPath);
-    for (auto& name : names) {
+    const StartupApprovals approvals(rootKey, ApprovedKeyForRunKey(keyPath));
+    for (auto& value : values) {
         auto entry = std::make_unique<TAutorunInfo>();
-        entry->RawData = TReg::ReadString(rootKey, keyPath, name, L"");
+        entry->RawData = RegValueText(value, L"");
         entry->FileName = GetCommandTarget(entry->RawData);
-        entry->Target = RunValueTarget(rootName, keyPath, name);
+        entry->Target = RunValueTarget(rootName, keyPath, value.Name);
         entry->From = rootName;
-        entry->Enabled = IsStartupApproved(rootKey, approvedKey, name);
-        entry->Caption = std::move(name);
+        entry->Enabled = approvals.IsApproved(value.Name);
+        entry->Caption = std::move(value.Name);
         list.push_back(std::move(entry));
     }
 }
 
-bool IsStartupApproved(HKEY rootKey, std::wstring_view keyPath, std::wstring_view name)
+StartupApprovals::StartupApprovals(HKEY rootKey, std::wstring_view keyPath)
 {
-    return IsApprovedRecord(TReg::ReadBinary(rootKey, keyPath, name));
+    std::vector<TRegValue> records;
+    TReg::ReadValues(rootKey, keyPath, records);
+    for (const auto& record : records)
+        if (!IsApprovedRecord(record.Data)) off_.insert(UpperCaseText(record.Name));
+}
+
+bool StartupApprovals::IsApproved(std::wstring_view name) const
+{
+    return off_.empty() || !off_.contains(UpperCaseText(name));
 }
 
 StartupApprovedRecord MakeStartupApproved(bool enabled)

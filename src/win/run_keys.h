@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "core/autorun_info.h"
 #include "core/startup_approved.h"
@@ -17,8 +19,17 @@ inline constexpr std::wstring_view kRun32Key = L"\\Software\\Wow6432Node\\Micros
 void ReadRunKeys(TAutorunList& list);
 void ReadRunKey(HKEY rootKey, std::wstring_view keyPath, TAutorunList& list);
 
-// The approval record's reading rule on the value the registry holds; on when it cannot be read.
-bool IsStartupApproved(HKEY rootKey, std::wstring_view keyPath, std::wstring_view name);
+// The approval records of one key, read in one pass: whether each value name is switched on,
+// by the records' reading rule. A key or record that cannot be read means on. Registry names
+// ignore case, and so does the lookup.
+class StartupApprovals {
+public:
+    StartupApprovals(HKEY rootKey, std::wstring_view keyPath);
+    bool IsApproved(std::wstring_view name) const;
+
+private:
+    std::unordered_set<std::wstring> off_;  // upper-cased names whose record says off
+};
 // A record stamped with the current UTC time.
 StartupApprovedRecord MakeStartupApproved(bool enabled);
 

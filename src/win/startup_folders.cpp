@@ -35,13 +35,13 @@ void ReadStartupFolders(TAutorunList& list)
 void ReadStartupFolder(std::wstring_view folder, TAutorunList& list)
 {
     if (folder.empty()) return;
-    const HKEY approvalRoot = ApprovalRootForFolder(folder);
     std::wstring path(folder);
     path += L'\\';
     const std::size_t nameStart = path.size();
     WIN32_FIND_DATAW found{};
     const UniqueFindHandle find(FindFirstFileW((path + L'*').c_str(), &found));
     if (!find) return;
+    const StartupApprovals approvals(ApprovalRootForFolder(folder), kApprovedStartupFolderKey);
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::wstring_view name(found.cFileName);
@@ -53,7 +53,7 @@ void ReadStartupFolder(std::wstring_view folder, TAutorunList& list)
         entry->Caption = FileNameWithoutExtension(name);
         entry->Target = path;
         entry->From = kFromFile;
-        entry->Enabled = IsStartupApproved(approvalRoot, kApprovedStartupFolderKey, name);
+        entry->Enabled = approvals.IsApproved(name);
         list.push_back(std::move(entry));
     } while (FindNextFileW(find.get(), &found));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,41 @@ TEST_F(RegistryTest, NameListsAreClearedAndFilledInRegistryOrder)
     EXPECT_EQ(names, expected);
     EXPECT_EQ(TReg::ReadKeyNames(HKEY_CURRENT_USER, key_, names), 2);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Sub1", L"Sub2"}));
+}
+
+// One pass gives what a read per name gives: every value in the registry's order, with its type
+// and data, the longest name and large data included.
+TEST_F(RegistryTest, ValuesWithTheirDataComeInOnePassAsReadOneByOne)
+{
+    std::vector<TRegValue> values(1);
+    EXPECT_EQ(TReg::ReadValues(HKEY_CURRENT_USER, key_ + L"\\missing", values), 0);
+    EXPECT_TRUE(values.empty());
+
+    const std::wstring longName(16383, L'v');
+    const std::wstring longText(100000, L'x');
+    TReg::WriteString(HKEY_CURRENT_USER, key_, L"Zeta", L"\"C:\\App\\zeta.exe\" /tray");
+    TReg::WriteString(HKEY_CURRENT_USER, key_, L"", L"default value");
+    TReg::WriteInteger(HKEY_CURRENT_USER, key_, L"\uc2dc\uc791", 7);
+    TReg::WriteBinary(HKEY_CURRENT_USER, key_, L"Empty", {});
+    TReg::WriteString(HKEY_CURRENT_USER, key_, longName, longText);
+    SetRaw(HKEY_CURRENT_USER, key_, L"Expand", REG_EXPAND_SZ, "%\0A\0%\0\0\0b\0\0\0", 12);
+
+    std::vector<std::wstring> names;
+    ASSERT_EQ(TReg::ReadValueNames(HKEY_CURRENT_USER, key_, names), 6);
+    ASSERT_EQ(TReg::ReadValues(HKEY_CURRENT_USER, key_, values), 6);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto& value = values[i];
+        EXPECT_EQ(value.Name, names[i]);
+        EXPECT_EQ(value.Data, TReg::ReadBinary(HKEY_CURRENT_USER, key_, names[i])) << i;
+        EXPECT_EQ(RegValueText(value, L"none"), TReg::ReadString(HKEY_CURRENT_USER, key_, names[i], L"none")) << i;
+    }
+    const auto find = [&](std::wstring_view name) {
+        return *std::find_if(values.begin(), values.end(), [&](const TRegValue& v) { return v.Name == name; });
+    };
+    EXPECT_EQ(RegValueText(find(longName), L""), longText);
+    EXPECT_EQ(RegValueText(find(L"Expand"), L""), L"%A%");
+    EXPECT_EQ(find(L"\uc2dc\uc791").Type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(RegValueText(find(L"\uc2dc\uc791"), L"none"), L"none");
 }
 
 TEST_F(RegistryTest, IsKeyAndTheLeadingBackslash)
