@@ -1,11 +1,14 @@
 // Times the list merge of the autorun frame (the step of LoadAutorun after ReadAutorun) into a
 // real list window, for synthetic catalogues of 1 000, 10 000 and 50 000 entries: the first load
 // into empty rows, and the reload of the same catalogue into the filled rows that a switch does
-// (ten reloads a round). The fastest round counts. Prints the figures, then TABLE lines for
-// scripts/bench.
+// (ten reloads a round). The fastest round counts. Then a switch as the user makes it, for 1 000
+// and 10 000 Run values seeded into the prefix's current user: from the click on the switch button
+// to the row's new look (the switch and the reload that reads its state back). Prints the figures,
+// then TABLE lines for scripts/bench.
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -124,6 +127,63 @@ Round MeasureRound(const TAutorunList& catalogue, const NameList& fileWhite, con
     return {firstSeconds, bench::Fastest(reloads), frame.ListAutorun->RowCount()};
 }
 
+// Seeded Run values carry a name the default whitelist does not hide, and are removed again.
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kApprovedKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+constexpr wchar_t kSeedPrefix[] = L"BenchSwitch ";
+
+void SeedRunValues(int count, bool seed)
+{
+    for (const wchar_t* path : {kRunKey, kApprovedKey}) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            continue;
+        for (int i = 0; i < count; ++i) {
+            const std::wstring name = kSeedPrefix + std::to_wstring(i);
+            if (!seed) {
+                RegDeleteValueW(key, name.c_str());
+            } else if (path == kRunKey) {
+                const std::wstring command = L"\"C:\\Program Files\\Bench\\app" + std::to_wstring(i) + L".exe\"";
+                RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                               static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+            }
+        }
+        RegCloseKey(key);
+    }
+}
+
+// Switches one entry in the middle of the list off and on again; the slower of the two counts.
+double MeasureSwitch(int count, const NameList& fileWhite, const NameList& nameWhite, const NameList& nameBlack)
+{
+    SeedRunValues(count, true);
+    double slowest = 0;
+    {
+        TForm form(nullptr, L"Form", 412, 432);
+        auto& frame = TComponent::Create<TFrmAutorun>(form, &form);
+        frame.SetFileWhite(&fileWhite);
+        frame.SetNameWhite(&nameWhite);
+        frame.SetNameBlack(&nameBlack);
+        form.Show();
+        frame.LoadAutorun();
+        PumpMessages();
+        const std::wstring target = L"HKCU\\" + std::wstring(kRunKey) + L"\\" + kSeedPrefix + std::to_wstring(count / 2);
+        const int row = frame.FindAutorunNode(target, L"HKCU");
+        if (row >= 0) {
+            frame.ListAutorun->SelectRow(row);
+            for (int flip = 0; flip < 2; ++flip) {
+                const bool before = frame.ListAutorun->RowRecord(row)->Enabled;
+                const double seconds = bench::Seconds([&] { frame.BtnAutorunClick(); });
+                if (frame.ListAutorun->RowRecord(row)->Enabled == before) std::printf("the switch did not take\n");
+                slowest = std::max(slowest, seconds);
+                PumpMessages();
+            }
+        }
+    }
+    SeedRunValues(count, false);
+    return slowest;
+}
+
 }  // namespace
 }  // namespace vornetta
 
@@ -167,5 +227,11 @@ int wmain()
     }
     std::printf("TABLE\tList merge, reload growth\t10 000 / 1 000\t%.2fx\t<= 12x\t%s\n", growth,
                 growth <= 12 ? "met" : "MISSED");
+    for (const int count : {1000, 10000}) {
+        const double seconds = MeasureSwitch(count, fileWhite, nameWhite, nameBlack);
+        std::printf("TABLE\tSwitch, %s entries\t%d Run values\t%.0f ms\t%s\t%s\n", count == 1000 ? "1 000" : "10 000",
+                    count, seconds * 1e3, count == 1000 ? "report" : "< 1 000 ms",
+                    count == 1000 ? "-" : seconds < 1.0 ? "met" : "MISSED");
+    }
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "win/autorun.h"
 
+#include <future>
+#include <iterator>
+
 #include "win/run_keys.h"
 #include "win/scheduled_tasks.h"
 #include "win/services.h"
@@ -7,13 +10,34 @@
 
 namespace vornetta {
 
+namespace {
+
+// Reads one source on a thread of its own.
+std::future<TAutorunList> ReadAside(void (*source)(TAutorunList&))
+{
+    return std::async(std::launch::async, [source] {
+        TAutorunList entries;
+        source(entries);
+        return entries;
+    });
+}
+
+}  // namespace
+
 void ReadAutorun(TAutorunList& list)
 {
     list.clear();
+    // The task scheduler and the service manager answer from processes of their own: they are
+    // asked while this thread reads the folders and the Run keys, and their entries join the list
+    // in the fixed order.
+    auto tasks = ReadAside(ReadScheduledTasks);
+    auto services = ReadAside(ReadServices);
     ReadStartupFolders(list);
     ReadRunKeys(list);
-    ReadScheduledTasks(list);
-    ReadServices(list);
+    for (auto* source : {&tasks, &services}) {
+        auto entries = source->get();
+        list.insert(list.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    }
 }
 
 void SetAutorunEnabled(std::wstring_view target, std::wstring_view from, bool enabled)
