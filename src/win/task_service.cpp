@@ -67,7 +67,10 @@ void ConnectTaskService()
 
     VARIANT empty;
     VariantInit(&empty);
-    if (FAILED(service.get()->Connect(empty, empty, empty, empty))) return EndWithoutConnection();
+    if (FAILED(service.get()->Connect(empty, empty, empty, empty))) {
+        service.reset();  // released while COM is still up, as every COM object must be
+        return EndWithoutConnection();
+    }
     gService = std::move(service);
 }
 

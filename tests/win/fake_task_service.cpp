@@ -1,5 +1,7 @@
 #include "fake_task_service.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 
 namespace vornetta::test {
@@ -27,6 +29,11 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override
     {
+        // A real scheduler object may be gone once COM is uninitialised on the releasing thread.
+        APTTYPE type{};
+        APTTYPEQUALIFIER qualifier{};
+        if (CoGetApartmentType(&type, &qualifier) == CO_E_NOTINITIALIZED)
+            ADD_FAILURE() << "a scheduler object was released after COM was uninitialised on its thread";
         const ULONG left = --references_;
         if (left == 0) delete this;
         return left;
