@@ -157,14 +157,6 @@ int Save(const Arguments& args, ConsoleStream& err)
     return kExitDone;
 }
 
-const TAutorunInfo* FindEntry(const TAutorunList& catalogue, std::wstring_view from, std::wstring_view target)
-{
-    for (const auto& entry : catalogue)
-        if (EqualsIgnoringAsciiCase(entry->From, from) && EqualsIgnoringAsciiCase(entry->Target, target))
-            return entry.get();
-    return nullptr;
-}
-
 bool IsElevated()
 {
     HANDLE opened = nullptr;
@@ -180,7 +172,8 @@ int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStrea
 {
     TAutorunList catalogue;
     ReadAutorun(catalogue);
-    const TAutorunInfo* entry = FindEntry(catalogue, args.From, args.Target);
+    // Found by its Target, switched where it was read: a value name may hold backslashes.
+    const TAutorunInfo* entry = FindAutorunEntry(catalogue, args.From, args.Target);
     if (!entry) {
         Fail(err, L"no entry " + args.From + L" " + args.Target);
         return kExitUsage;
@@ -188,14 +181,14 @@ int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStrea
     const std::wstring from = entry->From;
     const std::wstring target = entry->Target;
     try {
-        SetAutorunEnabled(target, from, enabled);
+        SetAutorunEnabled(*entry, enabled);
     } catch (const Win32Error& error) {
         Fail(err, L"cannot switch " + from + L" " + target + L" " + (enabled ? L"on: " : L"off: ") + error.Message());
         return kExitFailed;
     }
 
     ReadAutorun(catalogue);
-    entry = FindEntry(catalogue, from, target);
+    entry = FindAutorunEntry(catalogue, from, target);
     // An entry that switching off removed (a Run value or startup file before Windows 10) is off.
     const bool now = entry != nullptr && entry->Enabled;
     const std::wstring state = now ? L"on" : L"off";

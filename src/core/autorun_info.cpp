@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/locale.h"
+#include "core/text.h"
 
 namespace vornetta {
 
@@ -17,6 +18,14 @@ AutorunKind KindOf(std::wstring_view from)
     for (const auto& [code, kind] : kKinds)
         if (CompareTextIgnoringCase(from, code) == 0) return kind;
     return AutorunKind::Registry;
+}
+
+const TAutorunInfo* FindAutorunEntry(const TAutorunList& list, std::wstring_view from, std::wstring_view target)
+{
+    for (const auto& entry : list)
+        if (EqualsIgnoringAsciiCase(entry->From, from) && EqualsIgnoringAsciiCase(entry->Target, target))
+            return entry.get();
+    return nullptr;
 }
 
 std::wstring RunValueTarget(std::wstring_view rootName, std::wstring_view keyPath, std::wstring_view name)

@@ -17,6 +17,10 @@ public:
     std::wstring Target;    // the entry's full address: what switching is given
     std::wstring From;      // kind code; with Target it identifies the entry
     bool Enabled = true;
+    // Where a Run value was read, under the root key that From names. Target cannot stand in for
+    // them: a value's name may itself hold backslashes. Empty for the other kinds.
+    std::wstring KeyPath;
+    std::wstring ValueName;
 };
 
 // Owns its entries: clearing the list frees them. Entries keep their address while listed.
@@ -31,6 +35,9 @@ enum class AutorunKind { File, Task, Service, Registry };
 // "FILE", "SCHE", "SERV" compared in the user's locale without regard to case; every other code
 // (a root-key name) is a registry entry.
 AutorunKind KindOf(std::wstring_view from);
+
+// The first entry with this kind code and Target, ASCII case ignored, or null.
+const TAutorunInfo* FindAutorunEntry(const TAutorunList& list, std::wstring_view from, std::wstring_view target);
 
 // A Run value's address: short root name, key path (with its leading backslash), "\", name.
 std::wstring RunValueTarget(std::wstring_view rootName, std::wstring_view keyPath, std::wstring_view name);

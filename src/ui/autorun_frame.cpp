@@ -223,7 +223,8 @@ void TFrmAutorun::BtnAutorunClick()
     }
     const std::wstring target = item->Target;
     const std::wstring from = item->From;
-    SetAutorunEnabled(target, from, !item->Enabled);
+    // The row's entry of the last load knows where its source read it.
+    if (const auto* entry = FindAutorunEntry(FListAutoObj, from, target)) SetAutorunEnabled(*entry, !item->Enabled);
     LoadAutorun();
     // The look follows the state read back, so a refused switch does not show as done.
     const int switched = FindAutorunNode(target, from);

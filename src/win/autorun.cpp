@@ -3,6 +3,7 @@
 #include <future>
 #include <iterator>
 
+#include "win/registry.h"
 #include "win/run_keys.h"
 #include "win/scheduled_tasks.h"
 #include "win/services.h"
@@ -40,13 +41,16 @@ void ReadAutorun(TAutorunList& list)
     }
 }
 
-void SetAutorunEnabled(std::wstring_view target, std::wstring_view from, bool enabled)
+void SetAutorunEnabled(const TAutorunInfo& entry, bool enabled)
 {
-    switch (KindOf(from)) {
-    case AutorunKind::File: return SetStartupFileEnabled(target, enabled);
-    case AutorunKind::Task: return SetTaskEnabled(target, enabled);
-    case AutorunKind::Service: return SetServiceEnabled(target, enabled);
-    case AutorunKind::Registry: return SetRunValueEnabled(target, enabled);
+    switch (KindOf(entry.From)) {
+    case AutorunKind::File: return SetStartupFileEnabled(entry.Target, enabled);
+    case AutorunKind::Task: return SetTaskEnabled(entry.Target, enabled);
+    case AutorunKind::Service: return SetServiceEnabled(entry.Target, enabled);
+    case AutorunKind::Registry:
+        // An entry that no Run key gave has nothing to switch.
+        if (entry.KeyPath.empty()) return;
+        return SetRunValueEnabled(StrToRootKey(entry.From), entry.KeyPath, entry.ValueName, enabled);
     }
 }
 

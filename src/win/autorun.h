@@ -3,8 +3,6 @@
 // Run keys, the root task folder and the services, and the switch that turns one on or off where
 // Windows keeps its state. No window code: a console program can use it as well.
 
-#include <string_view>
-
 #include "core/autorun_info.h"
 
 namespace vornetta {
@@ -13,8 +11,9 @@ namespace vornetta {
 // tasks and the services, in this order. A source that fails contributes what it could read.
 void ReadAutorun(TAutorunList& list);
 
-// Switches the entry that Target and From name. On Windows before 10, a startup file that cannot
-// be deleted throws Win32Error; every other failure leaves the entry as it was, silently.
-void SetAutorunEnabled(std::wstring_view target, std::wstring_view from, bool enabled);
+// Switches the entry where its source read it: a Run value by its key path and value name, every
+// other kind by its Target. On Windows before 10, a startup file that cannot be deleted throws
+// Win32Error; every other failure leaves the entry as it was, silently.
+void SetAutorunEnabled(const TAutorunInfo& entry, bool enabled);
 
 }  // namespace vornetta

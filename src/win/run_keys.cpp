@@ -31,6 +31,8 @@ void ReadRunKey(HKEY rootKey, std::wstring_view keyPath, TAutorunList& list)
         entry->Target = RunValueTarget(rootName, keyPath, value.Name);
         entry->From = rootName;
         entry->Enabled = approvals.IsApproved(value.Name);
+        entry->KeyPath = keyPath;
+        entry->ValueName = value.Name;
         entry->Caption = std::move(value.Name);
         list.push_back(std::move(entry));
     }
@@ -58,18 +60,14 @@ StartupApprovedRecord MakeStartupApproved(bool enabled)
     return MakeApprovedRecord(enabled, (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
 }
 
-void SetRunValueEnabled(std::wstring_view target, bool enabled)
+void SetRunValueEnabled(HKEY rootKey, std::wstring_view keyPath, std::wstring_view name, bool enabled)
 {
-    HKEY rootKey = nullptr;
-    std::wstring key;
-    std::wstring name;
-    if (!TReg::Parse(target, rootKey, key, name)) return;
     if (!IsWindows10OrLater()) {
         // The value alone: a subkey that happens to share its name is none of this switch's business.
-        if (!enabled) TReg::DeleteValue(rootKey, key, name);
+        if (!enabled) TReg::DeleteValue(rootKey, keyPath, name);
         return;
     }
-    TReg::WriteBinary(rootKey, ApprovedKeyForRunKey(key), name, MakeStartupApproved(enabled));
+    TReg::WriteBinary(rootKey, ApprovedKeyForRunKey(keyPath), name, MakeStartupApproved(enabled));
 }
 
 }  // namespace vornetta

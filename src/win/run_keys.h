@@ -33,8 +33,9 @@ private:
 // A record stamped with the current UTC time.
 StartupApprovedRecord MakeStartupApproved(bool enabled);
 
-// Windows 10 and later: writes the value's approval record. Earlier Windows: off deletes the Run
-// value itself (never a subkey of that name), on does nothing.
-void SetRunValueEnabled(std::wstring_view target, bool enabled);
+// The value of keyPath under rootKey named name, as ReadRunKey read it. Windows 10 and later:
+// writes the value's approval record. Earlier Windows: off deletes the Run value itself (never a
+// subkey of that name), on does nothing.
+void SetRunValueEnabled(HKEY rootKey, std::wstring_view keyPath, std::wstring_view name, bool enabled);
 
 }  // namespace vornetta

@@ -115,6 +115,15 @@ private:
     unsigned previous_;
 };
 
+// An entry of a startup folder, a task or a service, which switching finds by From and Target.
+inline TAutorunInfo Entry(std::wstring from, std::wstring target)
+{
+    TAutorunInfo entry;
+    entry.From = std::move(from);
+    entry.Target = std::move(target);
+    return entry;
+}
+
 // The entry with this From and Target, or null.
 inline const TAutorunInfo* Find(const TAutorunList& list, std::wstring_view from, std::wstring_view target)
 {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "autorun_fixture.h"
 #include "fake_task_service.h"
+#include "core/text.h"
 #include "win/folders.h"
+#include "win/run_keys.h"
 #include "win/startup_folders.h"
 #include "win/task_service.h"
 #include "win/win32_error.h"
@@ -127,7 +130,7 @@ TEST_F(AutorunTest, ReadsTheSourcesInTheirOrderAndRefillsTheList)
     scheduler_.Tasks = {{TestTag()}};
 
     TAutorunList list;
-    list.push_back(std::make_unique<TAutorunInfo>(TAutorunInfo{L"stale", L"stale", L"", L"stale", L"FILE", true}));
+    list.push_back(std::make_unique<TAutorunInfo>(Entry(L"FILE", L"stale")));
     for (int run = 0; run < 2; ++run) {
         ReadAutorun(list);
         EXPECT_EQ(Find(list, L"FILE", L"stale"), nullptr);
@@ -184,31 +187,40 @@ TEST_F(AutorunTest, Windows10WritesApprovalRecordsForRunValues)
     const ScopedWindowsVersion windows(10);
     struct Place {
         HKEY root;
-        const wchar_t* target;
+        const wchar_t* keyPath;  // as the source reads it
         const wchar_t* runKey;
         const wchar_t* approvedKey;
     };
-    // The user's 32-bit twin is no key the catalogue reads, but a Target naming it is switched by
+    // The user's 32-bit twin is no key the catalogue reads, but a value read there is switched by
     // the same rule; its approval key does not exist yet.
     const std::vector<Place> places{
-        {HKEY_LOCAL_MACHINE, L"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\", kRunPath, kApprovedRunPath},
-        {HKEY_LOCAL_MACHINE, L"hklm\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run\\", kRun32Path,
+        {HKEY_LOCAL_MACHINE, L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", kRunPath, kApprovedRunPath},
+        {HKEY_LOCAL_MACHINE, L"\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", kRun32Path,
          kApprovedRun32Path},
-        {HKEY_CURRENT_USER, L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\", kRunPath, kApprovedRunPath},
-        {HKEY_CURRENT_USER, L"HKCU\\Software\\WOW6432NODE\\Microsoft\\Windows\\CurrentVersion\\Run\\", kRun32Path,
+        {HKEY_CURRENT_USER, L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", kRunPath, kApprovedRunPath},
+        {HKEY_CURRENT_USER, L"\\Software\\WOW6432NODE\\Microsoft\\Windows\\CurrentVersion\\Run", kRun32Path,
          kApprovedRun32Path},
     };
     DeleteTree(HKEY_CURRENT_USER, kApprovedRun32Path);
     ForgetTree(HKEY_CURRENT_USER, kApprovedRun32Path);
+    std::vector<TAutorunInfo> read;
     for (const auto& place : places) {
         const std::wstring name = TestTag();
         Forget(place.root, place.runKey, name);
         Forget(place.root, place.approvedKey, name);
         SetString(place.root, place.runKey, name, L"C:\\Vornetta\\run.exe");
-        for (const auto* from : {L"HKLM", L"hkcu", L"anything"}) {
+        TAutorunList list;
+        ReadRunKey(place.root, place.keyPath, list);
+        const auto found = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e->Caption == name; });
+        ASSERT_NE(found, list.end());
+        read.push_back(**found);
+        // The kind code names the root in any ASCII case.
+        TAutorunInfo lowerCase = **found;
+        lowerCase.From = AsciiLower(lowerCase.From);
+        for (const auto& entry : {**found, lowerCase}) {
             for (const bool enabled : {false, true}) {
                 const auto before = UtcNow();
-                SetAutorunEnabled(place.target + name, from, enabled);
+                SetAutorunEnabled(entry, enabled);
                 const auto after = UtcNow();
                 ExpectRecord(place.root, place.approvedKey, name, enabled ? 2 : 3, before, after);
             }
@@ -218,10 +230,60 @@ TEST_F(AutorunTest, Windows10WritesApprovalRecordsForRunValues)
         EXPECT_EQ(command.size(), sizeof(L"C:\\Vornetta\\run.exe"));
     }
     // Run and Run32 records are kept apart: switching the machine's twin off left Run alone.
-    SetAutorunEnabled(places[1].target + TestTag(), L"HKLM", false);
+    SetAutorunEnabled(read[1], false);
     Bytes run;
     ASSERT_TRUE(GetValue(HKEY_LOCAL_MACHINE, kApprovedRunPath, TestTag(), run));
     EXPECT_EQ(run.at(0), 2);
+}
+
+TEST_F(AutorunTest, RunValuesNamedLikePathsAreSwitchedWhereTheyWereRead)
+{
+    // «Foo\Bar» beside «Bar»: a Target split at its last backslash would make the first the
+    // value «Bar» of a key «Run\Foo».
+    const std::wstring names[] = {TestTag() + L"\\Bar", L"Bar" + TestTag(), TestTag()};
+    const std::wstring& slashed = names[0];
+    for (const auto& name : names) {
+        AddUserRun(name, L"C:\\Vornetta\\run.exe");
+        Forget(HKEY_CURRENT_USER, kApprovedRunPath, name);
+    }
+    // The last one stands where the wrong split would look: the value «Bar...» of a key «TestTag».
+    const std::wstring misreadKey = std::wstring(kRunPath) + L"\\" + TestTag();
+    ForgetTree(HKEY_CURRENT_USER, misreadKey);
+    ForgetTree(HKEY_CURRENT_USER, std::wstring(kApprovedRunPath) + L"\\" + TestTag());
+    const auto readEntry = [&](const std::wstring& name) {
+        TAutorunList list;
+        ReadRunKey(HKEY_CURRENT_USER, L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", list);
+        const auto* entry = Find(list, L"HKCU", kRunTargetPrefix + name);
+        return entry ? std::optional<TAutorunInfo>(*entry) : std::nullopt;
+    };
+    const auto entry = readEntry(slashed);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Caption, slashed);
+
+    {
+        const ScopedWindowsVersion windows(10);
+        for (const bool enabled : {false, true}) {
+            SetAutorunEnabled(*entry, enabled);
+            Bytes record;
+            ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, slashed, record));
+            EXPECT_EQ(record.at(0), enabled ? 2 : 3);
+            EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, names[1]));
+            EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, names[2]));
+            EXPECT_TRUE(readEntry(names[1])->Enabled);
+            EXPECT_EQ(readEntry(slashed)->Enabled, enabled);
+        }
+    }
+    {
+        const ScopedWindowsVersion windows(6);
+        SetAutorunEnabled(*entry, false);
+        EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunPath, slashed));
+        EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunPath, names[1]));
+        EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunPath, names[2]));
+    }
+    // No key was made under Run for the part before the backslash.
+    HKEY made = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, misreadKey.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &made), ERROR_SUCCESS);
+    if (made) RegCloseKey(made);
 }
 
 TEST_F(AutorunTest, Windows10WritesApprovalRecordsForStartupFiles)
@@ -236,7 +298,7 @@ TEST_F(AutorunTest, Windows10WritesApprovalRecordsForStartupFiles)
         DeleteValue(otherRoot, kApprovedFolderPath, name);
         for (const bool enabled : {false, true}) {
             const auto before = UtcNow();
-            SetAutorunEnabled(path, enabled ? L"FILE" : L"file", enabled);
+            SetAutorunEnabled(Entry(enabled ? L"FILE" : L"file", path), enabled);
             const auto after = UtcNow();
             ExpectRecord(root, kApprovedFolderPath, name, enabled ? 2 : 3, before, after);
             EXPECT_FALSE(HasValue(otherRoot, kApprovedFolderPath, name));
@@ -244,7 +306,7 @@ TEST_F(AutorunTest, Windows10WritesApprovalRecordsForStartupFiles)
         EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 
         // The catalogue reads back what the switch wrote.
-        SetAutorunEnabled(path, L"FILE", false);
+        SetAutorunEnabled(Entry(L"FILE", path), false);
         TAutorunList list;
         ReadStartupFolder(folder, list);
         const auto* entry = Find(list, L"FILE", path);
@@ -254,7 +316,7 @@ TEST_F(AutorunTest, Windows10WritesApprovalRecordsForStartupFiles)
     // A file that is not there, on Windows 10: only a record is written, no error.
     const std::wstring gone = TestTag() + L" gone.lnk";
     Forget(HKEY_CURRENT_USER, kApprovedFolderPath, gone);
-    EXPECT_NO_THROW(SetAutorunEnabled(user_ + L"\\" + gone, L"FILE", false));
+    EXPECT_NO_THROW(SetAutorunEnabled(Entry(L"FILE", user_ + L"\\" + gone), false));
     EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kApprovedFolderPath, gone));
 }
 
@@ -268,14 +330,19 @@ TEST_F(AutorunTest, EarlierWindowsDeletesTheRunValueAndNothingElse)
     ForgetTree(HKEY_CURRENT_USER, subkey);
     SetString(HKEY_CURRENT_USER, subkey + L"\\Child", L"keep", L"me");
     Forget(HKEY_CURRENT_USER, kApprovedRunPath, name);
+    TAutorunList read;
+    ReadRunKey(HKEY_CURRENT_USER, L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", read);
+    const auto* found = Find(read, L"HKCU", kRunTargetPrefix + name);
+    ASSERT_NE(found, nullptr);
+    const TAutorunInfo entry = *found;
 
-    SetAutorunEnabled(kRunTargetPrefix + name, L"HKCU", true);
+    SetAutorunEnabled(entry, true);
     EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunPath, name));
-    SetAutorunEnabled(kRunTargetPrefix + name, L"HKCU", false);
+    SetAutorunEnabled(entry, false);
     EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunPath, name));
     EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, subkey + L"\\Child", L"keep"));
     EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, name));
-    SetAutorunEnabled(kRunTargetPrefix + name, L"HKCU", true);
+    SetAutorunEnabled(entry, true);
     EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunPath, name));
 
     TAutorunList list;
@@ -287,9 +354,9 @@ TEST_F(AutorunTest, EarlierWindowsDeletesStartupFilesAndReportsWhatCannotBeDelet
 {
     const ScopedWindowsVersion windows(6);
     const auto path = MakeFile(user_, TestTag() + L".lnk");
-    SetAutorunEnabled(path, L"FILE", true);
+    SetAutorunEnabled(Entry(L"FILE", path), true);
     EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
-    SetAutorunEnabled(path, L"File", false);
+    SetAutorunEnabled(Entry(L"File", path), false);
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedFolderPath, TestTag() + L".lnk"));
 
@@ -299,7 +366,7 @@ TEST_F(AutorunTest, EarlierWindowsDeletesStartupFilesAndReportsWhatCannotBeDelet
     const auto kept = MakeFile(user_, TestTag() + L" kept.lnk");
     for (const auto& target : {path, folder, std::wstring(), kept + std::wstring(1, L'\0') + L"x"}) {
         try {
-            SetAutorunEnabled(target, L"FILE", false);
+            SetAutorunEnabled(Entry(L"FILE", target), false);
             ADD_FAILURE() << "no error for " << std::string(target.begin(), target.end());
         } catch (const Win32Error& error) {
             EXPECT_NE(error.Code(), 0u);
@@ -310,27 +377,40 @@ TEST_F(AutorunTest, EarlierWindowsDeletesStartupFilesAndReportsWhatCannotBeDelet
     }
     RemoveDirectoryW(folder.c_str());
     EXPECT_NE(GetFileAttributesW(kept.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_NO_THROW(SetAutorunEnabled(path, L"FILE", true));
+    EXPECT_NO_THROW(SetAutorunEnabled(Entry(L"FILE", path), true));
 }
 
-TEST_F(AutorunTest, BadTargetsChangeNothingAndNeverThrow)
+TEST_F(AutorunTest, BadEntriesChangeNothingAndNeverThrow)
 {
     const std::wstring longName(20000, L'n');
-    const std::vector<std::wstring> targets{
-        L"", L"HKCU", L"HKCU\\" + TestTag(), L"XYZ\\Software\\" + TestTag(), L"HKCC\\Software\\" + TestTag(),
-        L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + longName, L"\\\\\\", L"\\" + TestTag(),
+    const std::wstring runKey = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    std::vector<TAutorunInfo> entries;
+    const std::wstring targets[] = {L"", L"HKCU", L"HKCU\\" + TestTag(), L"\\\\\\", L"\\" + TestTag(),
+                                    kRunTargetPrefix + TestTag()};
+    for (const auto& target : targets) {
+        for (const auto* from : {L"HKCU", L"SCHE", L"SERV", L""}) entries.push_back(Entry(from, target));
+    }
+    // Run values by where they would be: no key path, a root that is no root, a name too long.
+    const auto runValue = [&](const wchar_t* from, std::wstring keyPath, std::wstring name) {
+        TAutorunInfo entry = Entry(from, std::wstring(kRunTargetPrefix) + TestTag());
+        entry.KeyPath = std::move(keyPath);
+        entry.ValueName = std::move(name);
+        entries.push_back(std::move(entry));
     };
+    runValue(L"HKCU", L"", TestTag());
+    runValue(L"XYZ", runKey, TestTag());
+    runValue(L"HKCC", runKey, TestTag());
+    runValue(L"HKCU", runKey, longName);
     for (const unsigned major : {10u, 6u}) {
         const ScopedWindowsVersion windows(major);
-        for (const auto& target : targets) {
-            for (const auto* from : {L"HKCU", L"SCHE", L"SERV", L""}) {
-                EXPECT_NO_THROW(SetAutorunEnabled(target, from, false));
-                EXPECT_NO_THROW(SetAutorunEnabled(target, from, true));
-            }
+        for (const auto& entry : entries) {
+            EXPECT_NO_THROW(SetAutorunEnabled(entry, false));
+            EXPECT_NO_THROW(SetAutorunEnabled(entry, true));
         }
     }
     EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, TestTag()));
     EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, longName));
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, L""));
 }
 
 TEST(WindowsVersionTest, ThePrefixReportsWindows10)

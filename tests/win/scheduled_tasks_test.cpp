@@ -171,23 +171,23 @@ TEST_F(ScheduledTaskTest, ConnectAndDisconnectAreIdempotent)
 
 TEST_F(ScheduledTaskTest, SwitchingWritesTheTasksEnabledFlag)
 {
-    SetAutorunEnabled(L"\\Beta", L"sche", true);
+    SetAutorunEnabled(Entry(L"sche", L"\\Beta"), true);
     EXPECT_EQ(scheduler_.Tasks[1].Enabled, VARIANT_TRUE);
     EXPECT_EQ(scheduler_.Tasks[1].Enabled, -1);
-    SetAutorunEnabled(L"\\Alpha", L"SCHE", false);
+    SetAutorunEnabled(Entry(L"SCHE", L"\\Alpha"), false);
     EXPECT_EQ(scheduler_.Tasks[0].Enabled, 0);
     EXPECT_EQ(scheduler_.TasksAsked, (std::vector<std::wstring>{L"\\Beta", L"\\Alpha"}));
     EXPECT_EQ(scheduler_.FoldersAsked, (std::vector<std::wstring>{L"\\", L"\\"}));
 
     // A task deleted since the load, a write that is refused, no connection: nothing changes.
     const auto before = scheduler_.Tasks;
-    SetAutorunEnabled(L"\\Gone", L"SCHE", false);
+    SetAutorunEnabled(Entry(L"SCHE", L"\\Gone"), false);
     scheduler_.PutEnabledResult = E_ACCESSDENIED;
-    SetAutorunEnabled(L"\\Epsilon", L"SCHE", false);
+    SetAutorunEnabled(Entry(L"SCHE", L"\\Epsilon"), false);
     scheduler_.PutEnabledResult = S_OK;
     scheduler_.ConnectResult = E_FAIL;
-    SetAutorunEnabled(L"\\Epsilon", L"SCHE", false);
-    SetAutorunEnabled(L"", L"SCHE", false);
+    SetAutorunEnabled(Entry(L"SCHE", L"\\Epsilon"), false);
+    SetAutorunEnabled(Entry(L"SCHE", L""), false);
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(scheduler_.Tasks[i].Enabled, before[i].Enabled) << i;
 }
 

@@ -107,11 +107,11 @@ TEST_F(ServiceTest, ListsEveryServiceWithItsImagePathUnchanged)
 
 TEST_F(ServiceTest, SwitchingSetsTheStartTypeOnly)
 {
-    SetAutorunEnabled(Name(L"Demand"), L"serv", true);
+    SetAutorunEnabled(Entry(L"serv", Name(L"Demand")), true);
     EXPECT_EQ(StartType(L"Demand"), static_cast<DWORD>(SERVICE_AUTO_START));
-    SetAutorunEnabled(Name(L"Auto"), L"SERV", false);
+    SetAutorunEnabled(Entry(L"SERV", Name(L"Auto")), false);
     EXPECT_EQ(StartType(L"Auto"), static_cast<DWORD>(SERVICE_DISABLED));
-    SetAutorunEnabled(Name(L"Disabled"), L"Serv", true);
+    SetAutorunEnabled(Entry(L"Serv", Name(L"Disabled")), true);
     EXPECT_EQ(StartType(L"Disabled"), static_cast<DWORD>(SERVICE_AUTO_START));
 
     TAutorunList list;
@@ -125,11 +125,11 @@ TEST_F(ServiceTest, SwitchingSetsTheStartTypeOnly)
 TEST_F(ServiceTest, SwitchingAServiceThatIsNotThereDoesNothing)
 {
     for (const auto& name : {Name(L"NoSuchService"), std::wstring(), Name(L"\\Bad")}) {
-        SetAutorunEnabled(name, L"SERV", false);
-        SetAutorunEnabled(name, L"SERV", true);
+        SetAutorunEnabled(Entry(L"SERV", name), false);
+        SetAutorunEnabled(Entry(L"SERV", name), true);
     }
     // A NUL inside must not shorten the name to that of an existing service.
-    SetAutorunEnabled(Name(L"Auto") + std::wstring(1, L'\0') + L"x", L"SERV", false);
+    SetAutorunEnabled(Entry(L"SERV", Name(L"Auto") + std::wstring(1, L'\0') + L"x"), false);
     EXPECT_EQ(StartType(L"Auto"), static_cast<DWORD>(SERVICE_AUTO_START));
     EXPECT_EQ(StartType(L"Demand"), static_cast<DWORD>(SERVICE_DEMAND_START));
 }
