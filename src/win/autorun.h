@@ -12,8 +12,8 @@ namespace vornetta {
 void ReadAutorun(TAutorunList& list);
 
 // Switches the entry where its source read it: a Run value by its key path and value name, every
-// other kind by its Target. On Windows before 10, a startup file that cannot be deleted throws
-// Win32Error; every other failure leaves the entry as it was, silently.
+// other kind by its Target. On Windows before 10, a startup file that cannot be moved to the
+// Recycle Bin throws Win32Error; every other failure leaves the entry as it was, silently.
 void SetAutorunEnabled(const TAutorunInfo& entry, bool enabled);
 
 }  // namespace vornetta

@@ -1,6 +1,7 @@
 #include "win/files.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -21,6 +22,26 @@ bool FileExists(const std::wstring& path)
     const UniqueFileHandle target(opened == INVALID_HANDLE_VALUE ? nullptr : opened);
     BY_HANDLE_FILE_INFORMATION info{};
     return target && GetFileInformationByHandle(target.get(), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RecycleFile(const std::wstring& path)
+{
+    // The shell would take a NUL as the end of the name, a wildcard as many files and a folder
+    // with all it holds: only the one file at this path is meant.
+    if (path.find(L'\0') != std::wstring::npos) throw Win32Error(ERROR_INVALID_NAME);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw Win32Error(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw Win32Error(ERROR_ACCESS_DENIED);  // what DeleteFileW says
+
+    std::wstring names = path;
+    names.push_back(L'\0');  // a list of names, ended by an empty one
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = names.c_str();
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    const int result = SHFileOperationW(&operation);
+    if (result != 0) throw Win32Error(static_cast<DWORD>(result));
+    if (operation.fAnyOperationsAborted) throw Win32Error(ERROR_CANCELLED);
 }
 
 void WriteFileBytes(const std::wstring& path, std::string_view bytes)

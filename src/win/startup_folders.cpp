@@ -8,11 +8,11 @@
 #include "core/startup_approved.h"
 #include "core/startup_file.h"
 #include "core/text.h"
+#include "win/files.h"
 #include "win/folders.h"
 #include "win/registry.h"
 #include "win/run_keys.h"
 #include "win/unique_handle.h"
-#include "win/win32_error.h"
 #include "win/windows_version.h"
 
 namespace vornetta {
@@ -61,10 +61,8 @@ void ReadStartupFolder(std::wstring_view folder, TAutorunList& list)
 void SetStartupFileEnabled(std::wstring_view path, bool enabled)
 {
     if (!IsWindows10OrLater()) {
-        if (enabled) return;
-        // A NUL inside would name a different, shorter path: that file is not the one meant.
-        if (path.find(L'\0') != std::wstring_view::npos) throw Win32Error(ERROR_INVALID_NAME);
-        if (!DeleteFileW(std::wstring(path).c_str())) throw Win32Error(GetLastError());
+        // Undoable: the file may be a program or script of its own, not only a shortcut.
+        if (!enabled) RecycleFile(std::wstring(path));
         return;
     }
     TReg::WriteBinary(ApprovalRootForFolder(FolderPart(path)), kApprovedStartupFolderKey, FileNamePart(path),

@@ -15,8 +15,8 @@ void ReadStartupFolders(TAutorunList& list);
 void ReadStartupFolder(std::wstring_view folder, TAutorunList& list);
 
 // Windows 10 and later: writes the file's approval record, under HKEY_LOCAL_MACHINE for a file of
-// the common folder, else under HKEY_CURRENT_USER. Earlier Windows: off deletes the file, on does
-// nothing; a file that cannot be deleted throws Win32Error.
+// the common folder, else under HKEY_CURRENT_USER. Earlier Windows: off sends the file to the
+// Recycle Bin, on does nothing; a file that cannot be recycled throws Win32Error.
 void SetStartupFileEnabled(std::wstring_view path, bool enabled);
 
 }  // namespace vornetta

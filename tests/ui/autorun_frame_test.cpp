@@ -194,7 +194,7 @@ TEST_F(AutorunFrameTest, ASwitchThatFailsReachesTheErrorReportingAndLeavesTheLis
     ASSERT_GE(row, 0);
     frame_->ListAutorun->SelectRow(row);
     frame_->ListAutorunClick();
-    // Before Windows 10 switching off deletes the file; a folder in its place cannot be deleted.
+    // Before Windows 10 switching off recycles the file; a folder in its place is not recycled.
     DeleteFileW(path.c_str());
     ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
     std::vector<DWORD> reported;

@@ -1,5 +1,8 @@
 #include "win/autorun.h"
 
+#include <shlobj.h>
+#include <shlwapi.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include "win/run_keys.h"
 #include "win/startup_folders.h"
 #include "win/task_service.h"
+#include "win/unique_handle.h"
 #include "win/win32_error.h"
 
 namespace vornetta {
@@ -22,6 +26,46 @@ namespace {
 using namespace test;
 
 constexpr wchar_t kRunTargetPrefix[] = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+
+// How many items of the Recycle Bin were recycled from the folder under the name; 0 also when
+// the bin cannot be read.
+int RecycledCount(const std::wstring& folder, const std::wstring& name)
+{
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    int count = 0;
+    {
+        IShellFolder* desktopFolder = nullptr;
+        PIDLIST_ABSOLUTE binLocation = nullptr;
+        if (FAILED(SHGetDesktopFolder(&desktopFolder))) return 0;
+        const ComPtr<IShellFolder> desktop(desktopFolder);
+        if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_BITBUCKET, &binLocation))) return 0;
+        IShellFolder2* binFolder = nullptr;
+        const HRESULT bound = desktop.get()->BindToObject(binLocation, nullptr, IID_IShellFolder2,
+                                                          reinterpret_cast<void**>(&binFolder));
+        CoTaskMemFree(binLocation);
+        const ComPtr<IShellFolder2> bin(SUCCEEDED(bound) ? binFolder : nullptr);
+        IEnumIDList* listed = nullptr;
+        if (bin && bin.get()->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN,
+                                          &listed) == S_OK) {
+            const ComPtr<IEnumIDList> items(listed);
+            // Column 0 is the item's name, column 1 the folder it came from.
+            const auto column = [&](PCUITEMID_CHILD item, UINT index) {
+                SHELLDETAILS details{};
+                wchar_t text[MAX_PATH]{};
+                if (SUCCEEDED(bin.get()->GetDetailsOf(item, index, &details)))
+                    StrRetToBufW(&details.str, item, text, MAX_PATH);
+                return std::wstring(text);
+            };
+            PITEMID_CHILD item = nullptr;
+            while (items.get()->Next(1, &item, nullptr) == S_OK) {
+                count += column(item, 0) == name && column(item, 1) == folder;
+                CoTaskMemFree(item);
+            }
+        }
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+    return count;
+}
 
 // Real Run values, startup files and services of the prefix, and the fake scheduler; whatever a
 // test makes is removed again.
@@ -350,21 +394,30 @@ TEST_F(AutorunTest, EarlierWindowsDeletesTheRunValueAndNothingElse)
     EXPECT_EQ(Find(list, L"HKCU", kRunTargetPrefix + name), nullptr);
 }
 
-TEST_F(AutorunTest, EarlierWindowsDeletesStartupFilesAndReportsWhatCannotBeDeleted)
+TEST_F(AutorunTest, EarlierWindowsRecyclesStartupFilesAndReportsWhatCannotBeRecycled)
 {
     const ScopedWindowsVersion windows(6);
-    const auto path = MakeFile(user_, TestTag() + L".lnk");
+    const std::wstring name = TestTag() + L".exe";
+    const auto path = MakeFile(user_, name);
+    const int recycled = RecycledCount(user_, name);
     SetAutorunEnabled(Entry(L"FILE", path), true);
     EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
     SetAutorunEnabled(Entry(L"File", path), false);
     EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedFolderPath, TestTag() + L".lnk"));
+    // Not gone for good: the user can restore it from the Recycle Bin.
+    EXPECT_EQ(RecycledCount(user_, name), recycled + 1);
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedFolderPath, name));
 
-    // Already gone, a folder, an empty path, a path cut short by a NUL: each is the system's error.
+    // Already gone, a folder, an empty path, a path cut short by a NUL, a wildcard, a file that
+    // another program holds open: each is the system's error, and nothing else is recycled.
     const auto folder = user_ + L"\\" + TestTag() + L" folder.lnk";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     const auto kept = MakeFile(user_, TestTag() + L" kept.lnk");
-    for (const auto& target : {path, folder, std::wstring(), kept + std::wstring(1, L'\0') + L"x"}) {
+    const auto held = MakeFile(user_, TestTag() + L" held.lnk");
+    const HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    for (const auto& target : {path, folder, std::wstring(), kept + std::wstring(1, L'\0') + L"x",
+                               user_ + L"\\" + TestTag() + L"*", held}) {
         try {
             SetAutorunEnabled(Entry(L"FILE", target), false);
             ADD_FAILURE() << "no error for " << std::string(target.begin(), target.end());
@@ -375,8 +428,11 @@ TEST_F(AutorunTest, EarlierWindowsDeletesStartupFilesAndReportsWhatCannotBeDelet
             EXPECT_STRNE(error.what(), "");
         }
     }
+    CloseHandle(holder);
     RemoveDirectoryW(folder.c_str());
     EXPECT_NE(GetFileAttributesW(kept.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW(held.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(RecycledCount(user_, name), recycled + 1);
     EXPECT_NO_THROW(SetAutorunEnabled(Entry(L"FILE", path), true));
 }
 
