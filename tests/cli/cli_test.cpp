@@ -6,6 +6,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/saved_list.h"
@@ -375,6 +376,31 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
     const CliRun on = RunCli(L"enable SERV " + wtag_ + L"Demand");
     EXPECT_EQ(on.ExitCode, 0u) << on.Err;
     EXPECT_EQ(on.Out, "SERV\t" + tag_ + "Demand\ton\r\n");
+}
+
+TEST_F(CliTest, AValueNamedLikeAPathAndTheValueOfItsLastPartSwitchOnlyTheirOwnRecord)
+{
+    const std::wstring bar = wtag_ + L"Bar";
+    const std::wstring slashed = L"Foo\\" + bar;
+    for (const auto& name : {bar, slashed}) {
+        AddRun(HKEY_CURRENT_USER, kRunPath, name, L"C:\\Tools\\t.exe");
+        Approve(HKEY_CURRENT_USER, kApprovedRunPath, name, 2);
+    }
+    const auto state = [&](const std::wstring& name) {
+        Bytes record;
+        return GetValue(HKEY_CURRENT_USER, kApprovedRunPath, name, record) ? record.at(0) : 0;
+    };
+    for (const auto& [name, other] : {std::pair{slashed, bar}, std::pair{bar, slashed}}) {
+        const std::string target = kHkcuRun + Utf8(name);
+        for (const bool enable : {false, true}) {
+            const CliRun run = RunCli(std::wstring(enable ? L"enable" : L"disable") + L" HKCU \"" +
+                                      DecodeUtf8(target) + L"\"");
+            EXPECT_EQ(run.ExitCode, 0u) << target << run.Err;
+            EXPECT_EQ(run.Out, "HKCU\t" + target + (enable ? "\ton\r\n" : "\toff\r\n"));
+            EXPECT_EQ(state(name), enable ? 2 : 3) << target;
+            EXPECT_EQ(state(other), 2) << target;
+        }
+    }
 }
 
 TEST_F(CliTest, AStateThatWindowsKeepsEndsWithOneAndSaysSo)

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
 #include "win/seeded_catalogue.h"
+#include "win/test_program_folder.h"
 #include "win/win32_error.h"
 #include "window_test_support.h"
 
@@ -55,11 +57,14 @@ protected:
     void TearDown() override
     {
         form_.reset();
-        for (const auto* name : {L"On", L"Off", L"White"}) {
+        for (const std::wstring name : {L"On", L"Off", L"White", L"Bar", L"Product", L"NoProduct", Slashed().c_str()}) {
             test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + name);
             test::DeleteValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name);
         }
     }
+
+    // A value named like a path whose last part is the name of the value "Bar".
+    std::wstring Slashed() const { return L"Foo\\" + tag_ + L"Bar"; }
 
     void AddRun(const std::wstring& name, bool on)
     {
@@ -161,6 +166,55 @@ TEST_F(AutorunFrameTest, SwitchingKeepsTheRowSelectedAndTheButtonFollowsTheState
     frame_->ListAutorunKeyDown(VK_F5, TListViewBase::kShift | TListViewBase::kCtrl);
     EXPECT_EQ(RowOf(L"On"), -1);
     EXPECT_EQ(ScanFor(L"On"), -1);
+}
+
+TEST_F(AutorunFrameTest, AValueNamedLikeAPathAndTheValueOfItsLastPartSwitchOnlyTheirOwnRecord)
+{
+    AddRun(L"Bar", true);
+    AddRun(Slashed(), true);
+    frame_->LoadAutorun();
+    const auto approval = [&](const std::wstring& name) {
+        test::Bytes record;
+        return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name, record) ? record.at(0) : 0;
+    };
+    for (const auto& [name, other] : {std::pair{Slashed(), std::wstring(L"Bar")}, std::pair{std::wstring(L"Bar"), Slashed()}}) {
+        const int row = RowOf(name);
+        ASSERT_GE(row, 0) << testing::PrintToString(name);
+        frame_->ListAutorun->SelectRow(row);
+        frame_->ListAutorunClick();
+        for (const bool on : {false, true}) {
+            SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+            EXPECT_EQ(approval(name), on ? 2 : 3) << testing::PrintToString(name);
+            EXPECT_EQ(approval(other), 2) << testing::PrintToString(name);
+            EXPECT_EQ(frame_->ListAutorun->RowRecord(row)->Enabled, on);
+            EXPECT_TRUE(frame_->ListAutorun->RowRecord(RowOf(other))->Enabled);
+        }
+    }
+    // Nothing was written under a key named after the part before the backslash.
+    HKEY made = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(test::kApprovedRunPath) + L"\\Foo").c_str(), 0,
+                            KEY_READ | KEY_WOW64_64KEY, &made),
+              ERROR_SUCCESS);
+    if (made) RegCloseKey(made);
+}
+
+TEST_F(AutorunFrameTest, ProgramsWithAProductNameShowItAndOthersTheValueName)
+{
+    const std::wstring folder = TestProgramFolder();
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Product",
+                    L"\"" + folder + L"\\version_korean.exe\" /tray");
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"NoProduct", folder + L"\\version_no_product.exe");
+    frame_->LoadAutorun();
+    const int product = RowOf(L"Product");
+    const int noProduct = RowOf(L"NoProduct");
+    ASSERT_GE(product, 0);
+    ASSERT_GE(noProduct, 0);
+    EXPECT_EQ(frame_->ListAutorun->RowRecord(product)->FileName, L"\uBCF4\uC548 \uB3C4\uAD6C");  // 보안 도구
+    EXPECT_EQ(frame_->ListAutorun->RowRecord(noProduct)->FileName, tag_ + L"NoProduct");
+    // What the list shows is the same text.
+    wchar_t shown[64]{};
+    ListView_GetItemText(frame_->ListAutorun->Handle(), product, 0, shown, 64);
+    EXPECT_STREQ(shown, L"\uBCF4\uC548 \uB3C4\uAD6C");
 }
 
 TEST_F(AutorunFrameTest, ARefusedSwitchLeavesRowAndButtonTellingTheTruth)
@@ -390,6 +444,26 @@ TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen
     SetErrorReporter({});
     // The refusals are failures the list absorbs: nothing reaches the error reporting.
     EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(AutorunFrameTest, KeysThatRefuseOnlyNotificationsAreStillReadWithTheirStates)
+{
+    // KEY_READ holds KEY_NOTIFY, so it is refused; querying values is still allowed.
+    const RefusingKey run(test::kRunPath, KEY_NOTIFY);
+    const RefusingKey approvals(test::kApprovedRunPath, KEY_NOTIFY);
+    ASSERT_TRUE(run.Applied());
+    ASSERT_TRUE(approvals.Applied());
+    for (const auto* path : {test::kRunPath, test::kApprovedRunPath}) {
+        HKEY opened = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ | KEY_WOW64_64KEY, &opened), ERROR_ACCESS_DENIED);
+        if (opened) RegCloseKey(opened);
+    }
+    SendMessageW(frame_->ChkAllList->Handle(), BM_CLICK, 0, 0);
+    ASSERT_GE(RowOf(L"On"), 0);
+    ASSERT_GE(RowOf(L"Off"), 0);
+    EXPECT_TRUE(frame_->ListAutorun->RowRecord(RowOf(L"On"))->Enabled);
+    EXPECT_FALSE(frame_->ListAutorun->RowRecord(RowOf(L"Off"))->Enabled);
+    EXPECT_EQ(RowOf(L"White"), -1);
 }
 
 // Rows of seeded entries that are missing although switched on, or there although switched off;
