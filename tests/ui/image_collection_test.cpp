@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "window_test_support.h"
 #include "win/icon_cache.h"
+#include "win/icon_file.h"
 
 namespace vornetta {
 namespace {
@@ -101,6 +105,59 @@ TEST(ImageCollectionTest, RejectsWhatIsNoIconAndServesTheIconCache)
     EXPECT_EQ(GetIconIndex(cache, collection, reference, 1), 4);
     EXPECT_EQ(collection.ImageName(4), reference);
     EXPECT_EQ(ImageList_GetImageCount(list.Handle()), 5);
+}
+
+// A 32 x 32 icon file image of one colour with no alpha channel, as older programs carry them:
+// 24 bits per pixel, or 8 with a palette; the AND mask makes every pixel opaque.
+std::vector<BYTE> IconImageWithoutAlpha(WORD bitCount, Color color)
+{
+    constexpr int kSize = 32;
+    const std::size_t colorRow = static_cast<std::size_t>((kSize * bitCount + 31) / 32) * 4;
+    const std::size_t paletteEntries = bitCount <= 8 ? std::size_t{1} << bitCount : 0;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = kSize;
+    header.biHeight = 2 * kSize;
+    header.biPlanes = 1;
+    header.biBitCount = bitCount;
+    header.biCompression = BI_RGB;
+    std::vector<BYTE> image(sizeof header + 4 * paletteEntries + (colorRow + 4) * kSize, 0);
+    std::memcpy(image.data(), &header, sizeof header);
+    BYTE* palette = image.data() + sizeof header;
+    BYTE* pixels = palette + 4 * paletteEntries;
+    const BYTE bgr[3] = {color.Blue(), color.Green(), color.Red()};
+    if (paletteEntries > 0) {
+        std::memcpy(palette + 4, bgr, 3);  // every pixel is palette entry 1
+        std::fill(pixels, pixels + colorRow * kSize, BYTE{1});
+    } else {
+        for (std::size_t at = 0; at < colorRow * kSize; at += 3) std::memcpy(pixels + at, bgr, 3);
+    }
+    return image;
+}
+
+TEST(ImageCollectionTest, IconsWithoutAlphaKeepTheirColours)
+{
+    for (const auto& [bitCount, color] : {std::pair{WORD{24}, Color::Rgb(0, 128, 255)},
+                                          std::pair{WORD{8}, Color::Rgb(200, 40, 40)}}) {
+        SCOPED_TRACE(bitCount);
+        // The icon as the shell hands it over, then the way the icon cache passes it on.
+        auto image = IconImageWithoutAlpha(bitCount, color);
+        const UniqueIcon icon(CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE,
+                                                       0x00030000, 32, 32, LR_DEFAULTCOLOR));
+        ASSERT_TRUE(icon);
+        const auto file = SaveIconFile(icon.get());
+
+        TComponent owner(nullptr);
+        auto& collection = TComponent::Create<TImageCollection>(owner, L"DataIcon");
+        ASSERT_TRUE(collection.AddIcon(L"old", file));
+        for (const int size : {16, 32}) {
+            auto& list = TComponent::Create<TImageList>(owner, L"ListIcon", size, size);
+            list.SetCollection(&collection);
+            ASSERT_EQ(ImageList_GetImageCount(list.Handle()), 1);
+            EXPECT_EQ(ListPixel(list.Handle(), 0, size / 2, size / 2), color) << size;
+            EXPECT_EQ(ListPixel(list.Handle(), 0, 0, 0), color) << size;
+        }
+    }
 }
 
 TEST(ImageCollectionTest, ListsOutliveOrLeaveTheirCollection)

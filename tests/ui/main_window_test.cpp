@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 
 #include "win/autorun_fixture.h"
 #include "win/child_process.h"
+#include "win/folders.h"
 #include "win/test_program_folder.h"
 #include "window_test_support.h"
 
@@ -104,6 +106,36 @@ TEST_F(MainWindowTest, AnswersThatAreNotObjectsMergeNothingAndStillLoad)
         EXPECT_TRUE(Shows(form, L"White")) << body;
         EXPECT_EQ(form.GetFileWhite().Count(), 0u) << body;
     }
+}
+
+TEST_F(MainWindowTest, EachArrayOfTheAnswerGoesToItsOwnList)
+{
+    const std::string tag(tag_.begin(), tag_.end());
+    const std::wstring file = GetKnownFolder(CSIDL_STARTUP) + L"\\" + tag_ + L".lnk";
+    const std::wstring fileLine = tag_ + L".lnk*", whiteLine = tag_ + L"White", blackLine = tag_ + L"Black";
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, blackLine, L"C:\\windows\\system32\\notepad.exe");
+    CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Answer("{\"file_white\":[\"" + tag + ".lnk*\"],\"name_white\":[\"" + tag + "White\"],\"name_black\":[\"" + tag +
+           "Black\"]}");
+    {
+        TFrmVornetta form(nullptr, server_.Url(L"/api.init.php"));
+        form.Show();
+        EXPECT_TRUE(WaitForRows(form));
+        const NameList* lists[] = {&form.GetFileWhite(), &form.GetNameWhite(), &form.GetNameBlack()};
+        const std::wstring lines[] = {fileLine, whiteLine, blackLine};
+        for (int list = 0; list < 3; ++list)
+            for (int line = 0; line < 3; ++line)
+                EXPECT_EQ(lists[list]->Contains(lines[line]), list == line) << list << " " << line;
+        // The frame judges with the same lists: the file and the white name are hidden, the
+        // black name is shown (the blacklist hides nothing).
+        EXPECT_EQ(form.Frame().FindAutorunNode(file, L"FILE"), -1);
+        EXPECT_FALSE(Shows(form, L"White"));
+        EXPECT_TRUE(Shows(form, L"Black"));
+        EXPECT_TRUE(Shows(form, L"On"));
+        EXPECT_NE(FindAutorunEntry(form.Frame().ListAutoObj(), L"FILE", file), nullptr) << "read, only not shown";
+    }
+    DeleteFileW(file.c_str());
+    test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, blackLine);
 }
 
 TEST_F(MainWindowTest, AnAcceptedUpdateClosesTheWindowWithoutLoading)

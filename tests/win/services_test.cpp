@@ -30,6 +30,9 @@ const std::vector<TestService> kServices{
      L"%SystemRoot%\\vornetta\\off.exe /x"},
     {L"Shared", L" shared host", SERVICE_WIN32_SHARE_PROCESS, SERVICE_AUTO_START,
      L"%SystemRoot%\\system32\\svchost.exe -k VornettaGroup -p"},
+    // Never listed: one click must not be able to change when a driver loads.
+    {L"Driver", L" kernel driver", SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
+     L"\\SystemRoot\\system32\\drivers\\vornetta.sys"},
 };
 
 // Real services, created for each test and always deleted again: an automatic service would be
@@ -94,6 +97,10 @@ TEST_F(ServiceTest, ListsEveryServiceWithItsImagePathUnchanged)
     ReadServices(list);
     for (const auto& s : kServices) {
         const auto* entry = Find(list, L"SERV", Name(s.name));
+        if (s.serviceType == SERVICE_KERNEL_DRIVER) {
+            EXPECT_EQ(entry, nullptr) << s.displayName;
+            continue;
+        }
         ASSERT_NE(entry, nullptr) << s.displayName;
         EXPECT_EQ(entry->Caption, Name(s.displayName));
         EXPECT_EQ(entry->FileName, s.imagePath);
