@@ -176,8 +176,21 @@ void TFrmAutorun::LoadAutorun()
     }
 
     TAutorunList catalogue;
-    ReadAutorun(catalogue);
+    if (FPrefetched.valid()) {
+        catalogue = FPrefetched.get();
+    } else {
+        ReadAutorun(catalogue);
+    }
     MergeAutorun(std::move(catalogue));
+}
+
+void TFrmAutorun::PrefetchAutorun()
+{
+    FPrefetched = std::async(std::launch::async, [] {
+        TAutorunList catalogue;
+        ReadAutorun(catalogue);
+        return catalogue;
+    });
 }
 
 void TFrmAutorun::MergeAutorun(TAutorunList catalogue)

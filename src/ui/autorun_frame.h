@@ -3,6 +3,7 @@
 // for the whole list, and the list's commands (switch, reload, web page, save).
 
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ public:
     void SetNameWhite(const NameList* list) { FNameWhite = list; }
     void SetNameBlack(const NameList* list) { FNameBlack = list; }
 
+    // Starts reading the catalogue on a thread of its own for the next load, which takes it
+    // instead of reading again: the main window's first load waits for the start-up answer, and
+    // the catalogue is read meanwhile.
+    void PrefetchAutorun();
     // Reads the catalogue and brings the rows up to date.
     void LoadAutorun();
     // Brings the rows up to date with a catalogue already read, which becomes the last load.
@@ -74,6 +79,7 @@ private:
     const NameList* FNameWhite = nullptr;
     const NameList* FNameBlack = nullptr;
     TAutorunList FListAutoObj;
+    std::future<TAutorunList> FPrefetched;
     IconCache FListIconObj;
     AutorunRowIndex FRowIndex;
     UniqueFont FConsolas;

@@ -78,6 +78,7 @@ void TFrmVornetta::FormCreate(std::wstring serviceUrl, UpdatePacing pacing)
     FrmAutorun->SetNameWhite(NameWhite.get());
     FrmAutorun->SetNameBlack(NameBlack.get());
 
+    FrmAutorun->PrefetchAutorun();
     CheckUpdate(
         std::move(serviceUrl), [this](bool launched, const std::wstring& data) { UpdateFinished(launched, data); }, 10,
         std::move(pacing));
