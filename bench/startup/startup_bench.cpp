@@ -254,7 +254,8 @@ Comparison Compare(const std::wstring& vornettaExe, const std::wstring& bareExe,
     return comparison;
 }
 
-void Report(const char* label, const char* size, const Comparison& c)
+// bound: the most the start-up may take as a multiple of the bare program's.
+void Report(const char* label, const char* size, double bound, const Comparison& c)
 {
     const double bare = MedianOr0(c.bare.seconds), program = MedianOr0(c.vornetta.seconds);
     const double bareMb = MedianOr0(c.bare.megabytes), programMb = MedianOr0(c.vornetta.megabytes);
@@ -265,8 +266,9 @@ void Report(const char* label, const char* size, const Comparison& c)
                 "%.1f MiB, ratio %.2f\n",
                 bare * 1e3, program * 1e3, bare > 0 ? program / bare : 0, bareMb, programMb,
                 bareMb > 0 ? programMb / bareMb : 0);
-    std::printf("TABLE\tStart-up to first filled list, %s\t%s\t%.0f ms vs %.0f ms bare = %.2fx\treport\t-\n", label,
-                size, program * 1e3, bare * 1e3, bare > 0 ? program / bare : 0);
+    const double ratio = bare > 0 ? program / bare : 0;
+    std::printf("TABLE\tStart-up to first filled list, %s\t%s\t%.0f ms vs %.0f ms bare = %.2fx\t<= %.1fx\t%s\n", label,
+                size, program * 1e3, bare * 1e3, ratio, bound, ratio > 0 && ratio <= bound ? "met" : "MISSED");
     std::printf("TABLE\tPeak working set, %s\t%s\t%.1f MiB vs %.1f MiB bare = %.2fx\treport\t-\n", label, size,
                 programMb, bareMb, bareMb > 0 ? programMb / bareMb : 0);
     std::fflush(stdout);
@@ -309,7 +311,7 @@ int wmain(int argc, wchar_t** argv)
     WSACleanup();
 
     std::printf("%d runs each, alternately, after one warm-up run each; times in ms from CreateProcessW:\n", runs);
-    Report("prefix as it is", "Wine's own entries", plain);
-    Report("1 000 Run values", "1 000 entries", seeded);
+    Report("prefix as it is", "Wine's own entries", 1.5, plain);
+    Report("1 000 Run values", "1 000 entries", 2.0, seeded);
     return plain.vornetta.failures + seeded.vornetta.failures + plain.bare.failures + seeded.bare.failures ? 1 : 0;
 }
