@@ -110,6 +110,43 @@ bool DecodeUtf8(const std::string& bytes, std::wstring& text)
     return true;
 }
 
+// The user's Internet settings, as WinHTTP reads them; its strings are freed with it.
+struct UserProxySettings : WINHTTP_CURRENT_USER_IE_PROXY_CONFIG {
+    UserProxySettings() : WINHTTP_CURRENT_USER_IE_PROXY_CONFIG{}
+    {
+        if (!WinHttpGetIEProxyConfigForCurrentUser(this)) *static_cast<WINHTTP_CURRENT_USER_IE_PROXY_CONFIG*>(this) = {};
+    }
+    ~UserProxySettings()
+    {
+        for (LPWSTR text : {lpszAutoConfigUrl, lpszProxy, lpszProxyBypass}) {
+            if (text) GlobalFree(text);
+        }
+    }
+    UserProxySettings(const UserProxySettings&) = delete;
+    UserProxySettings& operator=(const UserProxySettings&) = delete;
+};
+
+// A session that finds the proxy as the user's browser does. A proxy the user named, with no
+// detection or configuration script, is used as it is; otherwise Windows 8.1 and later work the
+// proxy out themselves (automatic proxy). Before that the named proxy, if any, is used, and
+// else WinHTTP's own setting.
+UniqueInternet OpenSession()
+{
+    constexpr wchar_t kAgent[] = L"Vornetta";
+    const UserProxySettings user;
+    const auto named = [&] {
+        return UniqueInternet(WinHttpOpen(kAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, user.lpszProxy,
+                                          user.lpszProxyBypass ? user.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0));
+    };
+    if (user.lpszProxy && !user.fAutoDetect && !user.lpszAutoConfigUrl) return named();
+    UniqueInternet automatic(
+        WinHttpOpen(kAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (automatic) return automatic;
+    if (user.lpszProxy) return named();
+    return UniqueInternet(
+        WinHttpOpen(kAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+}
+
 }  // namespace
 
 bool HttpGet(std::wstring_view url, const HeaderList& headers, std::wstring& body, const HttpTimeouts& timeouts)
@@ -117,8 +154,7 @@ bool HttpGet(std::wstring_view url, const HeaderList& headers, std::wstring& bod
     UrlParts parts;
     if (!CrackUrl(url, parts)) return false;
 
-    const UniqueInternet session(
-        WinHttpOpen(L"Vornetta", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    const UniqueInternet session = OpenSession();
     if (!session) return false;
 
     const UniqueInternet connection(WinHttpConnect(session.get(), parts.host.c_str(), parts.port, 0));

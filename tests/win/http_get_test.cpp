@@ -2,8 +2,11 @@
 
 #include "win/http_get.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,80 @@ TEST(HttpGetTest, SlowAnswerWithinTheTimeOutArrives)
     server.SetResponder(Reply(reply));
     EXPECT_TRUE(HttpGet(server.Url(L"/"), {}, body));
     EXPECT_EQ(body, L"{\"a\":1}");
+}
+
+// For one scope, the user's Internet settings name a proxy server, with neither detection nor a
+// configuration script: the record Windows keeps for the settings dialog, which WinHTTP reads.
+class UserProxySetting {
+public:
+    explicit UserProxySetting(const std::string& proxy)
+    {
+        DWORD size = 0;
+        had_ = RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_BINARY, nullptr, nullptr, &size) == ERROR_SUCCESS;
+        if (had_) {
+            saved_.resize(size);
+            RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_BINARY, nullptr, saved_.data(), &size);
+        }
+        // Version, change counter, flags (direct and proxy), then proxy, bypass list and script
+        // address, each as a length and its characters.
+        std::vector<std::uint8_t> record;
+        const auto number = [&](std::uint32_t value) {
+            for (int i = 0; i < 4; ++i) record.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        };
+        number(0x46);
+        number(1);
+        number(0x3);
+        number(static_cast<std::uint32_t>(proxy.size()));
+        record.insert(record.end(), proxy.begin(), proxy.end());
+        number(0);
+        number(0);
+        record.resize(record.size() + 32, 0);
+        Write(record);
+    }
+    ~UserProxySetting()
+    {
+        if (had_) {
+            Write(saved_);
+        } else {
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue);
+        }
+    }
+    UserProxySetting(const UserProxySetting&) = delete;
+    UserProxySetting& operator=(const UserProxySetting&) = delete;
+
+private:
+    static constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
+    static constexpr wchar_t kValue[] = L"DefaultConnectionSettings";
+
+    static void Write(const std::vector<std::uint8_t>& record)
+    {
+        EXPECT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_BINARY, record.data(),
+                                  static_cast<DWORD>(record.size())),
+                  ERROR_SUCCESS);
+    }
+
+    bool had_ = false;
+    std::vector<std::uint8_t> saved_;
+};
+
+TEST(HttpGetTest, GoesThroughTheProxyTheUserSetUp)
+{
+    LoopbackHttpServer proxy(Reply(Answer("through the proxy")));
+    ASSERT_TRUE(proxy.Listening());
+    std::wstring body;
+    {
+        const UserProxySetting setting("127.0.0.1:" + std::to_string(proxy.Port()));
+        // A name that no resolver knows: only the proxy can answer for it.
+        ASSERT_TRUE(HttpGet(L"http://vornetta-service.invalid/api.init.php", {{L"User-Version", L"1.0.0.1"}}, body));
+    }
+    EXPECT_EQ(body, L"through the proxy");
+    const auto requests = proxy.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    // The whole address goes to the proxy (Wine writes the port 80 into it, Windows does not).
+    const std::string& line = requests[0].requestLine;
+    EXPECT_TRUE(line.starts_with("GET http://vornetta-service.invalid") && line.ends_with("/api.init.php HTTP/1.1"))
+        << line;
+    EXPECT_EQ(requests[0].Header("User-Version"), "1.0.0.1");
 }
 
 }  // namespace
