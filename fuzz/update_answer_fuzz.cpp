@@ -55,11 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!source.ends_with(L'\\'))
         FUZZ_CHECK(AnswerString(L"{\"x\":1,\"Update\":\"" + escaped + L"\"}", L"update") == source);
 
-    // The reads of the update client, as it makes them.
-    try {
-        (void)AnswerString(source, L"update");
-        (void)AnswerString(GetBetween(source, L"\"info\":{", L"}"), L"text");
-    } catch (const ConversionError&) {
-    }
+    // The reads of the update client, as it makes them: a broken escape gives an empty value, never
+    // an exception.
+    (void)AnswerString(source, L"update");
+    (void)AnswerString(GetBetween(source, L"\"info\":{", L"}"), L"text");
     return 0;
 }

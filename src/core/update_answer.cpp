@@ -112,7 +112,11 @@ std::wstring JsonUnescape(std::wstring_view text)
 std::wstring AnswerString(std::wstring_view data, std::wstring_view key)
 {
     const std::wstring startTag = L"\"" + std::wstring(key) + L"\":\"";
-    return JsonUnescape(GetBetween(data, startTag, L"\""));
+    try {
+        return JsonUnescape(GetBetween(data, startTag, L"\""));
+    } catch (const ConversionError&) {
+        return {};
+    }
 }
 
 bool IsHttpsAddress(std::wstring_view target)

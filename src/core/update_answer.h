@@ -24,7 +24,8 @@ std::wstring GetBetween(std::wstring_view source, std::wstring_view startTag, st
 // trailing backslash is dropped. Throws ConversionError for a "\u" that is not hexadecimal.
 std::wstring JsonUnescape(std::wstring_view text);
 
-// The unescaped string value of key (for instance "update") anywhere in data.
+// The unescaped string value of key (for instance "update") anywhere in data; empty when its
+// escapes are broken, so one bad value never costs the rest of the answer.
 std::wstring AnswerString(std::wstring_view data, std::wstring_view key);
 
 // Whether the shell may be given target: an absolute https: address made only of characters a URL

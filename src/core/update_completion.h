@@ -23,7 +23,7 @@ struct UpdateWindows {
 };
 
 // Offers the "update" value, shows the "notify" value, then calls proc. Values that are not https
-// addresses are treated as empty. A malformed "\u" escape throws ConversionError before proc runs.
+// addresses, or whose escapes are broken, are treated as empty.
 void CompleteUpdate(const std::wstring& data, const UpdateProc& proc, const UpdateWindows& windows);
 
 }  // namespace vornetta

@@ -21,21 +21,16 @@ namespace {
 constexpr int kNoticeBarHeight = 28;  // pixels at every DPI
 constexpr Color kSeparatorColor = Color::Rgb(0xCC, 0xCC, 0xCC);
 
-std::wstring InfoValue(const std::wstring& info, std::wstring_view key)
-{
-    return JsonUnescape(GetBetween(info, L"\"" + std::wstring(key) + L"\":\"", L"\""));
-}
-
 }  // namespace
 
 bool UpdateDialog(const std::wstring& data)
 {
     TMessageDialog dialog(nullptr, std::wstring(UpdateText(TUpdateTextKind::utPrompt)), TMsgDlgType::mtWarning, {mrYes, mrNo});
     const std::wstring info = GetBetween(data, L"\"info\":{", L"}");
-    const std::wstring style = InfoValue(info, L"style");
-    const std::wstring text = InfoValue(info, L"text");
-    const std::wstring flag = InfoValue(info, L"flag");
-    const std::wstring url = InfoValue(info, L"url");
+    const std::wstring style = AnswerString(info, L"style");
+    const std::wstring text = AnswerString(info, L"text");
+    const std::wstring flag = AnswerString(info, L"flag");
+    const std::wstring url = AnswerString(info, L"url");
 
     dialog.SetCaption(Translate(ApplicationTitle()));
     dialog.SetColor(Color::Rgb(255, 255, 255));

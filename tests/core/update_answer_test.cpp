@@ -98,7 +98,10 @@ TEST(AnswerStringTest, ScansThenUnescapes)
     EXPECT_EQ(AnswerString(answer, L"update"), L"a\"b");
     EXPECT_EQ(AnswerString(answer, L"notify"), L"caf\u00e9");
     EXPECT_EQ(AnswerString(answer, L"info"), L"");
-    EXPECT_THROW((void)AnswerString(LR"({"update":"\uXYZW"})", L"update"), ConversionError);
+    // A broken escape empties its own value only.
+    const std::wstring broken = LR"({"update":"https://dl.example/\uXYZW","notify":"https:\/\/news.example\/"})";
+    EXPECT_EQ(AnswerString(broken, L"update"), L"");
+    EXPECT_EQ(AnswerString(broken, L"notify"), L"https://news.example/");
 }
 
 TEST(IsHttpsAddressTest, AcceptsOnlyPlainHttpsAddresses)

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/update_answer.h"
 
 namespace vornetta {
 namespace {
@@ -86,15 +85,18 @@ TEST_F(UpdateCompletionTest, ValuesThatAreNotHttpsAddressesAreIgnored)
     }
 }
 
-TEST_F(UpdateCompletionTest, BadEscapeStopsTheStepBeforeTheCallback)
+TEST_F(UpdateCompletionTest, ABrokenEscapeEmptiesItsValueAndTheStepGoesOn)
 {
-    // In "update" nothing at all happens; in "notify" the offered update has been handled already.
-    EXPECT_THROW(CompleteUpdate(LR"({"update":"https://dl.example/\u00zz"})", Proc(), Windows(true)), ConversionError);
-    EXPECT_TRUE(calls_.empty());
+    // In "update": no question, the notice still shows. In "notify": the update is offered, no notice.
+    const std::wstring badUpdate = LR"({"update":"https://dl.example/\u00zz","notify":"https://news.example/"})";
+    CompleteUpdate(badUpdate, Proc(), Windows(true));
+    EXPECT_EQ(calls_, (std::vector<std::wstring>{L"notice:https://news.example/", L"callback:false:" + badUpdate}));
 
-    const std::wstring data = LR"({"update":"https://dl.example/","notify":"\uqqqq"})";
-    EXPECT_THROW(CompleteUpdate(data, Proc(), Windows(true)), ConversionError);
-    const std::vector<std::wstring> expected{L"dialog:" + data, L"open:https://dl.example/"};
+    calls_.clear();
+    const std::wstring badNotify = LR"({"update":"https://dl.example/","notify":"\uqqqq"})";
+    CompleteUpdate(badNotify, Proc(), Windows(true));
+    const std::vector<std::wstring> expected{L"dialog:" + badNotify, L"open:https://dl.example/",
+                                             L"callback:true:" + badNotify};
     EXPECT_EQ(calls_, expected);
 }
 

@@ -220,12 +220,15 @@ TEST_F(UpdateDialogTest, OtherStylesShowOnlyTheSeparatorAndNoteLinksStayOpen)
     EXPECT_EQ(focused, yesNoLink);
     EXPECT_TRUE(stillOpen);
 
-    // A link to anything but an https address is not offered.
-    Run(L"{\"info\":{\"style\":\"note\",\"text\":\"Run me\",\"url\":\"C:\\\\Windows\\\\notepad.exe\"}}",
-        [&](HWND dialog) {
-            EXPECT_EQ(FindChild(dialog, L"Run me"), nullptr);
-            SendMessageW(FindChild(dialog, L"No"), BM_CLICK, 0, 0);
-        });
+    // A link to anything but an https address is not offered, nor one whose address has a broken
+    // escape (it counts as empty).
+    for (const wchar_t* url : {L"C:\\\\Windows\\\\notepad.exe", L"https://example.com/\\u00zz"}) {
+        Run(std::wstring(L"{\"info\":{\"style\":\"note\",\"text\":\"Run me\",\"url\":\"") + url + L"\"}}",
+            [&](HWND dialog) {
+                EXPECT_EQ(FindChild(dialog, L"Run me"), nullptr);
+                SendMessageW(FindChild(dialog, L"No"), BM_CLICK, 0, 0);
+            });
+    }
 }
 
 TEST_F(UpdateDialogTest, KoreanTextsAndEscapeCountsAsNo)

@@ -246,14 +246,16 @@ TEST_F(CheckUpdateTest, ValuesThatAreNotHttpsAddressesAreIgnored)
     EXPECT_EQ(events_, std::vector<std::wstring>{L"callback:false after 0 steps"});
 }
 
-TEST_F(CheckUpdateTest, BadEscapeStopsTheCompletionAndReachesTheErrorReporting)
+TEST_F(CheckUpdateTest, BrokenEscapesEmptyTheirValuesAndTheCallbackStillRuns)
 {
-    server_.SetResponder([](const HttpRequestRecord&) { return Answer(R"({"update":"https://dl.example/\u00zz"})"); });
+    server_.SetResponder([](const HttpRequestRecord&) {
+        return Answer(R"({"update":"https://dl.example/\u00zz","notify":"https://news.example/\uqq"})");
+    });
     answerYes_ = true;
     Start(1);
     WaitForWorker();
-    EXPECT_EQ(events_, std::vector<std::wstring>{L"error:conversion"});
-    EXPECT_FALSE(called_);
+    EXPECT_EQ(events_, std::vector<std::wstring>{L"callback:false after 0 steps"});
+    EXPECT_TRUE(called_);
 }
 
 TEST_F(CheckUpdateTest, BadAnswersGiveDefaults)
