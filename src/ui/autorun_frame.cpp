@@ -193,6 +193,12 @@ void TFrmAutorun::PrefetchAutorun()
     });
 }
 
+void TFrmAutorun::ReloadAutorun()
+{
+    ClearRows();
+    LoadAutorun();
+}
+
 void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
 {
     FListAutoObj = std::move(catalogue);
@@ -260,14 +266,12 @@ void TFrmAutorun::ListAutorunDblClick()
 void TFrmAutorun::ListAutorunKeyDown(WORD key, int)
 {
     if (key != VK_F5) return;
-    ClearRows();
-    LoadAutorun();
+    ReloadAutorun();
 }
 
 void TFrmAutorun::ChkAllListClick()
 {
-    ClearRows();
-    LoadAutorun();
+    ReloadAutorun();
 }
 
 void TFrmAutorun::SaveList(const std::wstring& path) const

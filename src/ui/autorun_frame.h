@@ -37,6 +37,8 @@ public:
     void PrefetchAutorun();
     // Reads the catalogue and brings the rows up to date.
     void LoadAutorun();
+    // Empties the list and loads it again, so rows take the order of the catalogue.
+    void ReloadAutorun();
     // Brings the rows up to date with a catalogue already read, which becomes the last load.
     void MergeAutorun(TAutorunList catalogue);
     // The first row showing the entry (ASCII case ignored), or -1.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/builtin_pictures.h"
+#include "core/error_report.h"
 #include "core/name_list_json.h"
 #include "core/text_lines.h"
 #include "core/translation.h"
@@ -16,6 +17,8 @@ namespace vornetta {
 namespace {
 
 constexpr Color kWhite = Color::Rgb(255, 255, 255);
+// Posted to the window when the first load need not wait for the service.
+constexpr UINT kFirstLoadMessage = WM_APP;
 
 }  // namespace
 
@@ -79,13 +82,41 @@ void TFrmVornetta::FormCreate(std::wstring serviceUrl, UpdatePacing pacing)
     FrmAutorun->SetNameBlack(NameBlack.get());
 
     FrmAutorun->PrefetchAutorun();
-    CheckUpdate(
-        std::move(serviceUrl), [this](bool launched, const std::wstring& data) { UpdateFinished(launched, data); }, 10,
-        std::move(pacing));
+    // Without a service nothing is asked: no identifier, no offer, no notice.
+    if (serviceUrl.empty()) {
+        PostMessageW(Handle(), kFirstLoadMessage, 0, 0);
+        return;
+    }
+    // The request can outlive the window (closed while it waits); its callbacks then do nothing.
+    FSelf = std::make_shared<TFrmVornetta*>(this);
+    const std::weak_ptr<TFrmVornetta*> self = FSelf;
+    try {
+        CheckUpdate(
+            std::move(serviceUrl),
+            [self](bool launched, const std::wstring& data) {
+                if (const auto form = self.lock()) (*form)->UpdateFinished(launched, data);
+            },
+            10, std::move(pacing),
+            [self] {
+                if (const auto form = self.lock()) (*form)->FirstLoad();
+            });
+    } catch (const std::exception& error) {
+        // The list is the program: it loads with the compiled-in lists.
+        ReportError(error);
+        PostMessageW(Handle(), kFirstLoadMessage, 0, 0);
+    }
+}
+
+LRESULT TFrmVornetta::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kFirstLoadMessage) return TForm::WndProc(message, wParam, lParam);
+    FirstLoad();
+    return 0;
 }
 
 void TFrmVornetta::FormDestroy()
 {
+    FSelf.reset();
     if (FrmAutorun) {
         FrmAutorun->SetFileWhite(nullptr);
         FrmAutorun->SetNameWhite(nullptr);
@@ -109,6 +140,19 @@ void TFrmVornetta::UpdateFinished(bool launched, const std::wstring& data)
         MergeJsonArray(*NameWhite, answer, "name_white");
         MergeJsonArray(*NameBlack, answer, "name_black");
     }
+    if (!FListLoaded) {
+        FirstLoad();
+    } else if (answer.is_object()) {
+        // A late answer: the entries its lists hide leave, the others keep their order.
+        FrmAutorun->ReloadAutorun();
+    }
+}
+
+void TFrmVornetta::FirstLoad()
+{
+    // A window that has closed loads nothing.
+    if (FListLoaded || !HandleAllocated()) return;
+    FListLoaded = true;
     FrmAutorun->LoadAutorun();
 }
 

@@ -19,7 +19,7 @@ namespace vornetta {
 
 class TFrmVornetta : public TForm {
 public:
-    // serviceUrl and pacing are those of the start-up request.
+    // serviceUrl and pacing are those of the start-up request; an empty serviceUrl asks nothing.
     TFrmVornetta(TComponent* owner, std::wstring serviceUrl, UpdatePacing pacing = {});
     ~TFrmVornetta() override;
 
@@ -29,7 +29,8 @@ public:
     TFrmAutorun& Frame() const { return *FrmAutorun; }
 
     // The start-up request's answer: closes the window after an accepted update, else merges the
-    // answer's lists and loads the list for the first time.
+    // answer's lists and loads the list, for the first time or, after the first wait, again from
+    // empty.
     void UpdateFinished(bool launched, const std::wstring& data);
     void ImgLogoClick();
 
@@ -41,14 +42,23 @@ public:
     TPanel* PnlLogo = nullptr;
     TVectorImage* ImgLogo = nullptr;
 
+protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
     void FormCreate(std::wstring serviceUrl, UpdatePacing pacing);
     void FormDestroy();
+    // Loads the list unless it has been loaded: at once without a service, else after the answer
+    // or after the first wait, whichever comes first.
+    void FirstLoad();
 
     TFrmAutorun* FrmAutorun = nullptr;
     std::unique_ptr<NameList> FileWhite;
     std::unique_ptr<NameList> NameWhite;
     std::unique_ptr<NameList> NameBlack;
+    bool FListLoaded = false;
+    // What the start-up request's callbacks hold of the window.
+    std::shared_ptr<TFrmVornetta*> FSelf;
 };
 
 }  // namespace vornetta

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -21,6 +23,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"VornettaUpdateCompletion";
 constexpr UINT kCompleteMessage = WM_APP + 1;
+constexpr UINT_PTR kFirstWaitTimer = 1;
 constexpr int kAttempts = 6;
 // The program never turns on the report of leaked memory at exit, so it never tells the service so.
 constexpr bool kReportsLeaksAtExit = false;
@@ -38,37 +41,77 @@ ServiceState& State()
     return state;
 }
 
-// Shared by CheckUpdate, its worker and the completion step; freed with the worker.
+// Shared by CheckUpdate, its worker and the completion window; freed with the last of them.
 struct UpdateRequest {
     UpdateProc proc;
+    std::function<void()> waitOver;
     std::wstring data;
     HWND window = nullptr;
+    bool completing = false;  // read and written on the user-interface thread only
 };
 
 UpdateWindows CompletionWindows()
 {
     UpdateWindows windows = State().windows;
-    if (!windows.shellOpen) windows.shellOpen = ShellOpen;
+    if (!windows.shellOpen) windows.shellOpen = [](std::wstring_view target) { ShellOpen(target); };
     return windows;
 }
 
-LRESULT CALLBACK CompletionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// Neither a window procedure nor the worker lets an exception through: it goes to the general
+// error reporting.
+template <class Step>
+void RunReported(Step step, const char* unknown) noexcept
 {
-    if (message != kCompleteMessage) return DefWindowProcW(window, message, wParam, lParam);
-    const auto& request = *reinterpret_cast<const UpdateRequest*>(lParam);
     try {
-        CompleteUpdate(request.data, request.proc, CompletionWindows());
+        step();
     } catch (const std::exception& error) {
         ReportError(error);
     } catch (...) {
-        ReportError(std::runtime_error("Unknown error in the update completion"));
+        ReportError(std::runtime_error(unknown));
     }
-    return 0;
+}
+
+void Complete(HWND window, UpdateRequest& request)
+{
+    KillTimer(window, kFirstWaitTimer);
+    request.completing = true;
+    RunReported([&] { CompleteUpdate(request.data, request.proc, CompletionWindows()); },
+                "Unknown error in the update completion");
+}
+
+void FirstWaitOver(HWND window, UpdateRequest& request)
+{
+    KillTimer(window, kFirstWaitTimer);
+    // A timer message may still wait in the queue after the completion began.
+    if (request.completing || ApplicationTerminating() || !request.waitOver) return;
+    RunReported(request.waitOver, "Unknown error after the wait for the update answer");
+}
+
+// The window holds a reference to its request until it is destroyed, so that a late message
+// still finds it.
+LRESULT CALLBACK CompletionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<std::shared_ptr<UpdateRequest>*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+    case kCompleteMessage:
+        if (request) Complete(window, **request);
+        return 0;
+    case WM_TIMER:
+        if (wParam != kFirstWaitTimer) break;
+        if (request) FirstWaitOver(window, **request);
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        delete request;
+        break;
+    default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // A message-only window of the calling (user-interface) thread: the worker hands it the completion
-// step and waits until it has run.
-HWND CreateCompletionWindow()
+// step and waits until it has run; its timer ends the caller's first wait.
+HWND CreateCompletionWindow(const std::shared_ptr<UpdateRequest>& request, std::chrono::milliseconds firstWait)
 {
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
@@ -79,8 +122,18 @@ HWND CreateCompletionWindow()
         return RegisterClassExW(&windowClass) != 0;
     }();
     if (!registered) return nullptr;
-    return CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
+    const HWND window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    if (!window) return nullptr;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new std::shared_ptr<UpdateRequest>(request)));
+    if (request->waitOver) {
+        const auto wait = std::clamp<long long>(firstWait.count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+        if (!SetTimer(window, kFirstWaitTimer, static_cast<UINT>(wait), nullptr)) {
+            DestroyWindow(window);
+            return nullptr;
+        }
+    }
+    return window;
 }
 
 // false when the application began terminating during the pause.
@@ -105,18 +158,12 @@ void RunRequest(UpdateRequest& request, const UpdatePacing& pacing)
         if (HttpGet(ServiceURL(), headers, request.data)) break;
         if (!Pause(pacing)) return;
     }
-    SendMessageW(request.window, kCompleteMessage, 0, reinterpret_cast<LPARAM>(&request));
+    SendMessageW(request.window, kCompleteMessage, 0, 0);
 }
 
 void RunWorker(const std::shared_ptr<UpdateRequest>& request, const UpdatePacing& pacing) noexcept
 {
-    try {
-        RunRequest(*request, pacing);
-    } catch (const std::exception& error) {
-        ReportError(error);
-    } catch (...) {
-        ReportError(std::runtime_error("Unknown error in the update request"));
-    }
+    RunReported([&] { RunRequest(*request, pacing); }, "Unknown error in the update request");
     // The window belongs to the user-interface thread, which destroys it.
     PostMessageW(request->window, WM_CLOSE, 0, 0);
 }
@@ -138,13 +185,15 @@ void SetUpdateWindows(UpdateWindows windows)
     State().windows = std::move(windows);
 }
 
-void CheckUpdate(std::wstring url, UpdateProc proc, int dialogTrim, UpdatePacing pacing)
+void CheckUpdate(std::wstring url, UpdateProc proc, int dialogTrim, UpdatePacing pacing,
+                 std::function<void()> waitOver)
 {
     State().url = std::move(url);
     State().dialogTrim = dialogTrim;
     auto request = std::make_shared<UpdateRequest>();
     request->proc = std::move(proc);
-    request->window = CreateCompletionWindow();
+    request->waitOver = std::move(waitOver);
+    request->window = CreateCompletionWindow(request, pacing.firstWait);
     if (!request->window) throw std::runtime_error("The update request cannot reach the user-interface thread");
     std::thread([request, pacing = std::move(pacing)] { RunWorker(request, pacing); }).detach();
 }

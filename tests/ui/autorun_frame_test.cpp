@@ -1,6 +1,5 @@
 #include "ui/autorun_frame.h"
 
-#include <aclapi.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -22,6 +21,7 @@
 #include "ui/form.h"
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
+#include "win/refusing_key.h"
 #include "win/seeded_catalogue.h"
 #include "win/test_program_folder.h"
 #include "win/win32_error.h"
@@ -344,50 +344,6 @@ TEST_F(AutorunFrameTest, DoubleClickOpensTheEntryPageOfTheFocusedRow)
     EXPECT_EQ(opened, L"https://www.tessarin.example/entry/hkcu/" + AsciiLower(tag_) + L"on");
 }
 
-// For one scope, a key of the user's registry refuses these rights to everyone (its owner keeps
-// the right to change that, with which it is put back).
-class RefusingKey {
-public:
-    RefusingKey(const wchar_t* path, DWORD refused)
-    {
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, READ_CONTROL | WRITE_DAC | KEY_WOW64_64KEY, &key_) !=
-            ERROR_SUCCESS)
-            return;
-        PACL dacl = nullptr;
-        if (GetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                            &original_) != ERROR_SUCCESS)
-            return;
-        EXPLICIT_ACCESSW deny{};
-        deny.grfAccessPermissions = refused;
-        deny.grfAccessMode = DENY_ACCESS;
-        deny.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
-        deny.Trustee.ptstrName = const_cast<wchar_t*>(L"EVERYONE");
-        PACL denying = nullptr;
-        if (SetEntriesInAclW(1, &deny, dacl, &denying) != ERROR_SUCCESS) return;
-        originalDacl_ = dacl;
-        applied_ = SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, denying,
-                                   nullptr) == ERROR_SUCCESS;
-        LocalFree(denying);
-    }
-    ~RefusingKey()
-    {
-        if (applied_)
-            SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, originalDacl_, nullptr);
-        if (original_) LocalFree(original_);
-        if (key_) RegCloseKey(key_);
-    }
-    RefusingKey(const RefusingKey&) = delete;
-    RefusingKey& operator=(const RefusingKey&) = delete;
-
-    bool Applied() const { return applied_; }
-
-private:
-    HKEY key_ = nullptr;
-    PSECURITY_DESCRIPTOR original_ = nullptr;
-    PACL originalDacl_ = nullptr;
-    bool applied_ = false;
-};
-
 TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen)
 {
     std::vector<std::string> reported;
@@ -407,7 +363,7 @@ TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen
     };
     {
         // Readable, not writable: the entry shows its state and a switch changes nothing.
-        const RefusingKey approvals(test::kApprovedRunPath, KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
+        const test::RefusingKey approvals(test::kApprovedRunPath, KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
         ASSERT_TRUE(approvals.Applied());
         frame_->LoadAutorun();
         ASSERT_GE(RowOf(L"On"), 0);
@@ -419,7 +375,7 @@ TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen
     }
     {
         // Neither readable nor writable: the switched-off entry shows the default, on, and stays so.
-        const RefusingKey approvals(test::kApprovedRunPath, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
+        const test::RefusingKey approvals(test::kApprovedRunPath, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY);
         ASSERT_TRUE(approvals.Applied());
         EXPECT_EQ(approval(L"Off"), 0);  // this test cannot read it either
         frame_->LoadAutorun();
@@ -435,7 +391,7 @@ TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen
     EXPECT_FALSE(frame_->ListAutorun->RowRecord(RowOf(L"Off"))->Enabled);
     {
         // A Run key that cannot be read lists none of its values; the other sources still load.
-        const RefusingKey run(test::kRunPath, KEY_QUERY_VALUE);
+        const test::RefusingKey run(test::kRunPath, KEY_QUERY_VALUE);
         ASSERT_TRUE(run.Applied());
         frame_->ListAutorunKeyDown(VK_F5, 0);
         EXPECT_EQ(RowOf(L"On"), -1);
@@ -449,8 +405,8 @@ TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen
 TEST_F(AutorunFrameTest, KeysThatRefuseOnlyNotificationsAreStillReadWithTheirStates)
 {
     // KEY_READ holds KEY_NOTIFY, so it is refused; querying values is still allowed.
-    const RefusingKey run(test::kRunPath, KEY_NOTIFY);
-    const RefusingKey approvals(test::kApprovedRunPath, KEY_NOTIFY);
+    const test::RefusingKey run(test::kRunPath, KEY_NOTIFY);
+    const test::RefusingKey approvals(test::kApprovedRunPath, KEY_NOTIFY);
     ASSERT_TRUE(run.Applied());
     ASSERT_TRUE(approvals.Applied());
     for (const auto* path : {test::kRunPath, test::kApprovedRunPath}) {

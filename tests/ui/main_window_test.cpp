@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "core/error_report.h"
+#include "core/text.h"
 #include "win/autorun_fixture.h"
 #include "win/child_process.h"
 #include "win/folders.h"
@@ -152,6 +155,105 @@ TEST_F(MainWindowTest, AnAcceptedUpdateClosesTheWindowWithoutLoading)
     EXPECT_EQ(form.Frame().ListAutorun->RowCount(), 0);
 }
 
+// The rows' entries (From and Target), top to bottom.
+std::vector<std::wstring> RowEntries(TFrmVornetta& form)
+{
+    std::vector<std::wstring> entries;
+    const auto& list = *form.Frame().ListAutorun;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const auto* item = list.RowRecord(row);
+        entries.push_back(item->From + L"|" + item->Target);
+    }
+    return entries;
+}
+
+TEST_F(MainWindowTest, ALateAnswerReloadsTheListFromEmptyWithItsLists)
+{
+    const std::string tag(tag_.begin(), tag_.end());
+    Answer("{\"name_white\":[\"" + tag + "White\"]}", 1500);
+    TFrmVornetta form(nullptr, server_.Url(L"/api.init.php"), UpdatePacing{1000, {}, std::chrono::milliseconds(200)});
+    form.Show();
+    // The first wait is over long before the answer: the list shows the entry the answer hides.
+    ASSERT_TRUE(WaitForRows(form));
+    EXPECT_TRUE(Shows(form, L"On"));
+    EXPECT_TRUE(Shows(form, L"White"));
+    auto before = RowEntries(form);
+
+    for (int i = 0; i < 2000 && Shows(form, L"White"); ++i) {
+        PumpMessages();
+        Sleep(10);
+    }
+    ASSERT_FALSE(Shows(form, L"White"));
+    EXPECT_TRUE(Shows(form, L"On"));
+    const std::wstring white = L"HKCU|HKCU\\" + std::wstring(test::kRunPath) + L"\\" + tag_ + L"White";
+    std::erase_if(before, [&](const std::wstring& entry) { return EqualsIgnoringAsciiCase(entry, white); });
+    EXPECT_EQ(RowEntries(form), before);
+    EXPECT_EQ(server_.Requests().size(), 1u);
+}
+
+// Refuses, on this thread, the making of every window of one class, as an exhausted desktop heap
+// would.
+class RefusedWindowClass {
+public:
+    explicit RefusedWindowClass(const wchar_t* className)
+    {
+        refused_ = className;
+        hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~RefusedWindowClass()
+    {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        refused_ = nullptr;
+    }
+    RefusedWindowClass(const RefusedWindowClass&) = delete;
+    RefusedWindowClass& operator=(const RefusedWindowClass&) = delete;
+
+    bool Active() const { return hook_ != nullptr; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND && refused_) {
+            wchar_t name[64]{};
+            GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64);
+            if (std::wstring_view(name) == refused_) return 1;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline const wchar_t* refused_ = nullptr;
+    HHOOK hook_ = nullptr;
+};
+
+TEST_F(MainWindowTest, AStartupRequestThatCannotStartIsReportedAndTheListLoadsWithTheCompiledInLists)
+{
+    std::vector<std::string> reported;
+    SetErrorReporter([&](const std::exception& error) { reported.push_back(error.what()); });
+    {
+        // The window through which the request would reach this thread.
+        const RefusedWindowClass refused(L"VornettaUpdateCompletion");
+        ASSERT_TRUE(refused.Active());
+        TFrmVornetta form(nullptr, server_.Url(L"/api.init.php"));
+        form.Show();
+        EXPECT_TRUE(WaitForRows(form));
+        EXPECT_TRUE(Shows(form, L"On"));
+        EXPECT_TRUE(Shows(form, L"White"));
+        EXPECT_EQ(form.GetFileWhite().Count(), 0u);
+    }
+    SetErrorReporter({});
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(MainWindowTest, WithoutAServiceTheListLoadsAtOnce)
+{
+    TFrmVornetta form(nullptr, L"");
+    form.Show();
+    ASSERT_TRUE(WaitForRows(form));
+    EXPECT_TRUE(Shows(form, L"On"));
+    EXPECT_TRUE(Shows(form, L"White"));
+}
+
 // Sends the window WM_NULL from another thread for about durationMs while this (its) thread runs
 // its messages; answers how many sends did not get their reply within 100 ms, and the slowest reply.
 struct Responsiveness {
@@ -210,7 +312,8 @@ TEST_F(MainWindowTest, TheWindowAnswersWithin100MsWhileTheWorkerWaitsOnASlowServ
     for (const Case& test : {Case{"hang", hang, 1}, Case{"one byte a second", trickle, 1},
                              Case{"closes mid-body", cut, 50}}) {
         auto service = std::make_unique<LoopbackHttpServer>([&](const HttpRequestRecord&) { return test.reply; });
-        TFrmVornetta form(nullptr, service->Url(L"/api.init.php"), UpdatePacing{test.pauseSteps, {}});
+        // The list waits for the answer all the while here.
+        TFrmVornetta form(nullptr, service->Url(L"/api.init.php"), UpdatePacing{test.pauseSteps, {}, std::chrono::hours(1)});
         form.Show();
         ASSERT_TRUE(testing_support::WaitUntil([&] { return !service->Requests().empty(); })) << test.name;
 

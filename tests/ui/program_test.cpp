@@ -1,7 +1,7 @@
 // The program as a process, observed only from outside as a user meets it: its windows by class
 // and caption, the pixels on screen, keys typed into it, and the registry it changes. Also how many
-// windows instances started together end up with, and how fast it ends when its window closes
-// while the start-up request waits.
+// windows instances started together end up with, how fast it ends when its window closes while
+// the start-up request waits, and when its first list shows whatever the service does.
 #include "loopback_http_server.h"
 
 #include <windows.h>
@@ -22,6 +22,7 @@
 #include "core/text.h"
 #include "core/text_lines.h"
 #include "screenshot.h"
+#include "service_config.h"
 #include "win/autorun.h"
 #include "win/autorun_fixture.h"
 #include "win/child_process.h"
@@ -356,13 +357,19 @@ protected:
     {
         server_ = std::make_unique<LoopbackHttpServer>(std::move(responder));
         ASSERT_TRUE(server_->Listening());
-        child_ = std::make_unique<ChildProcess>(TestProgramFolder() + L"\\program_with_service.exe",
-                                                server_->Url(L"/api.init.php"));
+        ASSERT_NO_FATAL_FAILURE(StartWith(server_->Url(L"/api.init.php")));
+    }
+
+    // The program with this service address (empty: none), until its window shows.
+    void StartWith(const std::wstring& serviceUrl)
+    {
+        child_ = std::make_unique<ChildProcess>(TestProgramFolder() + L"\\program_with_service.exe", serviceUrl);
         ASSERT_TRUE(child_->Started());
         std::vector<HWND> windows;
         ASSERT_TRUE(WaitFor([&] { return (windows = MainWindowsOf({child_->Id()})).size() == 1 &&
                                          IsWindowVisible(windows[0]); }, 20000));
         main_ = windows[0];
+        shownAt_ = GetTickCount64();
     }
 
     std::wstring tag_;
@@ -370,6 +377,7 @@ protected:
     std::unique_ptr<LoopbackHttpServer> server_;
     std::unique_ptr<ChildProcess> child_;
     HWND main_ = nullptr;
+    ULONGLONG shownAt_ = 0;  // when the window showed
 };
 
 HttpResponder Answering(std::string body)
@@ -543,6 +551,147 @@ TEST_F(ProgramWindowTest, TheUpdateQuestionIsOwnedByTheMainWindowAndTheNoticeBar
     EXPECT_GT(screen.CountNear(bar, Color::Rgb(255, 0, 0), 60), 20) << "the notice's red text";
     PostMessageW(main_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(child_->WaitForExit(5000));
+}
+
+// The first list, with entries "...On" and "...White" of the test's own, read from the program's
+// window: how long after the window it shows, and what it and the notice bar show later.
+class FirstListTest : public ProgramWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ProgramWindowTest::SetUp());
+        on_ = AddRunValue(L"On");
+        white_ = AddRunValue(L"White");
+    }
+
+    bool Shows(const std::wstring& name) const
+    {
+        const auto lists = ChildrenOfClass(main_, L"SysListView32");
+        if (lists.size() != 1) return false;
+        const auto names = RemoteList(lists[0]).Names();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    // Milliseconds from the window's showing to its first list, or -1 when the list has not shown
+    // within 20 s.
+    double FirstListAfter() const
+    {
+        if (!WaitFor([&] { return Shows(on_); }, 20000)) return -1;
+        return static_cast<double>(GetTickCount64() - shownAt_);
+    }
+    bool ShowsNoticeBar() const
+    {
+        const auto bars = ChildrenOfClass(main_, L"msctls_statusbar32");
+        return bars.size() == 1 && IsWindowVisible(bars[0]);
+    }
+    void Close()
+    {
+        PostMessageW(main_, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(child_->WaitForExit(10000));
+    }
+
+    std::wstring on_;
+    std::wstring white_;
+};
+
+TEST_F(FirstListTest, WithoutAServiceTheListShowsAtOnceAndNothingIsAsked)
+{
+    // A request would make the installation identifier; the development service's port (the
+    // build's default address) would hear it.
+    constexpr wchar_t kTessarin[] = L"Software\\Tessarin";
+    test::Bytes savedId;
+    DWORD savedType = REG_SZ;
+    const bool hadId = test::GetValue(HKEY_CURRENT_USER, kTessarin, L"TUID", savedId, &savedType);
+    test::DeleteValue(HKEY_CURRENT_USER, kTessarin, L"TUID");
+    LoopbackHttpServer devService([](const HttpRequestRecord&) { return HttpReply{}; }, kDevServicePort);
+    if (!devService.Listening()) std::printf("the development service's port is taken; nobody listens there\n");
+
+    ASSERT_NO_FATAL_FAILURE(StartWith(L""));
+    const double firstList = FirstListAfter();
+    std::printf("first list %.0f ms after the window showed\n", firstList);
+    EXPECT_GE(firstList, 0);
+    // At once: well under the three seconds' wait for a service (a cold Wine server takes 1.4 s
+    // here, a warm one 0.2 s).
+    EXPECT_LE(firstList, 2500);
+    EXPECT_TRUE(Shows(white_));
+    EXPECT_FALSE(ShowsNoticeBar());
+    Close();
+
+    EXPECT_FALSE(test::HasValue(HKEY_CURRENT_USER, kTessarin, L"TUID"));
+    EXPECT_TRUE(devService.Requests().empty());
+    if (hadId)
+        test::SetValue(HKEY_CURRENT_USER, kTessarin, L"TUID", savedType, savedId.data(), static_cast<DWORD>(savedId.size()));
+}
+
+enum class SlowService { NeverAnswers, RefusesConnections, AnswersAfterEightSeconds };
+
+class SlowServiceTest : public FirstListTest, public ::testing::WithParamInterface<SlowService> {};
+
+// The first list waits at most three seconds for the answer; a late answer still hides what its
+// lists name and shows its notice.
+TEST_P(SlowServiceTest, TheFirstListShowsWithoutTheAnswerAndALateAnswerStillCounts)
+{
+    HttpReply reply;
+    switch (GetParam()) {
+    case SlowService::NeverAnswers: reply.kind = HttpReply::Kind::Hang; break;
+    case SlowService::RefusesConnections: break;
+    case SlowService::AnswersAfterEightSeconds:
+        reply.body = "{\"name_white\":[\"" + EncodeUtf8(white_) + "\"],\"notify\":\"https://news.example/\"}";
+        reply.delayMs = 8000;
+        break;
+    }
+    server_ = std::make_unique<LoopbackHttpServer>([reply](const HttpRequestRecord&) { return reply; });
+    ASSERT_TRUE(server_->Listening());
+    if (GetParam() == SlowService::RefusesConnections) server_->Refuse();
+
+    ASSERT_NO_FATAL_FAILURE(StartWith(server_->Url(L"/api.init.php")));
+    const double firstList = FirstListAfter();
+    std::printf("first list %.0f ms after the window showed\n", firstList);
+    EXPECT_GE(firstList, 0);
+    // Three seconds' wait, counted from before the window showed, and the load itself; the margin
+    // is for a loaded machine.
+    EXPECT_LE(firstList, 6000);
+    EXPECT_TRUE(Shows(white_)) << "the first list has the answer's lists";
+    EXPECT_FALSE(ShowsNoticeBar());
+    if (GetParam() != SlowService::RefusesConnections) {
+        EXPECT_EQ(server_->Requests().size(), 1u);
+    }
+    if (GetParam() == SlowService::AnswersAfterEightSeconds) {
+        // The list is emptied and loaded again: the entry the answer's lists name is gone, the other back.
+        EXPECT_TRUE(WaitFor([&] { return Shows(on_) && !Shows(white_); }, 20000));
+        std::printf("the answer's lists applied %.0f ms after the window showed\n",
+                    static_cast<double>(GetTickCount64() - shownAt_));
+        EXPECT_TRUE(WaitFor([&] { return ShowsNoticeBar(); }, 5000));
+    }
+    Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, SlowServiceTest,
+                         ::testing::Values(SlowService::NeverAnswers, SlowService::RefusesConnections,
+                                           SlowService::AnswersAfterEightSeconds),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case SlowService::NeverAnswers: return "NeverAnswers";
+                             case SlowService::RefusesConnections: return "RefusesConnections";
+                             case SlowService::AnswersAfterEightSeconds: return "AnswersAfterEightSeconds";
+                             }
+                             return "";
+                         });
+
+TEST_F(FirstListTest, ABrokenEscapeInTheNoticeShowsNoErrorAndNoNoticeAndTheListLoads)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(R"({"notify":"https://news.example/\u00zz"})")));
+    ASSERT_TRUE(server_->WaitForRequests(1, 20000));
+    EXPECT_GE(FirstListAfter(), 0);
+    // The completion runs before the list loads: a message box or the bar would be there by now.
+    Sleep(500);
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        EXPECT_FALSE(process == child_->Id() && window != main_ && IsWindowVisible(window)) << "a window besides the main one";
+    }
+    EXPECT_FALSE(ShowsNoticeBar());
+    EXPECT_TRUE(Shows(white_)) << "an answer that is not JSON merges nothing";
+    Close();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/language.h"
 #include "core/termination.h"
 #include "core/update_answer.h"
+#include "win/refusing_key.h"
 
 namespace vornetta {
 namespace {
@@ -83,11 +85,12 @@ protected:
     }
 
     // Starts the request with pauses of pauseSteps counted steps; onStep runs at each step with
-    // the number of steps so far.
+    // the number of steps so far. The end of the first wait (firstWait_) is recorded as "wait over".
     void Start(int pauseSteps, std::function<void(int)> onStep = {})
     {
         UpdatePacing pacing;
         pacing.pauseSteps = pauseSteps;
+        pacing.firstWait = firstWait_;
         pacing.sleepStep = [this, onStep] {
             const int step = ++steps_;
             if (onStep) onStep(step);
@@ -102,7 +105,7 @@ protected:
                         data_ = data;
                         called_ = true;
                     },
-                    10, std::move(pacing));
+                    10, std::move(pacing), [this] { Record(L"wait over"); });
     }
 
     // Waits until the worker has ended and let go of its request.
@@ -120,6 +123,7 @@ protected:
     std::wstring data_;
     bool called_ = false;
     bool answerYes_ = false;
+    std::chrono::milliseconds firstWait_{std::chrono::minutes(10)};
 };
 
 TEST_F(CheckUpdateTest, SendsTheStartupHeadersAndTheSameIdentifierEveryTime)
@@ -256,6 +260,70 @@ TEST_F(CheckUpdateTest, BrokenEscapesEmptyTheirValuesAndTheCallbackStillRuns)
     WaitForWorker();
     EXPECT_EQ(events_, std::vector<std::wstring>{L"callback:false after 0 steps"});
     EXPECT_TRUE(called_);
+}
+
+TEST_F(CheckUpdateTest, TheFirstWaitEndsBeforeALateAnswerOnly)
+{
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        unsigned answerDelayMs;
+        milliseconds firstWait;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {
+        {"late answer", 2000, milliseconds(200),
+         {L"wait over", L"dialog", L"notice:https://news.example/", L"callback:false after 0 steps"}},
+        // The question stays open past the first wait, which the answer had already ended.
+        {"answer in time", 0, milliseconds(2000),
+         {L"dialog", L"notice:https://news.example/", L"callback:false after 0 steps"}},
+    };
+    ULONGLONG started = 0;
+    milliseconds firstWait{};
+    SetUpdateWindows({
+        [&](const std::wstring&) {
+            Record(L"dialog");
+            const ULONGLONG until = started + firstWait.count() + 500;
+            PumpUntil([until] { return GetTickCount64() > until; });
+            return false;
+        },
+        [this](const std::wstring& target) { Record(L"notice:" + target); },
+        [this](std::wstring_view target) { Record(L"open:" + std::wstring(target)); },
+    });
+    for (const Case& test : cases) {
+        events_.clear();
+        server_.SetResponder([delay = test.answerDelayMs](const HttpRequestRecord&) {
+            HttpReply reply = Answer(R"({"update":"https://dl.example/","notify":"https://news.example/"})");
+            reply.delayMs = delay;
+            return reply;
+        });
+        firstWait_ = firstWait = test.firstWait;
+        started = GetTickCount64();
+        Start(1);
+        WaitForWorker();
+        EXPECT_EQ(events_, test.expected) << test.name;
+    }
+}
+
+TEST_F(CheckUpdateTest, ARefusedIdentifierKeyStillSendsTheRequestWithAnEmptyIdentifier)
+{
+    HKEY created = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Tessarin", 0, nullptr, 0, KEY_READ | KEY_WOW64_64KEY,
+                              nullptr, &created, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(created);
+    {
+        const test::RefusingKey refused(L"Software\\Tessarin", KEY_QUERY_VALUE | KEY_SET_VALUE);
+        ASSERT_TRUE(refused.Applied());
+        Start(1);
+        WaitForWorker();
+    }
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].HasHeader("User-Union"));
+    EXPECT_EQ(requests[0].Header("User-Union"), "");
+    EXPECT_EQ(requests[0].Header("User-Version"), "3.12.500.65535");
+    EXPECT_EQ(events_, std::vector<std::wstring>{L"callback:false after 0 steps"});
 }
 
 TEST_F(CheckUpdateTest, BadAnswersGiveDefaults)
