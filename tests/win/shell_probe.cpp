@@ -24,10 +24,12 @@ ShellProbe::ShellProbe(std::wstring_view name)
       out_(TestProgramFolder() + L"\\" + std::wstring(name) + L".probe.out")
 {
     DeleteFileW(out_.c_str());
-    SetEnvironmentVariableW(L"VORNETTA_PROBE_OUT", out_.c_str());
     SetString(key_, L"", L"URL:Vornetta test");
     SetString(key_, L"URL Protocol", L"");
-    SetString(key_ + L"\\shell\\open\\command", L"", L"\"" + TestProgramFolder() + L"\\shell_open_probe.exe\" \"%1\"");
+    // The output file is on the command line: a probe that the desktop shell starts has the
+    // shell's environment, not the test's.
+    SetString(key_ + L"\\shell\\open\\command", L"",
+              L"\"" + TestProgramFolder() + L"\\shell_open_probe.exe\" \"" + out_ + L"\" \"%1\"");
 }
 
 ShellProbe::~ShellProbe()

@@ -17,7 +17,8 @@ public:
     ShellProbe& operator=(const ShellProbe&) = delete;
 
     const std::wstring& Scheme() const { return scheme_; }
-    // Everything the probe was started with, one command line a line, once it holds text or five
+    // Everything the probe was started with, one start a line ("parent:" and the name of the
+    // program that started it, a blank, then its command line), once it holds text or five
     // seconds have passed.
     std::wstring WaitFor(std::wstring_view text) const;
 
