@@ -204,7 +204,11 @@ TEST_F(UpdateDialogTest, OtherStylesShowOnlyTheSeparatorAndNoteLinksStayOpen)
     Run(note, [&](HWND dialog) {
         yesNoLink = {FindChild(dialog, L"Yes"), FindChild(dialog, L"No"), FindChild(dialog, L"What is new")};
         const auto press = [](WORD key) {
-            MSG message{GetFocus(), WM_KEYDOWN, key, 1};
+            MSG message{};
+            message.hwnd = GetFocus();
+            message.message = WM_KEYDOWN;
+            message.wParam = key;
+            message.lParam = 1;
             ProcessMessage(message);
             PumpMessages();
         };
