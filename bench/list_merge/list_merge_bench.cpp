@@ -104,17 +104,24 @@ struct Round {
     int rows;
 };
 
-// A fresh window each round, so the first load meets empty rows.
-Round MeasureRound(const TAutorunList& catalogue, const NameList& fileWhite, const NameList& nameWhite,
-                   const NameList& nameBlack)
+// The list frame on a shown form, with the name lists lent as the main window lends them.
+TFrmAutorun& ShowFrame(TForm& form, const NameList& fileWhite, const NameList& nameWhite, const NameList& nameBlack)
 {
-    TForm form(nullptr, L"Form", 412, 432);
     auto& frame = TComponent::Create<TFrmAutorun>(form, &form);
     frame.SetFileWhite(&fileWhite);
     frame.SetNameWhite(&nameWhite);
     frame.SetNameBlack(&nameBlack);
     form.Show();
     PumpMessages();
+    return frame;
+}
+
+// A fresh window each round, so the first load meets empty rows.
+Round MeasureRound(const TAutorunList& catalogue, const NameList& fileWhite, const NameList& nameWhite,
+                   const NameList& nameBlack)
+{
+    TForm form(nullptr, L"Form", 412, 432);
+    TFrmAutorun& frame = ShowFrame(form, fileWhite, nameWhite, nameBlack);
     auto first = Copy(catalogue);
     const double firstSeconds = bench::Seconds([&] { frame.MergeAutorun(std::move(first)); });
     PumpMessages();  // the paint the merge asked for
@@ -160,11 +167,7 @@ double MeasureSwitch(int count, const NameList& fileWhite, const NameList& nameW
     double slowest = 0;
     {
         TForm form(nullptr, L"Form", 412, 432);
-        auto& frame = TComponent::Create<TFrmAutorun>(form, &form);
-        frame.SetFileWhite(&fileWhite);
-        frame.SetNameWhite(&nameWhite);
-        frame.SetNameBlack(&nameBlack);
-        form.Show();
+        TFrmAutorun& frame = ShowFrame(form, fileWhite, nameWhite, nameBlack);
         frame.LoadAutorun();
         PumpMessages();
         const std::wstring target = L"HKCU\\" + std::wstring(kRunKey) + L"\\" + kSeedPrefix + std::to_wstring(count / 2);
