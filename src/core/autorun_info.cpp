@@ -28,6 +28,17 @@ const TAutorunInfo* FindAutorunEntry(const TAutorunList& list, std::wstring_view
     return nullptr;
 }
 
+std::wstring AutorunIdentity(std::wstring_view from, std::wstring_view target)
+{
+    // One allocation: every entry of every load is looked up.
+    std::wstring key;
+    key.reserve(from.size() + 1 + target.size());
+    for (const wchar_t c : from) key += AsciiLower(c);
+    key += L'|';
+    for (const wchar_t c : target) key += AsciiLower(c);
+    return key;
+}
+
 std::wstring RunValueTarget(std::wstring_view rootName, std::wstring_view keyPath, std::wstring_view name)
 {
     std::wstring target;

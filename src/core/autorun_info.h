@@ -39,6 +39,10 @@ AutorunKind KindOf(std::wstring_view from);
 // The first entry with this kind code and Target, ASCII case ignored, or null.
 const TAutorunInfo* FindAutorunEntry(const TAutorunList& list, std::wstring_view from, std::wstring_view target);
 
+// The key under which two entries are one: From and Target with ASCII case ignored, as the list
+// finds its rows.
+std::wstring AutorunIdentity(std::wstring_view from, std::wstring_view target);
+
 // A Run value's address: short root name, key path (with its leading backslash), "\", name.
 std::wstring RunValueTarget(std::wstring_view rootName, std::wstring_view keyPath, std::wstring_view name);
 

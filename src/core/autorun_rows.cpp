@@ -12,17 +12,6 @@
 namespace vornetta {
 namespace {
 
-std::wstring IndexKey(std::wstring_view from, std::wstring_view target)
-{
-    // One allocation: every entry of every load is looked up.
-    std::wstring key;
-    key.reserve(from.size() + 1 + target.size());
-    for (const wchar_t c : from) key += AsciiLower(c);
-    key += L'|';
-    for (const wchar_t c : target) key += AsciiLower(c);
-    return key;
-}
-
 // The catalogue's own key: exact text, as seen entries are recorded.
 std::wstring SeenKey(std::wstring_view from, std::wstring_view target)
 {
@@ -65,12 +54,12 @@ void AutorunRowIndex::Rebuild(AutorunRowStore& rows)
 
 void AutorunRowIndex::Appended(const TAutorunItem& item, int row)
 {
-    rows_.try_emplace(IndexKey(item.From, item.Target), row);
+    rows_.try_emplace(AutorunIdentity(item.From, item.Target), row);
 }
 
 std::optional<int> AutorunRowIndex::Find(std::wstring_view from, std::wstring_view target) const
 {
-    const auto found = rows_.find(IndexKey(from, target));
+    const auto found = rows_.find(AutorunIdentity(from, target));
     if (found == rows_.end()) return std::nullopt;
     return found->second;
 }

@@ -1,0 +1,63 @@
+#pragma once
+// The catalogue the list window showed in a run, as the user's seen file keeps it for the next
+// run (the kind code, target and command of every entry, and when it was read), and which entries
+// of a later catalogue it did not hold.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "core/autorun_info.h"
+
+namespace vornetta {
+
+struct UtcTime {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+
+    bool operator==(const UtcTime&) const = default;
+};
+
+struct SeenEntry {
+    std::wstring From;
+    std::wstring Target;
+    std::wstring RawData;
+
+    bool operator==(const SeenEntry&) const = default;
+};
+
+struct SeenCatalogue {
+    UtcTime Time;
+    std::vector<SeenEntry> Entries;
+};
+
+// UTF-8 JSON: {"Time": "2024-05-01T10:20:30Z", "Entries": [{"From", "Target", "RawData"}, ...]},
+// every entry of the catalogue in its order, switched off and whitelisted ones too.
+std::string FormatSeenCatalogue(const TAutorunList& catalogue, const UtcTime& time);
+
+// What such a file holds; none when the bytes are anything else (cut short, damaged, another
+// shape, a time that is no time), which counts as no previous run.
+std::optional<SeenCatalogue> ParseSeenCatalogue(std::string_view bytes);
+
+// The entries that a previous run's catalogue did not hold. Without a previous run nothing is new.
+class NewEntries {
+public:
+    NewEntries() = default;
+    explicit NewEntries(const SeenCatalogue& previous);
+
+    bool IsNew(std::wstring_view from, std::wstring_view target) const;
+    // When the previous run read its catalogue; none on a first run.
+    const std::optional<UtcTime>& Since() const { return since_; }
+
+private:
+    std::optional<UtcTime> since_;
+    std::unordered_set<std::wstring> seen_;
+};
+
+}  // namespace vornetta

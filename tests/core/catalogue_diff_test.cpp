@@ -1,0 +1,202 @@
+#include "core/catalogue_diff.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "core/catalogue_json.h"
+#include "core/text_lines.h"
+
+namespace vornetta {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Object(const char* from, const char* target, const char* rawData, bool enabled, const char* name = "N")
+{
+    return {{"FileName", ""}, {"Caption", name}, {"RawData", rawData}, {"Target", target},
+            {"From", from},   {"Enabled", enabled}, {"Name", name}};
+}
+
+std::vector<CatalogueRecord> Records(const Json& list)
+{
+    std::wstring error;
+    auto records = ReadCatalogueJson(list, error);
+    EXPECT_TRUE(records) << testing::PrintToString(error);
+    return records.value_or(std::vector<CatalogueRecord>{});
+}
+
+TEST(CatalogueJsonTest, AnEntryPrintsItsSixFieldsAndShownNameAndReadsBack)
+{
+    TAutorunInfo entry;
+    entry.FileName = L"C:\\Tools\\a.exe";
+    entry.Caption = L"\uBCF4\uC548 \"q\"";
+    entry.RawData = L"\"C:\\Tools\\a.exe\" /tray";
+    entry.Target = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\A";
+    entry.From = L"HKCU";
+    entry.Enabled = false;
+    const Json object = AutorunEntryJson(entry, L"Product");
+    EXPECT_EQ(object.dump(), "{\"FileName\":\"C:\\\\Tools\\\\a.exe\",\"Caption\":\"\xEB\xB3\xB4\xEC\x95\x88 \\\"q\\\"\","
+                             "\"RawData\":\"\\\"C:\\\\Tools\\\\a.exe\\\" /tray\",\"Target\":"
+                             "\"HKCU\\\\Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Run\\\\A\","
+                             "\"From\":\"HKCU\",\"Enabled\":false,\"Name\":\"Product\"}");
+
+    const auto records = Records(Json::array({object}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].From, entry.From);
+    EXPECT_EQ(records[0].Target, entry.Target);
+    EXPECT_EQ(records[0].RawData, entry.RawData);
+    EXPECT_EQ(records[0].Name, L"Product");
+    EXPECT_FALSE(records[0].Enabled);
+
+    // Without "Name" the caption stands for it.
+    Json captionOnly = object;
+    captionOnly.erase("Name");
+    EXPECT_EQ(Records(Json::array({captionOnly})).at(0).Name, entry.Caption);
+}
+
+TEST(CatalogueJsonTest, ADocumentThatIsNotJsonSaysWhereAndWhy)
+{
+    std::wstring error;
+    const std::string whole = "\xEF\xBB\xBF[\n {\"From\": \"SERV\"}\n]\n";
+    const auto parsed = ParseJsonDocument(whole, error);
+    ASSERT_TRUE(parsed) << "a byte order mark is skipped";
+    EXPECT_TRUE(parsed->is_array());
+
+    struct Case {
+        std::string bytes;
+        std::wstring says;
+    };
+    const Case cases[] = {
+        {whole.substr(0, 20), L"line 2, column "},
+        {"", L"line 1, column 1"},
+        {"[1,]", L"line 1, column 4"},
+        {"[] x", L"line 1, column 4"},
+    };
+    for (const auto& [bytes, says] : cases) {
+        error.clear();
+        EXPECT_FALSE(ParseJsonDocument(bytes, error)) << bytes;
+        EXPECT_TRUE(error.starts_with(says)) << testing::PrintToString(error);
+        EXPECT_NE(error.find(L"syntax error"), std::wstring::npos) << testing::PrintToString(error);
+    }
+}
+
+TEST(CatalogueJsonTest, AListWithoutWhatTheComparisonNeedsNamesTheEntry)
+{
+    const Json good = Object("SERV", "a", "a.exe", true);
+    struct Case {
+        Json list;
+        std::wstring error;
+    };
+    Json noTarget = good;
+    noTarget.erase("Target");
+    Json numericRaw = good;
+    numericRaw["RawData"] = 5;
+    Json textState = good;
+    textState["Enabled"] = "on";
+    Json noState = good;
+    noState.erase("Enabled");
+    const Case cases[] = {
+        {Json::object({{"entries", Json::array()}}), L"not a JSON array of entries"},
+        {Json("text"), L"not a JSON array of entries"},
+        {Json::array({good, 3}), L"entry 2 is not an object"},
+        {Json::array({noTarget}), L"entry 1 has no text \"Target\""},
+        {Json::array({good, good, numericRaw}), L"entry 3 has no text \"RawData\""},
+        {Json::array({textState}), L"entry 1 has no \"Enabled\" true or false"},
+        {Json::array({noState}), L"entry 1 has no \"Enabled\" true or false"},
+    };
+    for (const auto& [list, expected] : cases) {
+        std::wstring error;
+        EXPECT_FALSE(ReadCatalogueJson(list, error)) << list.dump();
+        EXPECT_EQ(error, expected) << list.dump();
+    }
+    std::wstring error;
+    const auto empty = ReadCatalogueJson(Json::array(), error);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+}
+
+// A baseline and a current list with one of each kind of difference, and entries that only
+// differ in ASCII case or not at all.
+class CatalogueDiffTest : public testing::Test {
+protected:
+    Json baseline = Json::array({
+        Object("HKCU", "HKCU\\Run\\Same", "same.exe", true, "Same"),
+        Object("FILE", "C:\\Startup\\gone.lnk", "", true, "gone"),
+        Object("hklm", "HKLM\\RUN\\Case", "case.exe", false, "Case"),
+        Object("SERV", "svc", "svc.exe", true, "Service"),
+        Object("HKCU", "HKCU\\Run\\Both", "old.exe", true, "Both"),
+    });
+    Json current = Json::array({
+        Object("HKCU", "HKCU\\Run\\Added", "added.exe", true, "Added"),
+        Object("HKCU", "HKCU\\Run\\Both", "new.exe", false, "Both now"),
+        Object("SERV", "SVC", "svc.exe", false, "Service"),
+        Object("HKLM", "HKLM\\Run\\case", "case.exe", false, "Case"),
+        Object("HKCU", "HKCU\\Run\\Same", "same.exe", true, "Same"),
+        Object("SERV", "\u00C9", "e.exe", true, "E"),
+    });
+};
+
+TEST_F(CatalogueDiffTest, MatchesByFromAndTargetIgnoringAsciiCaseAndFindsEachDifference)
+{
+    // The baseline knows "\u00e9" (lower case): beyond ASCII, case counts.
+    baseline.push_back(Object("SERV", "\u00E9", "e.exe", true, "E"));
+    const auto before = Records(baseline);
+    const auto after = Records(current);
+    const CatalogueDiff diff = DiffCatalogues(before, after);
+    EXPECT_EQ(diff.Added, (std::vector<std::size_t>{0, 5}));
+    EXPECT_EQ(diff.Removed, (std::vector<std::size_t>{1, 5}));
+    ASSERT_EQ(diff.Changed.size(), 3u);
+    EXPECT_EQ(diff.Changed[0].Before, 4u);
+    EXPECT_EQ(diff.Changed[0].After, 1u);
+    EXPECT_EQ(diff.Changed[0].Field, ChangedField::Command);
+    EXPECT_EQ(diff.Changed[1].Field, ChangedField::State);
+    EXPECT_EQ(diff.Changed[2].Before, 3u);
+    EXPECT_EQ(diff.Changed[2].After, 2u);
+    EXPECT_EQ(diff.Changed[2].Field, ChangedField::State);
+
+    EXPECT_EQ(FormatDiffLines(diff, before, after),
+              L"+\tHKCU\tAdded\tHKCU\\Run\\Added\ton\r\n"
+              L"+\tSERV\tE\t\u00C9\ton\r\n"
+              L"-\tFILE\tgone\tC:\\Startup\\gone.lnk\ton\r\n"
+              L"-\tSERV\tE\t\u00E9\ton\r\n"
+              L"~\tHKCU\tBoth now\tHKCU\\Run\\Both\tcommand\told.exe\tnew.exe\r\n"
+              L"~\tHKCU\tBoth now\tHKCU\\Run\\Both\tstate\ton\toff\r\n"
+              L"~\tSERV\tService\tSVC\tstate\ton\toff\r\n");
+}
+
+TEST_F(CatalogueDiffTest, JsonCarriesTheListsOwnObjectsAndTheOldAndNewValues)
+{
+    const CatalogueDiff diff = DiffCatalogues(Records(baseline), Records(current));
+    const Json json = DiffJson(diff, baseline, current);
+    EXPECT_EQ(json.dump().substr(0, 11), "{\"added\":[{");
+    EXPECT_EQ(json.at("added"), Json::array({current[0], current[5]}));
+    EXPECT_EQ(json.at("removed"), Json::array({baseline[1]}));
+    EXPECT_EQ(json.at("changed"),
+              Json::parse(R"([
+                {"From":"HKCU","Target":"HKCU\\Run\\Both","Name":"Both now","Field":"RawData","Old":"old.exe","New":"new.exe"},
+                {"From":"HKCU","Target":"HKCU\\Run\\Both","Name":"Both now","Field":"Enabled","Old":true,"New":false},
+                {"From":"SERV","Target":"SVC","Name":"Service","Field":"Enabled","Old":true,"New":false}])"));
+}
+
+TEST_F(CatalogueDiffTest, ASecondEntryUnderTheSameKeyCountsOnce)
+{
+    // Listed twice in the baseline (the later one would be a change) and twice now.
+    baseline.push_back(Object("HKCU", "hkcu\\run\\same", "other.exe", false, "Same"));
+    current.push_back(Object("HKCU", "HKCU\\Run\\Added", "again.exe", true, "Added"));
+    const CatalogueDiff diff = DiffCatalogues(Records(baseline), Records(current));
+    EXPECT_EQ(diff.Added, (std::vector<std::size_t>{0, 5}));
+    EXPECT_EQ(diff.Removed, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(diff.Changed.size(), 3u);
+
+    const auto same = Records(current);
+    const CatalogueDiff none = DiffCatalogues(same, same);
+    EXPECT_TRUE(none.Added.empty() && none.Removed.empty() && none.Changed.empty());
+    EXPECT_EQ(FormatDiffLines(none, same, same), L"");
+    EXPECT_EQ(DiffJson(none, current, current).dump(), "{\"added\":[],\"removed\":[],\"changed\":[]}");
+}
+
+}  // namespace
+}  // namespace vornetta
