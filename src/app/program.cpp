@@ -4,7 +4,6 @@
 
 #include <windows.h>
 #include <dbghelp.h>
-#include <shlobj.h>
 
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 #include "ui/main_window.h"
 #include "ui/update_dialog.h"
 #include "win/folders.h"
+#include "win/seen_file.h"
 #include "win/translation.h"
 #include "win/unique_handle.h"
 #include "win/win32_error.h"
@@ -42,8 +42,7 @@ void ReportToUser(const std::exception& error)
 // A crash leaves a minidump in the user's local application data folder, and says where.
 LONG WINAPI WriteCrashDump(EXCEPTION_POINTERS* exception)
 {
-    const std::wstring folder = vornetta::GetKnownFolder(CSIDL_LOCAL_APPDATA) + L"\\Vornetta";
-    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring folder = vornetta::GetUserDataFolder();
     SYSTEMTIME now{};
     GetSystemTime(&now);
     wchar_t name[64]{};
@@ -84,6 +83,8 @@ int vornetta::RunProgram(const std::wstring& serviceUrl)
 
     vornetta::TComponent application(nullptr, L"Application");
     auto& form = vornetta::TComponent::Create<vornetta::TFrmVornetta>(application, serviceUrl);
+    // Before the first load, which waits for the start-up request's answer.
+    form.Frame().RememberSeen(vornetta::UserSeenFilePath());
     form.OnClose = [] {
         vornetta::SetApplicationTerminating(true);
         PostQuitMessage(0);

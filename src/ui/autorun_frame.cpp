@@ -1,5 +1,7 @@
 #include "ui/autorun_frame.h"
 
+#include <initializer_list>
+
 #include "core/saved_list.h"
 
 #include "core/builtin_pictures.h"
@@ -14,6 +16,20 @@
 #include "win/shell_open.h"
 
 namespace vornetta {
+namespace {
+
+std::wstring JoinLines(std::initializer_list<std::wstring> parts)
+{
+    std::wstring text;
+    for (const auto& part : parts) {
+        if (part.empty()) continue;
+        if (!text.empty()) text += L"\r\n";
+        text += part;
+    }
+    return text;
+}
+
+}  // namespace
 
 // The list's rows as the core merge sees them.
 class TFrmAutorun::Rows final : public AutorunRowStore {
@@ -102,9 +118,11 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent) : TPanel(owner,
         if (item.Enabled) return std::nullopt;
         return GetSysColor(COLOR_GRAYTEXT);
     };
-    ListAutorun->OnDrawText = [this](const TAutorunItem&, int column) -> HFONT {
-        return column == 1 ? ConsolasFont() : nullptr;
+    ListAutorun->OnDrawText = [this](const TAutorunItem& item, int column) -> HFONT {
+        const bool bold = IsNewRow(item);
+        return column == 1 || bold ? RowFont(column == 1, bold) : nullptr;
     };
+    ListAutorun->OnGetHint = [this](const TAutorunItem& item, int) { return RowHint(item); };
     ListAutorun->OnMeasureItem = [this] { return ListAutorun->Scale(24); };
     ListAutorun->OnClick = [this] { ListAutorunClick(); };
     ListAutorun->OnDblClick = [this] { ListAutorunDblClick(); };
@@ -120,17 +138,46 @@ void TFrmAutorun::ScaleChanged()
     ListAutorun->SetImageList(ListIcon->Handle());
 }
 
-HFONT TFrmAutorun::ConsolasFont()
+HFONT TFrmAutorun::RowFont(bool consolas, bool bold)
 {
     const HFONT listFont = ListAutorun->Font();
-    if (!FConsolas || FConsolasFrom != listFont) {
+    if (FRowFontsFrom != listFont) {
+        for (auto& font : FRowFonts) font.reset();
+        FRowFontsFrom = listFont;
+    }
+    UniqueFont& made = FRowFonts[(consolas ? 2 : 0) + (bold ? 1 : 0)];
+    if (!made) {
         LOGFONTW font{};
         GetObjectW(listFont, sizeof font, &font);
-        lstrcpynW(font.lfFaceName, L"Consolas", LF_FACESIZE);
-        FConsolas.reset(CreateFontIndirectW(&font));
-        FConsolasFrom = listFont;
+        if (consolas) lstrcpynW(font.lfFaceName, L"Consolas", LF_FACESIZE);
+        if (bold) font.lfWeight = FW_BOLD;
+        made.reset(CreateFontIndirectW(&font));
     }
-    return FConsolas.get();
+    return made.get();
+}
+
+void TFrmAutorun::RememberSeen(std::wstring path)
+{
+    FSeenFile.emplace(std::move(path));
+}
+
+bool TFrmAutorun::IsNewRow(const TAutorunItem& item) const
+{
+    return FSeenFile && FSeenFile->New().IsNew(item.From, item.Target);
+}
+
+std::wstring TFrmAutorun::NewSinceHint(const TAutorunItem& item) const
+{
+    if (!IsNewRow(item)) return {};
+    std::wstring text = Translate(L"%1 \uC774\uD6C4 \uC0C8\uB85C \uCD94\uAC00\uB428");  // %1 이후 새로 추가됨
+    const auto at = text.find(L"%1");
+    if (at != std::wstring::npos) text.replace(at, 2, LocalDateText(*FSeenFile->New().Since()));
+    return text;
+}
+
+std::wstring TFrmAutorun::RowHint(const TAutorunItem& item) const
+{
+    return JoinLines({NewSinceHint(item)});
 }
 
 void TFrmAutorun::ClearRows()
@@ -208,6 +255,7 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
         MergeAutorunRows(rows, FRowIndex, FListAutoObj, filter,
                          [this](const TAutorunInfo& entry) { return DescribeEntry(entry); });
     }
+    if (FSeenFile) FSeenFile->Record(FListAutoObj);
     // The keyboard starts on the first row.
     if (ListAutorun->FocusedRow() < 0 && ListAutorun->RowCount() > 0) ListAutorun->FocusRow(0);
     ListAutorun->Repaint();

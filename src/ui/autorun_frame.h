@@ -2,8 +2,10 @@
 // The autorun list frame: the filtered catalogue as a two-column list, the switch button, the box
 // for the whole list, and the list's commands (switch, reload, web page, save).
 
+#include <array>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,7 @@
 #include "ui/panel.h"
 #include "ui/styled_button.h"
 #include "win/icon_cache.h"
+#include "win/seen_file.h"
 
 namespace vornetta {
 
@@ -45,6 +48,11 @@ public:
     int FindAutorunNode(std::wstring_view target, std::wstring_view from) const;
     // Writes the saved list of the last load; throws Win32Error when the file cannot be written.
     void SaveList(const std::wstring& path) const;
+    // Keeps the catalogue of every load in this file, and for the rest of the run draws in bold
+    // the rows of entries that the file did not hold when the first load read it.
+    void RememberSeen(std::wstring path);
+    // The row's tip: a line for each part that has something to say about the row; "" for none.
+    std::wstring RowHint(const TAutorunItem& item) const;
 
     void ListAutorunClick();
     void BtnAutorunClick();
@@ -75,7 +83,10 @@ private:
     void ClearRows();
     void SetButtonFor(bool enabled);
     RowLook DescribeEntry(const TAutorunInfo& entry);
-    HFONT ConsolasFont();
+    bool IsNewRow(const TAutorunItem& item) const;
+    std::wstring NewSinceHint(const TAutorunItem& item) const;
+    // The list's font, in Consolas and/or bold.
+    HFONT RowFont(bool consolas, bool bold);
 
     const NameList* FFileWhite = nullptr;
     const NameList* FNameWhite = nullptr;
@@ -84,8 +95,9 @@ private:
     std::future<TAutorunList> FPrefetched;
     IconCache FListIconObj;
     AutorunRowIndex FRowIndex;
-    UniqueFont FConsolas;
-    HFONT FConsolasFrom = nullptr;
+    std::optional<SeenFile> FSeenFile;
+    std::array<UniqueFont, 4> FRowFonts;  // made from FRowFontsFrom as they are needed
+    HFONT FRowFontsFrom = nullptr;
 };
 
 }  // namespace vornetta

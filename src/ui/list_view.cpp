@@ -180,7 +180,7 @@ void TListViewBase::ApplyRowHeight()
 void TListViewBase::HandleCreated()
 {
     const HWND window = HandleAllocated();
-    ListView_SetExtendedListViewStyle(window, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    ListView_SetExtendedListViewStyle(window, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
     SetWindowTheme(window, L"Explorer", nullptr);
     ListView_SetImageList(window, spacer_.get(), LVSIL_SMALL);
     ApplyColumns();
@@ -292,6 +292,17 @@ std::optional<LRESULT> TListViewBase::Notify(const NMHDR& header)
             item.pszText[count] = L'\0';
         }
         if (item.mask & LVIF_IMAGE) item.iImage = RowImage(item.lParam ? item.lParam : RecordOf(item.iItem), item.iSubItem);
+        return 0;
+    }
+    case LVN_GETINFOTIPW: {
+        auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(const_cast<NMHDR&>(header));
+        if (!tip.pszText || tip.cchTextMax <= 0) return 0;
+        const LPARAM record = RecordOf(tip.iItem);
+        // The list offers a cut-off name in full; only a row with a hint of its own gets a tip.
+        textBuffer_ = record ? RowHint(record, tip.iSubItem) : std::wstring();
+        const auto count = std::min<std::size_t>(textBuffer_.size(), static_cast<std::size_t>(tip.cchTextMax - 1));
+        std::copy_n(textBuffer_.data(), count, tip.pszText);
+        tip.pszText[count] = L'\0';
         return 0;
     }
     case LVN_DELETEITEM:

@@ -1,7 +1,7 @@
 #pragma once
 // A report-mode list view that keeps one record per row and raises the list events by name:
-// text, image, paint text (colour), draw text (font), measure item (row height), free node,
-// click, double click and key down. Rows keep their record across deletions of others, so the
+// text, image, paint text (colour), draw text (font), hint (the row's tip), measure item (row
+// height), free node, click, double click and key down. Rows keep their record across deletions of others, so the
 // selection and focus stay with their rows.
 
 #include <windows.h>
@@ -67,6 +67,7 @@ protected:
     virtual int RowImage(LPARAM record, int column) = 0;
     virtual std::optional<COLORREF> RowTextColor(LPARAM record, int column) = 0;
     virtual HFONT RowFont(LPARAM record, int column) = 0;
+    virtual std::wstring RowHint(LPARAM record, int column) = 0;
     virtual void FreeRecord(LPARAM record) = 0;
 
     std::optional<LRESULT> Notify(const NMHDR& header) override;
@@ -106,6 +107,8 @@ public:
     std::function<std::optional<COLORREF>(const Record&, int column)> OnPaintText;
     // A font for the text of the cell, or nullptr for the list's own.
     std::function<HFONT(const Record&, int column)> OnDrawText;
+    // The tip shown while the pointer rests on the cell's row; "" shows none.
+    std::function<std::wstring(const Record&, int column)> OnGetHint;
     std::function<void(Record&)> OnFreeNode;
 
 protected:
@@ -124,6 +127,10 @@ protected:
     HFONT RowFont(LPARAM record, int column) override
     {
         return OnDrawText ? OnDrawText(*As(record), column) : nullptr;
+    }
+    std::wstring RowHint(LPARAM record, int column) override
+    {
+        return OnGetHint ? OnGetHint(*As(record), column) : std::wstring();
     }
     void FreeRecord(LPARAM record) override
     {

@@ -44,6 +44,28 @@ void RecycleFile(const std::wstring& path)
     if (operation.fAnyOperationsAborted) throw Win32Error(ERROR_CANCELLED);
 }
 
+std::string ReadFileBytes(const std::wstring& path, std::size_t maxSize)
+{
+    const HANDLE opened =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) throw Win32Error(GetLastError());
+    const UniqueFileHandle file(opened);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) throw Win32Error(GetLastError());
+    if (static_cast<unsigned long long>(size.QuadPart) > maxSize) throw Win32Error(ERROR_FILE_TOO_LARGE);
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD read = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        if (!ReadFile(file.get(), bytes.data() + done, chunk, &read, nullptr)) throw Win32Error(GetLastError());
+        if (read == 0) break;  // shorter than it was a moment ago
+        done += read;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
 void WriteFileBytes(const std::wstring& path, std::string_view bytes)
 {
     const HANDLE created =
@@ -56,6 +78,24 @@ void WriteFileBytes(const std::wstring& path, std::string_view bytes)
         DWORD done = 0;
         if (!WriteFile(file.get(), bytes.data() + written, chunk, &done, nullptr)) throw Win32Error(GetLastError());
         written += done;
+    }
+}
+
+void ReplaceFileBytes(const std::wstring& path, std::string_view bytes)
+{
+    const std::size_t cut = path.find_last_of(L"\\/");
+    const std::wstring folder = cut == std::wstring::npos ? L"." : path.substr(0, cut);
+    wchar_t temporary[MAX_PATH]{};
+    if (!GetTempFileNameW(folder.c_str(), L"vor", 0, temporary)) throw Win32Error(GetLastError());
+    try {
+        // Not flushed first: after a power cut the file may be lost or empty, which its readers
+        // take as no file, and the next write heals it.
+        WriteFileBytes(temporary, bytes);
+        if (!MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            throw Win32Error(GetLastError());
+    } catch (...) {
+        DeleteFileW(temporary);
+        throw;
     }
 }
 

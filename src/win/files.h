@@ -17,4 +17,12 @@ void RecycleFile(const std::wstring& path);
 // Creates or replaces the file with exactly these bytes; throws Win32Error when it cannot.
 void WriteFileBytes(const std::wstring& path, std::string_view bytes);
 
+// The whole file, at most maxSize bytes; throws Win32Error when it cannot be read or is larger.
+std::string ReadFileBytes(const std::wstring& path, std::size_t maxSize);
+
+// Replaces the file with these bytes in one step, so a reader finds the old file or the new one,
+// never a part: they go to a new file in the same folder, which is then moved over the path.
+// Throws Win32Error when it cannot; the file is then as it was.
+void ReplaceFileBytes(const std::wstring& path, std::string_view bytes);
+
 }  // namespace vornetta

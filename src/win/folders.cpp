@@ -17,6 +17,15 @@ std::wstring GetKnownFolder(int csidl)
     return path;
 }
 
+std::wstring GetUserDataFolder()
+{
+    const std::wstring local = GetKnownFolder(CSIDL_LOCAL_APPDATA);
+    if (local.empty()) return {};
+    const std::wstring folder = local + L"\\Vornetta";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
 void LoadFolderPlaceholders()
 {
     SYSTEM_INFO info{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,14 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "core/seen_catalogue.h"
 #include "core/text.h"
 #include "core/text_lines.h"
 #include "core/translation.h"
 #include "core/error_report.h"
 #include "ui/form.h"
+#include "win/files.h"
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
 #include "win/refusing_key.h"
+#include "win/seen_file.h"
 #include "win/seeded_catalogue.h"
 #include "win/test_program_folder.h"
 #include "win/win32_error.h"
@@ -57,7 +61,8 @@ protected:
     void TearDown() override
     {
         form_.reset();
-        for (const std::wstring name : {L"On", L"Off", L"White", L"Bar", L"Product", L"NoProduct", Slashed().c_str()}) {
+        for (const std::wstring name :
+             {L"On", L"Off", L"White", L"Bar", L"Product", L"NoProduct", Slashed().c_str(), L"Added"}) {
             test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + name);
             test::DeleteValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name);
         }
@@ -342,6 +347,141 @@ TEST_F(AutorunFrameTest, DoubleClickOpensTheEntryPageOfTheFocusedRow)
     frame_->ListAutorun->SelectRow(RowOf(L"On"));
     frame_->ListAutorunDblClick();
     EXPECT_EQ(opened, L"https://www.tessarin.example/entry/hkcu/" + AsciiLower(tag_) + L"on");
+}
+
+// A row drawn in bold: its font for the column is the list's own made bold.
+bool IsBold(TListView<TAutorunItem>& list, const TAutorunItem& item, int column)
+{
+    LOGFONTW font{};
+    const HFONT drawn = list.OnDrawText(item, column);
+    EXPECT_NE(GetObjectW(drawn ? drawn : list.Font(), sizeof font, &font), 0);
+    return font.lfWeight >= FW_BOLD;
+}
+
+// The targets of the rows in bold, both columns checked.
+std::set<std::wstring> BoldRows(TListView<TAutorunItem>& list)
+{
+    std::set<std::wstring> bold;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const TAutorunItem& item = *list.RowRecord(row);
+        EXPECT_EQ(IsBold(list, item, 0), IsBold(list, item, 1)) << testing::PrintToString(item.Target);
+        LOGFONTW kind{};
+        GetObjectW(list.OnDrawText(item, 1), sizeof kind, &kind);
+        EXPECT_STREQ(kind.lfFaceName, L"Consolas");
+        if (IsBold(list, item, 0)) bold.insert(item.Target);
+    }
+    return bold;
+}
+
+// The tip the list shows for a row, asked as the list itself asks.
+std::wstring TipOf(TListView<TAutorunItem>& list, int row)
+{
+    wchar_t text[INFOTIPSIZE] = L"before";
+    NMLVGETINFOTIPW tip{};
+    tip.hdr.hwndFrom = list.Handle();
+    tip.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list.Handle()));
+    tip.hdr.code = LVN_GETINFOTIPW;
+    tip.pszText = text;
+    tip.cchTextMax = INFOTIPSIZE;
+    tip.iItem = row;
+    SendMessageW(GetParent(list.Handle()), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+    return text;
+}
+
+std::optional<SeenCatalogue> ReadSeen(const std::wstring& path)
+{
+    try {
+        return ParseSeenCatalogue(ReadFileBytes(path, 1 << 26));
+    } catch (const Win32Error&) {
+        return std::nullopt;
+    }
+}
+
+bool Holds(const SeenCatalogue& seen, const std::wstring& from, const std::wstring& target, const std::wstring& rawData)
+{
+    return std::find(seen.Entries.begin(), seen.Entries.end(), SeenEntry{from, target, rawData}) != seen.Entries.end();
+}
+
+TEST_F(AutorunFrameTest, EntriesNewSinceThePreviousRunAreBoldForTheWholeRunWithTheDateInTheirTip)
+{
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring seen = std::wstring(temp) + tag_ + L"-seen.json";
+    const std::wstring startup = GetKnownFolder(CSIDL_STARTUP) + L"\\" + tag_ + L".lnk";
+    struct Cleanup {
+        std::wstring seen, startup;
+        ~Cleanup()
+        {
+            DeleteFileW(seen.c_str());
+            DeleteFileW(startup.c_str());
+        }
+    } cleanup{seen, startup};
+    DeleteFileW(seen.c_str());
+    const auto list = [&]() -> TListView<TAutorunItem>& { return *frame_->ListAutorun; };
+    // A run is a frame that remembers the file from its first load on.
+    const auto startRun = [&] {
+        form_ = std::make_unique<TForm>(nullptr, L"Form", 412, 382);
+        frame_ = &TComponent::Create<TFrmAutorun>(*form_, form_.get());
+        frame_->SetFileWhite(&fileWhite_);
+        frame_->SetNameWhite(&nameWhite_);
+        frame_->SetNameBlack(&nameBlack_);
+        frame_->RememberSeen(seen);
+        form_->Show();
+        PumpMessages();
+    };
+
+    // The first run marks nothing, and leaves the whole catalogue with its time.
+    startRun();
+    frame_->LoadAutorun();
+    ASSERT_GE(RowOf(L"On"), 0);
+    EXPECT_EQ(BoldRows(list()), std::set<std::wstring>{});
+    EXPECT_EQ(TipOf(list(), RowOf(L"On")), L"");
+    const auto first = ReadSeen(seen);
+    ASSERT_TRUE(first);
+    for (const auto* name : {L"On", L"Off", L"White"})
+        EXPECT_TRUE(Holds(*first, L"HKCU", Target(name), L"C:\\windows\\system32\\notepad.exe /x")) << name;
+
+    // Between the runs a Run value and a startup file are added, and On is switched off.
+    AddRun(L"Added", true);
+    {
+        std::ofstream file(std::filesystem::path(startup), std::ios::binary);
+        file << "start";
+    }
+    test::SetBinary(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"On", test::Record(3));
+
+    startRun();
+    SendMessageW(frame_->ChkAllList->Handle(), BM_CLICK, 0, 0);  // every entry, switched off ones too
+    const std::set<std::wstring> added{Target(L"Added"), startup};
+    EXPECT_EQ(BoldRows(list()), added);
+    ASSERT_GE(RowOf(L"On"), 0);
+    EXPECT_FALSE(list().RowRecord(RowOf(L"On"))->Enabled) << "shown switched off, and not new";
+    const std::wstring tip = TipOf(list(), RowOf(L"Added"));
+    const std::wstring date = LocalDateText(first->Time);
+    std::wstring expected = Translate(L"%1 \uC774\uD6C4 \uC0C8\uB85C \uCD94\uAC00\uB428");  // %1 이후 새로 추가됨
+    expected.replace(expected.find(L"%1"), 2, date);
+    EXPECT_EQ(tip, expected);
+    EXPECT_NE(tip.find(date), std::wstring::npos);
+    EXPECT_EQ(tip, frame_->RowHint(*list().RowRecord(frame_->FindAutorunNode(startup, L"FILE"))));
+    EXPECT_EQ(TipOf(list(), RowOf(L"On")), L"");
+
+    // Reloads keep the marks of the run, though the file now holds the added entries.
+    frame_->ListAutorunKeyDown(VK_F5, 0);
+    EXPECT_EQ(BoldRows(list()), added);
+    const auto second = ReadSeen(seen);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(Holds(*second, L"HKCU", Target(L"Added"), L"C:\\windows\\system32\\notepad.exe /x"));
+    EXPECT_TRUE(Holds(*second, L"FILE", startup, L""));
+
+    // A damaged file is no previous run: the list loads as always and the file is made whole.
+    ASSERT_NO_THROW(WriteFileBytes(seen, "{\"Time\": \"2024-05-01T1"));
+    startRun();
+    frame_->LoadAutorun();
+    EXPECT_GE(RowOf(L"Added"), 0);
+    EXPECT_GT(list().RowCount(), 0);
+    EXPECT_EQ(BoldRows(list()), std::set<std::wstring>{});
+    const auto healed = ReadSeen(seen);
+    ASSERT_TRUE(healed);
+    EXPECT_TRUE(Holds(*healed, L"FILE", startup, L""));
 }
 
 TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen)

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "core/button_styles.h"
+#include "core/seen_catalogue.h"
 #include "core/text.h"
 #include "core/text_lines.h"
 #include "screenshot.h"
@@ -26,6 +28,8 @@
 #include "win/autorun.h"
 #include "win/autorun_fixture.h"
 #include "win/child_process.h"
+#include "win/files.h"
+#include "win/folders.h"
 #include "win/test_program_folder.h"
 #include "window_test_support.h"
 
@@ -506,6 +510,56 @@ TEST_F(ProgramWindowTest, TheKeyboardSwitchesAnEntryShowsTheWholeListAndReloads)
         EXPECT_TRUE(WaitFor([&] { return !menuShown(); }, 5000));
     }
 
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+}
+
+// The user's seen file from outside: a run leaves what it showed there, and a Run value added
+// before the next run is drawn in bold in it, beside one the previous run showed already.
+TEST_F(ProgramWindowTest, AnEntryAddedSinceThePreviousRunIsDrawnInBold)
+{
+    const std::wstring seen = GetKnownFolder(CSIDL_LOCAL_APPDATA) + L"\\Vornetta\\seen.json";
+    const auto seenHolds = [&](const std::wstring& name) {
+        try {
+            const auto file = ParseSeenCatalogue(ReadFileBytes(seen, 1 << 26));
+            const std::wstring target = L"HKCU\\" + std::wstring(test::kRunPath) + L"\\" + name;
+            return file && std::any_of(file->Entries.begin(), file->Entries.end(),
+                                       [&](const SeenEntry& entry) { return entry.Target == target; });
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    const std::wstring older = AddRunValue(L"A");
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({older}))));
+    EXPECT_TRUE(WaitFor([&] { return seenHolds(older); }, 20000));
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(child_->WaitForExit(5000));
+
+    const std::wstring newer = AddRunValue(L"B");
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({older, newer}))));
+    MainWindowParts parts(main_);
+    ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
+    const RemoteList rows(parts.list);
+    ASSERT_TRUE(WaitFor([&] { return rows.Count() == 2; }, 20000)) << rows.Count() << " rows";
+    EXPECT_TRUE(WaitFor([&] { return seenHolds(newer); }, 5000));
+    SetForegroundWindow(main_);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
+    SetCursorPos(0, 0);  // no row under the pointer
+    Sleep(500);
+
+    // The names differ in their last letter only; the bold one has clearly more ink.
+    const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
+    const RECT list = PlaceIn(main_, parts.list);
+    const RECT header = PlaceIn(main_, parts.header);
+    const auto ink = [&](int row) {
+        const RECT text{list.left + 24, header.bottom + 24 * row + 2, list.right - 80, header.bottom + 24 * (row + 1) - 2};
+        return screen.CountNear(text, Color::Rgb(0, 0, 0), 100);
+    };
+    const int bold = rows.Text(0, 0) == newer ? 0 : 1;
+    ASSERT_EQ(rows.Text(1 - bold, 0), older);
+    std::printf("ink of the new row %d, of the older row %d\n", ink(bold), ink(1 - bold));
+    EXPECT_GT(ink(1 - bold), 20) << "the older row's name";
+    EXPECT_GT(ink(bold) * 10, ink(1 - bold) * 12) << "the new row's name in bold";
     PostMessageW(main_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(child_->WaitForExit(5000));
 }

@@ -1,8 +1,14 @@
 #include "win/files.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "resource_module.h"
+#include "win/win32_error.h"
 
 namespace vornetta {
 namespace {
@@ -16,6 +22,62 @@ TEST(FilesTest, FileExistsOnlyForFiles)
     EXPECT_FALSE(FileExists(folder + L"\\no_such_file.exe"));
     EXPECT_FALSE(FileExists(L""));
     EXPECT_FALSE(FileExists(folder + std::wstring(L"\\version_korean.exe\0.txt", 24)));
+}
+
+// The names in a folder of its own, for seeing what a replacement leaves behind.
+std::vector<std::wstring> FilesIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (found.cFileName[0] != L'.') names.emplace_back(found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+}
+
+DWORD ReadError(const std::wstring& path, std::size_t maxSize)
+{
+    try {
+        ReadFileBytes(path, maxSize);
+    } catch (const Win32Error& error) {
+        return error.Code();
+    }
+    return ERROR_SUCCESS;
+}
+
+TEST(FilesTest, ReplacingAFileLeavesTheNewBytesOrTheOldFileAndNothingElse)
+{
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"VornettaReplaceTest";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"\\file.json";
+
+    ReplaceFileBytes(path, "first");
+    EXPECT_EQ(ReadFileBytes(path, 100), "first");
+    ReplaceFileBytes(path, std::string("second\0with a NUL", 18));
+    EXPECT_EQ(ReadFileBytes(path, 100), std::string("second\0with a NUL", 18));
+    EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"file.json"});
+
+    // Held open without sharing, the file cannot be replaced: it keeps its bytes and no
+    // temporary file stays behind.
+    const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(ReplaceFileBytes(path, "third"), Win32Error);
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(path, 100), std::string("second\0with a NUL", 18));
+    EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"file.json"});
+
+    EXPECT_THROW(ReplaceFileBytes(folder + L"\\no such folder\\file.json", "x"), Win32Error);
+    EXPECT_EQ(ReadError(path, 17), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+    EXPECT_EQ(ReadError(path, 18), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(ReadError(folder + L"\\missing.json", 100), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    DeleteFileW(path.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

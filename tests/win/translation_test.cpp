@@ -26,13 +26,14 @@ const std::wstring_view kShippedCells[][8] = {
     {L"텍스트 파일", L"Text", L"テキストファイル", L"文本文件", L"Текстовый файл", L"File di testo", L"Fichier texte", L"ملف نصي"},
     {L"모든 파일", L"All", L"すべてのファイル", L"所有文件", L"Все файлы", L"Tutti i file", L"Tous les fichiers", L"جميع الملفات"},
     {L"전체목록", L"All Programs", L"全プログラム", L"所有程序", L"Все программы", L"Tutti i programmi", L"Tous les programmes", L"جميع البرامج"},
-    {L"리소스 로드 실패:", L"Resource load failed:", L"リソースの読み込みに失敗:", L"资源加载失败:", L"Ошибка загрузки ресурса:", L"Caricamento risorsa fallito:", L"Échec du chargement de la ressource:", L"فشل تحميل المورد:"},};
+    {L"리소스 로드 실패:", L"Resource load failed:", L"リソースの読み込みに失敗:", L"资源加载失败:", L"Ошибка загрузки ресурса:", L"Caricamento risorsa fallito:", L"Échec du chargement de la ressource:", L"فشل تحميل المورد:"},
+    {L"%1 이후 새로 추가됨", L"New since %1", L"%1 以降に追加", L"%1 以来新增", L"Новое с %1", L"Nuovo dal %1", L"Nouveau depuis le %1", L"جديد منذ %1"},};
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 11u);
+    ASSERT_EQ(kBlocks, 12u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {
@@ -50,7 +51,7 @@ TEST(ShippedPhraseTableTest, MixesLineBreaksAndEndsInOne)
     const auto bytes = FindRcData(L"TRANSLATE", ProgramModule().get());
     ASSERT_TRUE(bytes);
     EXPECT_TRUE(bytes->starts_with("\xEF\xBB\xBF"));
-    EXPECT_TRUE(bytes->ends_with(":\r\n"));
+    EXPECT_TRUE(bytes->ends_with(" %1\r\n"));
     std::size_t bareLineFeeds = 0;
     for (std::size_t i = 1; i < bytes->size(); ++i)
         if ((*bytes)[i] == '\n' && (*bytes)[i - 1] != '\r') ++bareLineFeeds;

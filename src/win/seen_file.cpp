@@ -1,0 +1,63 @@
+#include "win/seen_file.h"
+
+#include <windows.h>
+
+#include "win/files.h"
+#include "win/folders.h"
+#include "win/win32_error.h"
+
+namespace vornetta {
+namespace {
+
+// Far above what a machine's catalogue makes; a larger file is not ours.
+constexpr std::size_t kMaxSeenFile = 64 * 1024 * 1024;
+
+UtcTime CurrentUtcTime()
+{
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+}  // namespace
+
+std::wstring UserSeenFilePath()
+{
+    const std::wstring folder = GetUserDataFolder();
+    return folder.empty() ? std::wstring() : folder + L"\\seen.json";
+}
+
+void SeenFile::Record(const TAutorunList& catalogue)
+{
+    if (path_.empty()) return;
+    if (!read_) {
+        read_ = true;
+        try {
+            const auto previous = ParseSeenCatalogue(ReadFileBytes(path_, kMaxSeenFile));
+            if (previous) new_ = NewEntries(*previous);
+        } catch (const Win32Error&) {
+            // No previous run to compare with.
+        }
+    }
+    try {
+        ReplaceFileBytes(path_, FormatSeenCatalogue(catalogue, CurrentUtcTime()));
+    } catch (const Win32Error&) {
+        // The next load tries again; the marks of this run stand either way.
+    }
+}
+
+std::wstring LocalDateText(const UtcTime& time)
+{
+    const SYSTEMTIME utc{static_cast<WORD>(time.Year), static_cast<WORD>(time.Month), 0, static_cast<WORD>(time.Day),
+                         static_cast<WORD>(time.Hour), static_cast<WORD>(time.Minute), static_cast<WORD>(time.Second),
+                         0};
+    SYSTEMTIME local{};
+    if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) local = utc;
+    wchar_t text[80]{};
+    if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, text, 80, nullptr)) {
+        wsprintfW(text, L"%04u-%02u-%02u", local.wYear, local.wMonth, local.wDay);
+    }
+    return text;
+}
+
+}  // namespace vornetta
