@@ -16,6 +16,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     else if (command == L"save") result.Action = Command::Save;
     else if (command == L"enable") result.Action = Command::Enable;
     else if (command == L"disable") result.Action = Command::Disable;
+    else if (command == L"diff") result.Action = Command::Diff;
     else {
         error = L"unknown command '" + command + L"'";
         return std::nullopt;
@@ -27,7 +28,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
         const bool listing = result.Action == Command::List;
         if (listing && arg == L"--all") {
             result.All = true;
-        } else if (listing && arg == L"--json") {
+        } else if ((listing || result.Action == Command::Diff) && arg == L"--json") {
             result.Json = true;
         } else if ((listing || result.Action == Command::Save) && arg == L"--answer") {
             if (i + 1 == args.size()) {
@@ -44,10 +45,12 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     }
 
     std::size_t wanted = 0;
-    if (result.Action == Command::Save) wanted = 1;
+    if (result.Action == Command::Save || result.Action == Command::Diff) wanted = 1;
     if (result.Action == Command::Enable || result.Action == Command::Disable) wanted = 2;
     if (operands.size() < wanted) {
-        error = wanted == 1 ? L"save needs a file" : command + L" needs a kind code and a target";
+        error = wanted == 2                        ? command + L" needs a kind code and a target"
+                : result.Action == Command::Diff ? L"diff needs a baseline file"
+                                                 : L"save needs a file";
         return std::nullopt;
     }
     if (operands.size() > wanted) {
@@ -55,6 +58,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
         return std::nullopt;
     }
     if (result.Action == Command::Save) result.SaveFile = operands[0];
+    if (result.Action == Command::Diff) result.BaselineFile = operands[0];
     if (wanted == 2) {
         result.From = operands[0];
         result.Target = operands[1];

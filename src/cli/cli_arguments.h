@@ -7,16 +7,17 @@
 
 namespace vornetta::cli {
 
-enum class Command { Help, Version, List, Save, Enable, Disable };
+enum class Command { Help, Version, List, Save, Enable, Disable, Diff };
 
 struct Arguments {
     Command Action = Command::Help;
     bool All = false;           // list: every entry, with its state
-    bool Json = false;          // list: a JSON array
+    bool Json = false;          // list: a JSON array; diff: a JSON object
     std::wstring AnswerFile;    // list, save: a saved service answer whose arrays extend the lists
     std::wstring SaveFile;      // save
     std::wstring From;          // enable, disable
     std::wstring Target;        // enable, disable
+    std::wstring BaselineFile;  // diff: what `list --all --json` wrote earlier
 };
 
 // The arguments after the program name; on a usage error, the one-line reason in `error`.

@@ -4,10 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <string>
 
+#include "cli/cli_diff.h"
 #include "core/autorun_filter.h"
+#include "core/catalogue_json.h"
 #include "core/name_list_json.h"
 #include "core/saved_list.h"
 #include "core/text.h"
@@ -15,6 +16,7 @@
 #include "version.h"
 #include "win/autorun.h"
 #include "win/file_version.h"
+#include "win/files.h"
 #include "win/name_list_resource.h"
 #include "win/unique_handle.h"
 #include "win/win32_error.h"
@@ -31,6 +33,7 @@ constexpr wchar_t kUsage[] =
     L"       vornetta-cli save FILE [--answer FILE]\r\n"
     L"       vornetta-cli enable  FROM TARGET\r\n"
     L"       vornetta-cli disable FROM TARGET\r\n"
+    L"       vornetta-cli diff BASELINE.json [--json]\r\n"
     L"       vornetta-cli --help | --version\r\n"
     L"\r\n"
     L"list      the entries the Vornetta window shows at start: switched on and not whitelisted,\r\n"
@@ -41,31 +44,20 @@ constexpr wchar_t kUsage[] =
     L"save      write the whole list to FILE as the window's \"save list\" does\r\n"
     L"enable    switch the entry with kind code FROM (FILE, SCHE, SERV, HKLM, HKCU) and TARGET\r\n"
     L"disable   on or off, as the first two fields of \"list\" and \"save\" show them\r\n"
+    L"diff      compare every entry with BASELINE.json, written earlier by \"list --all --json\",\r\n"
+    L"          by kind and target: one line per difference, separated by tabs: \"+\" added and\r\n"
+    L"          \"-\" removed (kind, name, target, on/off), \"~\" changed (kind, name, target,\r\n"
+    L"          \"command\" or \"state\", old value, new value)\r\n"
+    L"  --json    a JSON object {\"added\", \"removed\", \"changed\"} instead of lines\r\n"
     L"\r\n"
     L"Exit codes: 0 done; 1 Windows kept the entry's state or a file could not be written;\r\n"
-    L"2 usage error or no such entry.\r\n";
-
-void Fail(ConsoleStream& err, const std::wstring& message)
-{
-    err.Write(std::wstring(kProgram) + L": " + message + L"\r\n");
-}
+    L"2 usage error, no such entry, or a baseline that is missing or not such a list;\r\n"
+    L"3 diff found an added entry.\r\n";
 
 UniqueFileHandle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
 {
     const HANDLE file = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     return UniqueFileHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
-}
-
-bool ReadWholeFile(const std::wstring& path, std::string& bytes)
-{
-    const UniqueFileHandle file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-    if (!file) return false;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 64 * 1024 * 1024) return false;
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
-    DWORD read = 0;
-    return bytes.empty() ||
-           (ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size());
 }
 
 // The name lists as the window program holds them before its first load.
@@ -80,8 +72,10 @@ bool LoadLists(const Arguments& args, Lists& lists, ConsoleStream& err)
     LoadListResource(lists.NameBlack, L"name_black");
     if (args.AnswerFile.empty()) return true;
     std::string bytes;
-    if (!ReadWholeFile(args.AnswerFile, bytes)) {
-        Fail(err, L"cannot read the answer file " + args.AnswerFile + L": " + SystemErrorMessage(GetLastError()));
+    try {
+        bytes = ReadFileBytes(args.AnswerFile, 64 * 1024 * 1024);
+    } catch (const Win32Error& error) {
+        Fail(err, L"cannot read the answer file " + args.AnswerFile + L": " + error.Message());
         return false;
     }
     const auto answer = nlohmann::json::parse(SkipByteOrderMark(bytes), nullptr, false);
@@ -95,15 +89,6 @@ bool LoadLists(const Arguments& args, Lists& lists, ConsoleStream& err)
     return true;
 }
 
-std::wstring ProductName(const std::wstring& fileName)
-{
-    static const std::array<std::wstring, 1> kKeys{L"ProductName"};
-    VersionStrings strings;
-    GetFileVersionStrings(fileName, kKeys, strings);
-    const auto found = strings.find(kKeys[0]);
-    return found == strings.end() ? std::wstring() : found->second;
-}
-
 int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 {
     Lists lists;
@@ -115,15 +100,9 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     std::wstring lines;
     for (const auto& entry : catalogue) {
         if (!args.All && !IsAutorunRowAdded(*entry, lists.View(), false)) continue;
-        const std::wstring name = AutorunShownName(*entry, ProductName);
+        const std::wstring name = AutorunShownName(*entry, GetProductName);
         if (args.Json) {
-            array.push_back({{"FileName", EncodeUtf8(entry->FileName)},
-                             {"Caption", EncodeUtf8(entry->Caption)},
-                             {"RawData", EncodeUtf8(entry->RawData)},
-                             {"Target", EncodeUtf8(entry->Target)},
-                             {"From", EncodeUtf8(entry->From)},
-                             {"Enabled", entry->Enabled},
-                             {"Name", EncodeUtf8(name)}});
+            array.push_back(AutorunEntryJson(*entry, name));
             continue;
         }
         lines.append(entry->From).append(1, L'\t').append(name).append(1, L'\t').append(entry->Target);
@@ -204,6 +183,11 @@ int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStrea
 
 }  // namespace
 
+void Fail(ConsoleStream& err, const std::wstring& message)
+{
+    err.Write(std::wstring(kProgram) + L": " + message + L"\r\n");
+}
+
 int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 {
     switch (args.Action) {
@@ -215,6 +199,7 @@ int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     case Command::Save: return Save(args, err);
     case Command::Enable: return Switch(args, true, out, err);
     case Command::Disable: return Switch(args, false, out, err);
+    case Command::Diff: return Diff(args, out, err);
     }
     return kExitUsage;
 }

@@ -1,16 +1,22 @@
 #pragma once
 // The console companion's commands over the catalogue, the name lists and switching. Each
 // returns the process exit code: 0 done, 1 the system did not do it, 2 a usage error or no such
-// entry.
+// entry, 3 (diff) something was added.
 
 #include "cli/cli_arguments.h"
 #include "cli/console_output.h"
+
+#include <string>
 
 namespace vornetta::cli {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitAdded = 3;
+
+// "vornetta-cli: " and the message, as one line on standard error.
+void Fail(ConsoleStream& err, const std::wstring& message);
 
 int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err);
 

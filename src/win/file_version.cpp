@@ -39,4 +39,13 @@ std::int32_t GetFileVersionStrings(const std::wstring& path, std::span<const std
     return static_cast<std::int32_t>(strings.size());
 }
 
+std::wstring GetProductName(const std::wstring& path)
+{
+    static const std::wstring kKeys[] = {L"ProductName"};
+    VersionStrings strings;
+    GetFileVersionStrings(path, kKeys, strings);
+    const auto found = strings.find(kKeys[0]);
+    return found == strings.end() ? std::wstring() : found->second;
+}
+
 }  // namespace vornetta

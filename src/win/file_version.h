@@ -16,4 +16,7 @@ using VersionStrings = std::map<std::wstring, std::wstring>;
 std::int32_t GetFileVersionStrings(const std::wstring& path, std::span<const std::wstring> keys,
                                    VersionStrings& strings);
 
+// The file's "ProductName"; "" when it has none.
+std::wstring GetProductName(const std::wstring& path);
+
 }  // namespace vornetta

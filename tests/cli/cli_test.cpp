@@ -173,6 +173,28 @@ protected:
         CloseServiceHandle(manager);
     }
 
+    void SetServiceStart(const std::wstring& name, DWORD start)
+    {
+        const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        ASSERT_NE(manager, nullptr);
+        const SC_HANDLE service = OpenServiceW(manager, name.c_str(), SERVICE_CHANGE_CONFIG);
+        EXPECT_NE(service, nullptr);
+        EXPECT_TRUE(service && ChangeServiceConfigW(service, SERVICE_NO_CHANGE, start, SERVICE_NO_CHANGE, nullptr,
+                                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+        if (service) CloseServiceHandle(service);
+        CloseServiceHandle(manager);
+    }
+
+    // What `list --all --json` prints now, kept in a file of this test.
+    std::wstring TakeBaseline()
+    {
+        const CliRun list = RunCli(L"list --all --json");
+        EXPECT_EQ(list.ExitCode, 0u) << list.Err;
+        const std::wstring path = TempFile(L".json");
+        WriteFileBytes(path, list.Out);
+        return path;
+    }
+
     // One of each kind and state: what the first load shows, what it hides and why.
     void SeedCatalogue()
     {
@@ -403,6 +425,110 @@ TEST_F(CliTest, AValueNamedLikeAPathAndTheValueOfItsLastPartSwitchOnlyTheirOwnRe
     }
 }
 
+TEST_F(CliTest, DiffPrintsWhatWasAddedRemovedAndChangedAndEndsWithThreeOnlyWhenSomethingWasAdded)
+{
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Kept", L"C:\\Tools\\kept.exe");
+    const std::wstring file = AddStartupFile(wtag_ + L".lnk");
+    AddService(wtag_ + L"Svc", L"Svc " + wtag_, SERVICE_AUTO_START);
+    const std::wstring baseline = TakeBaseline();
+
+    // A value added, a file removed, a service that now starts on demand.
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Added", L"C:\\Tools\\added.exe");
+    ASSERT_TRUE(DeleteFileW(file.c_str()));
+    SetServiceStart(wtag_ + L"Svc", SERVICE_DEMAND_START);
+
+    const CliRun diff = RunCli(L"diff \"" + baseline + L"\"");
+    EXPECT_EQ(diff.ExitCode, 3u) << diff.Err;
+    EXPECT_EQ(diff.Err, "");
+    EXPECT_EQ(TaggedLines(diff.Out, tag_),
+              (std::vector<std::string>{
+                  "+\tHKCU\t" + tag_ + "Added\t" + kHkcuRun + tag_ + "Added\ton",
+                  "-\tFILE\t" + tag_ + "\t" + Utf8(file) + "\ton",
+                  "~\tSERV\tSvc " + tag_ + "\t" + tag_ + "Svc\tstate\ton\toff",
+              }));
+
+    const CliRun json = RunCli(L"diff --json \"" + baseline + L"\"");
+    EXPECT_EQ(json.ExitCode, 3u) << json.Err;
+    const auto parsed = nlohmann::json::parse(json.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_object()) << json.Out.substr(0, 200);
+    EXPECT_EQ(parsed.size(), 3u);
+    const auto mine = [&](const char* part) {
+        std::vector<nlohmann::json> objects;
+        for (const auto& object : parsed.at(part))
+            if (object.at("Target").get<std::string>().find(tag_) != std::string::npos) objects.push_back(object);
+        return objects;
+    };
+    ASSERT_EQ(mine("added").size(), 1u);
+    EXPECT_EQ(mine("added")[0], (nlohmann::json{{"FileName", "C:\\Tools\\added.exe"},
+                                                {"Caption", tag_ + "Added"},
+                                                {"RawData", "C:\\Tools\\added.exe"},
+                                                {"Target", kHkcuRun + tag_ + "Added"},
+                                                {"From", "HKCU"},
+                                                {"Enabled", true},
+                                                {"Name", tag_ + "Added"}}));
+    ASSERT_EQ(mine("removed").size(), 1u);
+    EXPECT_EQ(mine("removed")[0].at("Target"), Utf8(file));
+    EXPECT_EQ(mine("removed")[0].size(), 7u);
+    EXPECT_EQ(mine("changed"), (std::vector<nlohmann::json>{{{"From", "SERV"},
+                                                             {"Target", tag_ + "Svc"},
+                                                             {"Name", "Svc " + tag_},
+                                                             {"Field", "Enabled"},
+                                                             {"Old", true},
+                                                             {"New", false}}}));
+
+    // Removals and changes alone end with 0. Other tests add entries of their own meanwhile, so
+    // a comparison that finds their additions is tried again with a fresh baseline.
+    bool nothingAdded = false;
+    for (int attempt = 0; attempt < 5 && !nothingAdded; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const std::wstring before = TakeBaseline();
+        const std::wstring command = L"C:\\Tools\\kept" + std::to_wstring(attempt) + L".exe";
+        const std::wstring previous = attempt == 0 ? L"C:\\Tools\\kept.exe"
+                                                   : L"C:\\Tools\\kept" + std::to_wstring(attempt - 1) + L".exe";
+        SetString(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Kept", command);
+        if (attempt == 0) DeleteValue(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Added");
+        const CliRun quiet = RunCli(L"diff \"" + before + L"\"");
+        std::vector<std::string> expected;
+        if (attempt == 0) expected.push_back("-\tHKCU\t" + tag_ + "Added\t" + kHkcuRun + tag_ + "Added\ton");
+        expected.push_back("~\tHKCU\t" + tag_ + "Kept\t" + kHkcuRun + tag_ + "Kept\tcommand\t" + Utf8(previous) +
+                           "\t" + Utf8(command));
+        EXPECT_EQ(TaggedLines(quiet.Out, tag_), expected);
+        nothingAdded = quiet.Out.find("+\t") == std::string::npos;
+        EXPECT_EQ(quiet.ExitCode, nothingAdded ? 0u : 3u) << quiet.Out;
+    }
+    EXPECT_TRUE(nothingAdded) << "every comparison found additions of other tests";
+}
+
+TEST_F(CliTest, DiffWithABaselineThatIsMissingCutShortOrNoListEndsWithTwoAndSaysWhy)
+{
+    const CliRun list = RunCli(L"list --all --json");
+    ASSERT_EQ(list.ExitCode, 0u);
+    ASSERT_GT(list.Out.size(), 100u);
+    struct Case {
+        std::string bytes;  // none: no file
+        std::string says;
+    };
+    const Case cases[] = {
+        {"", "cannot read the baseline "},
+        {list.Out.substr(0, list.Out.size() / 2), " is not valid JSON: line "},
+        {"{\"added\":[],\"removed\":[],\"changed\":[]}", " is not a list from \"list --all --json\": not a JSON array"},
+        {"[{\"From\":\"SERV\",\"Target\":\"x\",\"RawData\":\"\"}]",
+         " is not a list from \"list --all --json\": entry 1 has no \"Enabled\" true or false"},
+    };
+    for (const auto& [bytes, says] : cases) {
+        SCOPED_TRACE(says);
+        const std::wstring path = TempFile(L".json");
+        if (!bytes.empty()) WriteFileBytes(path, bytes);
+        const CliRun run = RunCli(L"diff \"" + path + L"\"");
+        EXPECT_EQ(run.ExitCode, 2u);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_TRUE(run.Err.starts_with("vornetta-cli: ")) << run.Err;
+        EXPECT_NE(run.Err.find(Utf8(path)), std::string::npos) << "names the file: " << run.Err;
+        EXPECT_NE(run.Err.find(says), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << "one line: " << run.Err;
+    }
+}
+
 TEST_F(CliTest, AStateThatWindowsKeepsEndsWithOneAndSaysSo)
 {
     AddService(wtag_ + L"Doomed", L"Doomed " + wtag_, SERVICE_AUTO_START);
@@ -438,6 +564,9 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
         {L"list extra", "unexpected argument 'extra'"},
         {L"enable SERV", "enable needs a kind code and a target"},
         {L"disable SERV a b", "unexpected argument 'b'"},
+        {L"diff", "diff needs a baseline file"},
+        {L"diff --all " + wtag_, "unknown option '--all' for diff"},
+        {L"diff a.json b.json", "unexpected argument 'b.json'"},
         {L"disable SERV " + wtag_ + L"Missing", "no entry SERV " + tag_ + "Missing"},
         {L"enable HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + wtag_,
          "no entry HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_},
@@ -455,6 +584,7 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
     const CliRun help = RunCli(L"--help");
     EXPECT_EQ(help.ExitCode, 0u);
     EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--answer FILE]"), std::string::npos);
+    EXPECT_NE(help.Out.find("vornetta-cli diff BASELINE.json [--json]"), std::string::npos);
     const CliRun version = RunCli(L"--version");
     EXPECT_EQ(version.ExitCode, 0u);
     EXPECT_EQ(version.Out, "vornetta-cli 1.0.0.1\r\n");
