@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto document = ParseJsonDocument(bytes, error);
     // A document that does not parse says where.
     FUZZ_CHECK(document.has_value() == error.empty());
-    if (!document) FUZZ_CHECK(error.starts_with(L"line "));
+    if (!document) FUZZ_CHECK(error.starts_with(L"line ") || error.starts_with(L"byte "));
     if (document) {
         const auto records = ReadCatalogueJson(*document, error);
         if (records) {

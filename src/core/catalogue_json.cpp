@@ -25,12 +25,17 @@ public:
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& failure) override
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& failure) override
     {
-        // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error ..."
+        // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error ...", or
+        // "[json.exception.out_of_range.406] number overflow parsing '1e999'" without a place.
         std::string_view text = failure.what();
-        const auto at = text.find(" at line ");
-        message = at == std::string_view::npos ? text : text.substr(at + 4);
+        if (const auto at = text.find(" at line "); at != std::string_view::npos) {
+            message = text.substr(at + 4);
+            return false;
+        }
+        if (const auto kind = text.find("] "); kind != std::string_view::npos) text.remove_prefix(kind + 2);
+        message = "byte " + std::to_string(position) + ": " + std::string(text);
         return false;
     }
 

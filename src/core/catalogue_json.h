@@ -26,7 +26,8 @@ struct CatalogueRecord {
 };
 
 // The bytes (UTF-8, a leading byte order mark skipped) as one JSON value; none when they are not
-// valid JSON, and then in `error` where and why, as "line 3, column 7: ...".
+// valid JSON, and then in `error` where and why: "line 3, column 7: ...", or "byte 12: ..." for a
+// number too large to hold.
 std::optional<nlohmann::ordered_json> ParseJsonDocument(std::string_view bytes, std::wstring& error);
 
 // A JSON array of entry objects as AutorunEntryJson makes them. "From", "Target" and "RawData"

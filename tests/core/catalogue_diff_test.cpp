@@ -74,12 +74,14 @@ TEST(CatalogueJsonTest, ADocumentThatIsNotJsonSaysWhereAndWhy)
         {"", L"line 1, column 1"},
         {"[1,]", L"line 1, column 4"},
         {"[] x", L"line 1, column 4"},
+        {"[1, 1e999]", L"byte 9: number overflow parsing '1e999'"},
     };
     for (const auto& [bytes, says] : cases) {
         error.clear();
         EXPECT_FALSE(ParseJsonDocument(bytes, error)) << bytes;
         EXPECT_TRUE(error.starts_with(says)) << testing::PrintToString(error);
-        EXPECT_NE(error.find(L"syntax error"), std::wstring::npos) << testing::PrintToString(error);
+        EXPECT_TRUE(error.find(L"syntax error") != std::wstring::npos || error.find(L"overflow") != std::wstring::npos)
+            << testing::PrintToString(error);
     }
 }
 
