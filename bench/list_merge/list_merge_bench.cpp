@@ -3,7 +3,9 @@
 // into empty rows, and the reload of the same catalogue into the filled rows that a switch does
 // (ten reloads a round). The fastest round counts. Then a switch as the user makes it, for 1 000
 // and 10 000 Run values seeded into the prefix's current user: from the click on the switch button
-// to the row's new look (the switch and the reload that reads its state back). Prints the figures,
+// to the row's new look (the switch and the reload that reads its state back). Last, the user's
+// seen file for the same synthetic catalogues: its disk work (reading the previous run's file and
+// one replacement, on threads of their own) and what a load itself waits for. Prints the figures,
 // then TABLE lines for scripts/bench.
 
 #include <windows.h>
@@ -21,6 +23,7 @@
 #include "ui/form.h"
 #include "win/folders.h"
 #include "win/name_list_resource.h"
+#include "win/seen_file.h"
 
 namespace vornetta {
 namespace {
@@ -187,6 +190,31 @@ double MeasureSwitch(int count, const NameList& fileWhite, const NameList& nameW
     return slowest;
 }
 
+struct SeenCost {
+    double disk;   // reading the previous run's file, and one replacement: off the list's thread
+    double share;  // what a load itself waits for once the read is done
+};
+
+// The previous run's file holds the same catalogue, as on a machine where nothing changed.
+SeenCost MeasureSeenFile(const TAutorunList& catalogue, int rounds)
+{
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring path = std::wstring(temp) + L"bench-seen.json";
+    SeenFile(path).Record(catalogue);
+    std::vector<double> disk, share;
+    for (int round = 0; round < rounds; ++round) {
+        // The run ends when its write is done.
+        disk.push_back(bench::Seconds([&] { SeenFile(path).Record(catalogue); }));
+        SeenFile run(path);
+        // In the program the read has the whole start-up request to itself.
+        Sleep(static_cast<DWORD>(disk.back() * 2000) + 50);
+        share.push_back(bench::Seconds([&] { run.Record(catalogue); }));
+    }
+    DeleteFileW(path.c_str());
+    return {bench::Fastest(disk), bench::Fastest(share)};
+}
+
 }  // namespace
 }  // namespace vornetta
 
@@ -235,6 +263,17 @@ int wmain()
         std::printf("TABLE\tSwitch, %s entries\t%d Run values\t%.0f ms\t%s\t%s\n", count == 1000 ? "1 000" : "10 000",
                     count, seconds * 1e3, count == 1000 ? "report" : "< 1 000 ms",
                     count == 1000 ? "-" : seconds < 1.0 ? "met" : "MISSED");
+    }
+    for (const auto& size : sizes) {
+        TAutorunList catalogue;
+        for (int i = 0; i < size.entries; ++i) catalogue.push_back(MakeEntry(i));
+        const SeenCost cost = MeasureSeenFile(catalogue, 5);
+        std::printf("seen file, %d entries: read and write %.2f ms, the load's share %.2f ms\n", size.entries,
+                    cost.disk * 1e3, cost.share * 1e3);
+        std::printf("TABLE\tSeen file, read and write (own threads)\t%d entries\t%.2f ms\t-\t-\n", size.entries,
+                    cost.disk * 1e3);
+        std::printf("TABLE\tSeen file, the load's share\t%d entries\t%.2f ms\t-\t-\n", size.entries,
+                    cost.share * 1e3);
     }
     return 0;
 }

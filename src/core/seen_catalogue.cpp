@@ -49,15 +49,23 @@ std::optional<UtcTime> ParseTime(std::string_view text)
 
 }  // namespace
 
-std::string FormatSeenCatalogue(const TAutorunList& catalogue, const UtcTime& time)
+std::vector<SeenEntry> SeenEntries(const TAutorunList& catalogue)
 {
-    auto entries = nlohmann::ordered_json::array();
-    for (const auto& entry : catalogue) {
-        entries.push_back({{"From", EncodeUtf8(entry->From)},
-                           {"Target", EncodeUtf8(entry->Target)},
-                           {"RawData", EncodeUtf8(entry->RawData)}});
+    std::vector<SeenEntry> entries;
+    entries.reserve(catalogue.size());
+    for (const auto& entry : catalogue) entries.push_back({entry->From, entry->Target, entry->RawData});
+    return entries;
+}
+
+std::string FormatSeenCatalogue(const std::vector<SeenEntry>& entries, const UtcTime& time)
+{
+    auto objects = nlohmann::ordered_json::array();
+    for (const auto& entry : entries) {
+        objects.push_back({{"From", EncodeUtf8(entry.From)},
+                           {"Target", EncodeUtf8(entry.Target)},
+                           {"RawData", EncodeUtf8(entry.RawData)}});
     }
-    const nlohmann::ordered_json file{{"Time", FormatTime(time)}, {"Entries", std::move(entries)}};
+    const nlohmann::ordered_json file{{"Time", FormatTime(time)}, {"Entries", std::move(objects)}};
     return file.dump(1) + "\n";
 }
 

@@ -49,7 +49,7 @@ public:
     // Writes the saved list of the last load; throws Win32Error when the file cannot be written.
     void SaveList(const std::wstring& path) const;
     // Keeps the catalogue of every load in this file, and for the rest of the run draws in bold
-    // the rows of entries that the file did not hold when the first load read it.
+    // the rows of entries that the file did not hold when this was called (the previous run's).
     void RememberSeen(std::wstring path);
     // The row's tip: a line for each part that has something to say about the row; "" for none.
     std::wstring RowHint(const TAutorunItem& item) const;

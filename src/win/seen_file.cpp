@@ -27,23 +27,34 @@ std::wstring UserSeenFilePath()
     return folder.empty() ? std::wstring() : folder + L"\\seen.json";
 }
 
-void SeenFile::Record(const TAutorunList& catalogue)
+SeenFile::SeenFile(std::wstring path) : path_(std::move(path))
 {
     if (path_.empty()) return;
-    if (!read_) {
-        read_ = true;
+    previous_ = std::async(std::launch::async, [path = path_] {
         try {
-            const auto previous = ParseSeenCatalogue(ReadFileBytes(path_, kMaxSeenFile));
-            if (previous) new_ = NewEntries(*previous);
+            const auto previous = ParseSeenCatalogue(ReadFileBytes(path, kMaxSeenFile));
+            if (previous) return NewEntries(*previous);
         } catch (const Win32Error&) {
             // No previous run to compare with.
         }
-    }
-    try {
-        ReplaceFileBytes(path_, FormatSeenCatalogue(catalogue, CurrentUtcTime()));
-    } catch (const Win32Error&) {
-        // The next load tries again; the marks of this run stand either way.
-    }
+        return NewEntries();
+    });
+}
+
+void SeenFile::Record(const TAutorunList& catalogue)
+{
+    if (path_.empty()) return;
+    if (previous_.valid()) new_ = previous_.get();
+    // One write at a time, in the order of the loads.
+    if (writing_.valid()) writing_.get();
+    auto write = [path = path_, entries = SeenEntries(catalogue), time = CurrentUtcTime()] {
+        try {
+            ReplaceFileBytes(path, FormatSeenCatalogue(entries, time));
+        } catch (const Win32Error&) {
+            // The next load tries again; the marks of this run stand either way.
+        }
+    };
+    writing_ = std::async(std::launch::async, std::move(write));
 }
 
 std::wstring LocalDateText(const UtcTime& time)

@@ -34,7 +34,7 @@ TAutorunList Catalogue()
 TEST(SeenCatalogueTest, EveryEntryAndTheTimeGoThroughTheFileAndBack)
 {
     const UtcTime time{2024, 2, 29, 23, 5, 9};
-    const std::string bytes = FormatSeenCatalogue(Catalogue(), time);
+    const std::string bytes = FormatSeenCatalogue(SeenEntries(Catalogue()), time);
     EXPECT_TRUE(bytes.starts_with("{\n \"Time\": \"2024-02-29T23:05:09Z\",\n \"Entries\": [")) << bytes;
     EXPECT_NE(bytes.find("\"RawData\": \"\\\"C:\\\\Program Files\\\\q.exe\\\" /tray\""), std::string::npos) << bytes;
     // Nothing but kind code, target and command: names and states stay out.
@@ -51,7 +51,7 @@ TEST(SeenCatalogueTest, EveryEntryAndTheTimeGoThroughTheFileAndBack)
                   {L"SERV", L"svc", L"C:\\svc.exe"},
               }));
 
-    const auto empty = ParseSeenCatalogue(FormatSeenCatalogue({}, time));
+    const auto empty = ParseSeenCatalogue(FormatSeenCatalogue(SeenEntries({}), time));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->Entries.empty());
     EXPECT_TRUE(ParseSeenCatalogue("\xEF\xBB\xBF" + bytes)) << "a byte order mark is skipped";
@@ -59,7 +59,7 @@ TEST(SeenCatalogueTest, EveryEntryAndTheTimeGoThroughTheFileAndBack)
 
 TEST(SeenCatalogueTest, AnythingElseIsNoPreviousRun)
 {
-    const std::string good = FormatSeenCatalogue(Catalogue(), {2024, 5, 1, 10, 20, 30});
+    const std::string good = FormatSeenCatalogue(SeenEntries(Catalogue()), {2024, 5, 1, 10, 20, 30});
     const auto withTime = [](const std::string& time) {
         return "{\"Time\":\"" + time + "\",\"Entries\":[]}";
     };

@@ -418,7 +418,12 @@ TEST_F(AutorunFrameTest, EntriesNewSinceThePreviousRunAreBoldForTheWholeRunWithT
     } cleanup{seen, startup};
     DeleteFileW(seen.c_str());
     const auto list = [&]() -> TListView<TAutorunItem>& { return *frame_->ListAutorun; };
-    // A run is a frame that remembers the file from its first load on.
+    // A run is a frame that remembers the file from its start; the file is read once it has ended,
+    // when its last write is done.
+    const auto endRun = [&] {
+        form_.reset();
+        frame_ = nullptr;
+    };
     const auto startRun = [&] {
         form_ = std::make_unique<TForm>(nullptr, L"Form", 412, 382);
         frame_ = &TComponent::Create<TFrmAutorun>(*form_, form_.get());
@@ -436,6 +441,7 @@ TEST_F(AutorunFrameTest, EntriesNewSinceThePreviousRunAreBoldForTheWholeRunWithT
     ASSERT_GE(RowOf(L"On"), 0);
     EXPECT_EQ(BoldRows(list()), std::set<std::wstring>{});
     EXPECT_EQ(TipOf(list(), RowOf(L"On")), L"");
+    endRun();
     const auto first = ReadSeen(seen);
     ASSERT_TRUE(first);
     for (const auto* name : {L"On", L"Off", L"White"})
@@ -467,6 +473,7 @@ TEST_F(AutorunFrameTest, EntriesNewSinceThePreviousRunAreBoldForTheWholeRunWithT
     // Reloads keep the marks of the run, though the file now holds the added entries.
     frame_->ListAutorunKeyDown(VK_F5, 0);
     EXPECT_EQ(BoldRows(list()), added);
+    endRun();
     const auto second = ReadSeen(seen);
     ASSERT_TRUE(second);
     EXPECT_TRUE(Holds(*second, L"HKCU", Target(L"Added"), L"C:\\windows\\system32\\notepad.exe /x"));
@@ -479,6 +486,7 @@ TEST_F(AutorunFrameTest, EntriesNewSinceThePreviousRunAreBoldForTheWholeRunWithT
     EXPECT_GE(RowOf(L"Added"), 0);
     EXPECT_GT(list().RowCount(), 0);
     EXPECT_EQ(BoldRows(list()), std::set<std::wstring>{});
+    endRun();
     const auto healed = ReadSeen(seen);
     ASSERT_TRUE(healed);
     EXPECT_TRUE(Holds(*healed, L"FILE", startup, L""));
