@@ -202,12 +202,7 @@ RowLook TFrmAutorun::DescribeEntry(const TAutorunInfo& entry)
     case AutorunKind::Registry:
         break;
     }
-    static const std::wstring kKeys[] = {L"ProductName"};
-    VersionStrings strings;
-    GetFileVersionStrings(entry.FileName, kKeys, strings);
-    const auto name = strings.find(L"ProductName");
-    return {name == strings.end() ? L"" : name->second,
-            GetIconIndex(FListIconObj, *DataIcon, entry.FileName, 1)};
+    return {GetProductName(entry.FileName), GetIconIndex(FListIconObj, *DataIcon, entry.FileName, 1)};
 }
 
 void TFrmAutorun::LoadAutorun()
