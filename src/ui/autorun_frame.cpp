@@ -226,13 +226,9 @@ void TFrmAutorun::LoadAutorun()
     MergeAutorun(std::move(catalogue));
 }
 
-void TFrmAutorun::PrefetchAutorun()
+void TFrmAutorun::PrefetchAutorun(std::future<TAutorunList> catalogue)
 {
-    FPrefetched = std::async(std::launch::async, [] {
-        TAutorunList catalogue;
-        ReadAutorun(catalogue);
-        return catalogue;
-    });
+    FPrefetched = std::move(catalogue);
 }
 
 void TFrmAutorun::ReloadAutorun()

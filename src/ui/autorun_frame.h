@@ -34,10 +34,9 @@ public:
     void SetNameWhite(const NameList* list) { FNameWhite = list; }
     void SetNameBlack(const NameList* list) { FNameBlack = list; }
 
-    // Starts reading the catalogue on a thread of its own for the next load, which takes it
-    // instead of reading again: the main window's first load waits for the start-up answer, and
-    // the catalogue is read meanwhile.
-    void PrefetchAutorun();
+    // A catalogue being read (ReadAutorunAhead) that the next load takes instead of reading again:
+    // the main window's first load waits for the start-up answer, and the catalogue is read meanwhile.
+    void PrefetchAutorun(std::future<TAutorunList> catalogue);
     // Reads the catalogue and brings the rows up to date.
     void LoadAutorun();
     // Empties the list and loads it again, so rows take the order of the catalogue.

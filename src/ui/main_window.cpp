@@ -10,6 +10,7 @@
 #include "service_config.h"
 #include "ui/theme_helper.h"
 #include "ui/translate_component.h"
+#include "win/autorun.h"
 #include "win/name_list_resource.h"
 #include "win/shell_open.h"
 
@@ -63,6 +64,8 @@ TFrmVornetta::~TFrmVornetta()
 
 void TFrmVornetta::FormCreate(std::wstring serviceUrl, UpdatePacing pacing)
 {
+    // Read while the windows are made and the start-up request is out.
+    auto catalogue = ReadAutorunAhead();
     Create<TThemeHelper>(*this);
     TranslateComponent(this, L"");
     SetCaption(Translate(Caption()));
@@ -81,7 +84,7 @@ void TFrmVornetta::FormCreate(std::wstring serviceUrl, UpdatePacing pacing)
     FrmAutorun->SetNameWhite(NameWhite.get());
     FrmAutorun->SetNameBlack(NameBlack.get());
 
-    FrmAutorun->PrefetchAutorun();
+    FrmAutorun->PrefetchAutorun(std::move(catalogue));
     // Without a service nothing is asked: no identifier, no offer, no notice.
     if (serviceUrl.empty()) {
         PostMessageW(Handle(), kFirstLoadMessage, 0, 0);

@@ -41,6 +41,15 @@ void ReadAutorun(TAutorunList& list)
     }
 }
 
+std::future<TAutorunList> ReadAutorunAhead()
+{
+    return std::async(std::launch::async, [] {
+        TAutorunList catalogue;
+        ReadAutorun(catalogue);
+        return catalogue;
+    });
+}
+
 void SetAutorunEnabled(const TAutorunInfo& entry, bool enabled)
 {
     switch (KindOf(entry.From)) {

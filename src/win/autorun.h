@@ -3,6 +3,8 @@
 // Run keys, the root task folder and the services, and the switch that turns one on or off where
 // Windows keeps its state. No window code: a console program can use it as well.
 
+#include <future>
+
 #include "core/autorun_info.h"
 
 namespace vornetta {
@@ -10,6 +12,9 @@ namespace vornetta {
 // Empties the list, then appends the entries of the startup folders, the Run keys, the scheduled
 // tasks and the services, in this order. A source that fails contributes what it could read.
 void ReadAutorun(TAutorunList& list);
+
+// The same read on a thread of its own, for a caller that has other work meanwhile.
+std::future<TAutorunList> ReadAutorunAhead();
 
 // Switches the entry where its source read it: a Run value by its key path and value name, every
 // other kind by its Target. On Windows before 10, a startup file that cannot be moved to the
