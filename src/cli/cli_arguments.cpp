@@ -28,6 +28,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
         const bool listing = result.Action == Command::List;
         if (listing && arg == L"--all") {
             result.All = true;
+        } else if (listing && arg == L"--verify") {
+            result.Verify = true;
         } else if ((listing || result.Action == Command::Diff) && arg == L"--json") {
             result.Json = true;
         } else if ((listing || result.Action == Command::Save) && arg == L"--answer") {

@@ -13,6 +13,7 @@ struct Arguments {
     Command Action = Command::Help;
     bool All = false;           // list: every entry, with its state
     bool Json = false;          // list: a JSON array; diff: a JSON object
+    bool Verify = false;        // list: check the signature of each entry's file
     std::wstring AnswerFile;    // list, save: a saved service answer whose arrays extend the lists
     std::wstring SaveFile;      // save
     std::wstring From;          // enable, disable

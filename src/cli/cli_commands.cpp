@@ -15,6 +15,7 @@
 #include "core/text_lines.h"
 #include "version.h"
 #include "win/autorun.h"
+#include "win/entry_facts.h"
 #include "win/file_version.h"
 #include "win/files.h"
 #include "win/name_list_resource.h"
@@ -29,7 +30,7 @@ constexpr wchar_t kProgram[] = L"vornetta-cli";
 constexpr wchar_t kUsage[] =
     L"Lists, saves and switches the programs that start with Windows.\r\n"
     L"\r\n"
-    L"usage: vornetta-cli list [--all] [--json] [--answer FILE]\r\n"
+    L"usage: vornetta-cli list [--all] [--json] [--verify] [--answer FILE]\r\n"
     L"       vornetta-cli save FILE [--answer FILE]\r\n"
     L"       vornetta-cli enable  FROM TARGET\r\n"
     L"       vornetta-cli disable FROM TARGET\r\n"
@@ -39,7 +40,10 @@ constexpr wchar_t kUsage[] =
     L"list      the entries the Vornetta window shows at start: switched on and not whitelisted,\r\n"
     L"          one per line as kind, name and target separated by tabs\r\n"
     L"  --all     every entry, switched off and whitelisted ones too, with \"on\" or \"off\"\r\n"
-    L"  --json    a JSON array of objects instead of lines\r\n"
+    L"  --json    a JSON array of objects instead of lines, each with the entry's command, the file\r\n"
+    L"            it starts, that file's publisher and description, and whether the file exists\r\n"
+    L"  --verify  check the signature of each entry's file: two more fields, \"signed\",\r\n"
+    L"            \"unsigned\" or \"invalid\" (empty without a file) and the signer's name\r\n"
     L"  --answer  first add the name lists of a service answer saved in FILE\r\n"
     L"save      write the whole list to FILE as the window's \"save list\" does\r\n"
     L"enable    switch the entry with kind code FROM (FILE, SCHE, SERV, HKLM, HKCU) and TARGET\r\n"
@@ -89,6 +93,19 @@ bool LoadLists(const Arguments& args, Lists& lists, ConsoleStream& err)
     return true;
 }
 
+// The facts after the entry's own fields; the signature only when it was checked.
+void AddEntryFacts(nlohmann::ordered_json& object, const EntryFacts& facts, bool verified)
+{
+    object["Command"] = EncodeUtf8(facts.Command);
+    object["File"] = EncodeUtf8(facts.File);
+    object["Publisher"] = EncodeUtf8(facts.Facts.Publisher);
+    object["Description"] = EncodeUtf8(facts.Facts.Description);
+    object["FileExists"] = facts.Facts.Exists;
+    if (!verified) return;
+    object["Signature"] = SignatureStateName(facts.Facts.Signature.State);
+    object["Signer"] = EncodeUtf8(facts.Facts.Signature.Signer);
+}
+
 int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 {
     Lists lists;
@@ -98,15 +115,25 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     std::wstring lines;
+    // Plain lines need no facts: without --verify, list reads no more than the window does.
+    const bool withFacts = args.Json || args.Verify;
+    FileFactsCache files;
     for (const auto& entry : catalogue) {
         if (!args.All && !IsAutorunRowAdded(*entry, lists.View(), false)) continue;
         const std::wstring name = AutorunShownName(*entry, GetProductName);
+        const EntryFacts facts = withFacts ? ReadEntryFacts(*entry, args.Verify, files) : EntryFacts{};
         if (args.Json) {
-            array.push_back(AutorunEntryJson(*entry, name));
+            auto object = AutorunEntryJson(*entry, name);
+            AddEntryFacts(object, facts, args.Verify);
+            array.push_back(std::move(object));
             continue;
         }
         lines.append(entry->From).append(1, L'\t').append(name).append(1, L'\t').append(entry->Target);
         if (args.All) lines.append(entry->Enabled ? L"\ton" : L"\toff");
+        if (args.Verify) {
+            lines.append(1, L'\t').append(DecodeUtf8(std::string(SignatureStateName(facts.Facts.Signature.State))));
+            lines.append(1, L'\t').append(facts.Facts.Signature.Signer);
+        }
         lines.append(L"\r\n");
     }
     if (args.Json) lines = DecodeUtf8(array.dump(2) + "\n");

@@ -76,4 +76,26 @@ std::wstring GetCommandTarget(std::wstring_view text)
     return GetCommandTarget(text, FolderPlaceholders());
 }
 
+std::wstring GetServiceImageTarget(std::wstring_view imagePath, const FolderPlaceholderTable& placeholders)
+{
+    std::wstring path = GetCommandTarget(imagePath, placeholders);
+    const auto windows = std::find_if(placeholders.begin(), placeholders.end(),
+                                      [](const auto& row) { return row.Placeholder == L"%SystemRoot%"; });
+    if (windows == placeholders.end() || windows->Folder.empty()) return path;
+
+    constexpr std::wstring_view systemRoot = L"\\SystemRoot\\";
+    if (StartsWithIgnoringAsciiCase(path, systemRoot))
+        return windows->Folder + path.substr(systemRoot.size() - 1);
+    // Relative to the Windows folder, as the service manager and the kernel read it; a leading
+    // variable or a drive makes the path no relative one.
+    const bool relative = !path.empty() && path.front() != L'\\' && path.front() != L'%' &&
+                          path.find(L':') == std::wstring::npos && path.find(L'\\') != std::wstring::npos;
+    return relative ? windows->Folder + L'\\' + path : path;
+}
+
+std::wstring GetServiceImageTarget(std::wstring_view imagePath)
+{
+    return GetServiceImageTarget(imagePath, FolderPlaceholders());
+}
+
 }  // namespace vornetta

@@ -22,4 +22,11 @@ CommandLine SplitCommandLine(std::wstring_view command);
 std::wstring GetCommandTarget(std::wstring_view text, const FolderPlaceholderTable& placeholders);
 std::wstring GetCommandTarget(std::wstring_view text);
 
+// The program file of a service's image path as the service manager finds it: the program as
+// GetCommandTarget gives it, with "\SystemRoot\" and a relative path that names a folder
+// ("system32\svc.exe") taken under the Windows folder ("%SystemRoot%" of the table). A bare file
+// name stays as it is: it is searched for like any program.
+std::wstring GetServiceImageTarget(std::wstring_view imagePath, const FolderPlaceholderTable& placeholders);
+std::wstring GetServiceImageTarget(std::wstring_view imagePath);
+
 }  // namespace vornetta

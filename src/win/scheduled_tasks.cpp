@@ -29,6 +29,60 @@ HRESULT GetFolder(ITaskService* service, std::wstring_view path, ComPtr<ITaskFol
     return result;
 }
 
+// A task of the root folder by its path; empty when there is none.
+ComPtr<IRegisteredTask> OpenRootTask(ITaskService* service, std::wstring_view taskPath)
+{
+    ComPtr<ITaskFolder> folder;
+    if (FAILED(GetFolder(service, kRootFolder, folder))) return {};
+    const auto path = MakeBstr(taskPath);
+    if (!path) return {};
+    IRegisteredTask* rawTask = nullptr;
+    const HRESULT result = folder.get()->GetTask(path.get(), &rawTask);
+    ComPtr<IRegisteredTask> task(rawTask);
+    if (FAILED(result)) task.reset();
+    return task;
+}
+
+std::wstring TakeBstr(BSTR raw)
+{
+    const UniqueBstr text(raw);
+    return text ? std::wstring(text.get(), SysStringLen(text.get())) : std::wstring();
+}
+
+std::optional<TaskExecAction> FirstExecAction(IRegisteredTask* task)
+{
+    ITaskDefinition* rawDefinition = nullptr;
+    HRESULT result = task->get_Definition(&rawDefinition);
+    const ComPtr<ITaskDefinition> definition(rawDefinition);
+    if (FAILED(result) || !definition) return std::nullopt;
+    IActionCollection* rawActions = nullptr;
+    result = definition.get()->get_Actions(&rawActions);
+    const ComPtr<IActionCollection> actions(rawActions);
+    if (FAILED(result) || !actions) return std::nullopt;
+    LONG count = 0;
+    if (FAILED(actions.get()->get_Count(&count))) return std::nullopt;
+    for (LONG index = 1; index <= count; ++index) {
+        IAction* rawAction = nullptr;
+        result = actions.get()->get_Item(index, &rawAction);
+        const ComPtr<IAction> action(rawAction);
+        if (FAILED(result) || !action) return std::nullopt;
+        TASK_ACTION_TYPE type{};
+        if (FAILED(action.get()->get_Type(&type)) || type != TASK_ACTION_EXEC) continue;
+        IExecAction* rawExec = nullptr;
+        result = action.get()->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(&rawExec));
+        const ComPtr<IExecAction> exec(rawExec);
+        if (FAILED(result) || !exec) return std::nullopt;
+        BSTR raw = nullptr;
+        TaskExecAction found;
+        if (FAILED(exec.get()->get_Path(&raw))) return std::nullopt;
+        found.Path = TakeBstr(raw);
+        raw = nullptr;
+        if (SUCCEEDED(exec.get()->get_Arguments(&raw))) found.Arguments = TakeBstr(raw);
+        return found;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void ReadScheduledTasks(TAutorunList& list)
@@ -82,20 +136,22 @@ HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folderPath, TAut
     return S_OK;
 }
 
+std::optional<TaskExecAction> ReadTaskExecAction(std::wstring_view taskPath)
+{
+    const TaskServiceSession session;
+    auto* service = session.Service();
+    if (!service) return std::nullopt;
+    const auto task = OpenRootTask(service, taskPath);
+    return task ? FirstExecAction(task.get()) : std::nullopt;
+}
+
 void SetTaskEnabled(std::wstring_view taskPath, bool enabled)
 {
     const TaskServiceSession session;
     auto* service = session.Service();
     if (!service) return;
-    ComPtr<ITaskFolder> folder;
-    if (FAILED(GetFolder(service, kRootFolder, folder))) return;
-    const auto path = MakeBstr(taskPath);
-    if (!path) return;
-    IRegisteredTask* rawTask = nullptr;
-    const HRESULT result = folder.get()->GetTask(path.get(), &rawTask);
-    const ComPtr<IRegisteredTask> task(rawTask);
     // Whether the write took is not asked: the next load shows the task's state.
-    if (SUCCEEDED(result) && task) task.get()->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
+    if (const auto task = OpenRootTask(service, taskPath)) task.get()->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 }  // namespace vornetta

@@ -2,6 +2,8 @@
 // The scheduled-task source: one entry per task of the scheduler's root folder, with the task's
 // own enabled flag; and the switch of that flag.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/autorun_info.h"
@@ -15,6 +17,16 @@ void ReadScheduledTasks(TAutorunList& list);
 // Appends the tasks of one folder (not hidden, not in subfolders) in the scheduler's order;
 // stops at the first failing call and answers its result.
 [[nodiscard]] HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folder, TAutorunList& list);
+
+// The program a task runs: its first exec action as the task holds it.
+struct TaskExecAction {
+    std::wstring Path;  // as written, environment variables unexpanded
+    std::wstring Arguments;
+};
+
+// The first exec action of a task of the root folder; none when the task is gone, holds no exec
+// action, or its definition cannot be read.
+std::optional<TaskExecAction> ReadTaskExecAction(std::wstring_view taskPath);
 
 // Sets the enabled flag of a task of the root folder; a task that is gone, or any other failure,
 // changes nothing.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "win/child_process.h"
 #include "win/folders.h"
 #include "win/startup_folders.h"
+#include "win/signed_fixtures.h"
 #include "win/test_program_folder.h"
 
 namespace vornetta {
@@ -249,31 +251,48 @@ TEST_F(CliTest, ListShowsWhatTheFirstLoadShowsAndAllAddsTheRestWithStates)
               }));
 }
 
-TEST_F(CliTest, JsonCarriesTheSixFieldsAndTheShownName)
+TEST_F(CliTest, JsonCarriesTheSixFieldsTheShownNameAndTheFileFacts)
 {
     SeedCatalogue();
     const CliRun run = RunCli(L"list --all --json");
     ASSERT_EQ(run.ExitCode, 0u) << run.Err;
-    const auto parsed = nlohmann::json::parse(run.Out, nullptr, false);
+    const auto parsed = nlohmann::ordered_json::parse(run.Out, nullptr, false);
     ASSERT_TRUE(parsed.is_array()) << run.Out.substr(0, 200);
-    std::vector<nlohmann::json> mine;
+    std::vector<nlohmann::ordered_json> mine;
     for (const auto& object : parsed)
         if (object.at("Target").get<std::string>().find(tag_) != std::string::npos) mine.push_back(object);
     ASSERT_EQ(mine.size(), 6u);
+    // The entry's own fields first, in their order, then what its file says; nothing was verified.
+    const std::vector<std::string> keys{"FileName", "Caption",   "RawData",     "Target",     "From", "Enabled",
+                                        "Name",     "Command",   "File",        "Publisher",  "Description",
+                                        "FileExists"};
     for (const auto& object : mine) {
-        EXPECT_EQ(object.size(), 7u);
-        for (const char* key : {"FileName", "Caption", "RawData", "Target", "From", "Name"})
+        std::vector<std::string> names;
+        for (const auto& member : object.items()) names.push_back(member.key());
+        EXPECT_EQ(names, keys);
+        for (const char* key : {"FileName", "Caption", "RawData", "Target", "From", "Name", "Command", "File",
+                                "Publisher", "Description"})
             EXPECT_TRUE(object.at(key).is_string()) << key;
         EXPECT_TRUE(object.at("Enabled").is_boolean());
+        EXPECT_TRUE(object.at("FileExists").is_boolean());
     }
     const std::string display = Utf8(L"보안 \"따옴표\" " + wtag_);
-    EXPECT_EQ(mine[4], (nlohmann::json{{"FileName", "C:\\Vornetta\\svc.exe"},
-                                       {"Caption", display},
-                                       {"RawData", "C:\\Vornetta\\svc.exe"},
-                                       {"Target", tag_ + "Auto"},
-                                       {"From", "SERV"},
-                                       {"Enabled", true},
-                                       {"Name", display}}));
+    EXPECT_EQ(mine[4], (nlohmann::ordered_json{{"FileName", "C:\\Vornetta\\svc.exe"},
+                                               {"Caption", display},
+                                               {"RawData", "C:\\Vornetta\\svc.exe"},
+                                               {"Target", tag_ + "Auto"},
+                                               {"From", "SERV"},
+                                               {"Enabled", true},
+                                               {"Name", display},
+                                               {"Command", "C:\\Vornetta\\svc.exe"},
+                                               {"File", "C:\\Vornetta\\svc.exe"},
+                                               {"Publisher", ""},
+                                               {"Description", ""},
+                                               {"FileExists", false}}));
+    // A program that is there, with its maker from its version resource.
+    EXPECT_EQ(mine[1].at("Command"), mine[1].at("RawData"));
+    EXPECT_EQ(mine[1].at("Publisher"), "Tessarin");
+    EXPECT_EQ(mine[1].at("FileExists"), true);
     // The quotes are escaped and the Korean letters go out as UTF-8, not as \u escapes.
     EXPECT_NE(run.Out.find("\"Caption\": \"" + Utf8(L"보안 \\\"따옴표\\\" ") + tag_ + "\""), std::string::npos);
     const std::wstring korean = TestProgramFolder() + L"\\version_korean.exe";
@@ -285,7 +304,7 @@ TEST_F(CliTest, JsonCarriesTheSixFieldsAndTheShownName)
 
     // Without --all the array holds only what the list shows.
     const CliRun shown = RunCli(L"list --json");
-    const auto shownParsed = nlohmann::json::parse(shown.Out, nullptr, false);
+    const auto shownParsed = nlohmann::ordered_json::parse(shown.Out, nullptr, false);
     ASSERT_TRUE(shownParsed.is_array());
     std::vector<std::string> targets;
     for (const auto& object : shownParsed) {
@@ -293,6 +312,71 @@ TEST_F(CliTest, JsonCarriesTheSixFieldsAndTheShownName)
         if (target.find(tag_) != std::string::npos) targets.push_back(object.at("From").get<std::string>());
     }
     EXPECT_EQ(targets, (std::vector<std::string>{"FILE", "HKCU", "SERV"}));
+}
+
+TEST_F(CliTest, VerifyAddsEachFilesSignatureAndSigner)
+{
+    TrustTestRoot();
+    struct Case {
+        std::wstring suffix, command;
+        std::string name, signature, signer;
+        bool exists;
+    };
+    const std::string signer = Utf8(kTestSigner);
+    const std::wstring missing = L"C:\\Vornetta\\gone\\" + wtag_ + L".exe";
+    const Case cases[] = {
+        {L"ASigned", L"\"" + SignedProgram() + L"\" /tray", "Fixture", "signed", signer, true},
+        {L"BAltered", AlteredProgram(), "Fixture", "invalid", "", true},
+        {L"CUnsigned", UnsignedProgram(), "Fixture", "unsigned", "", true},
+        {L"DMissing", missing + L" -x", tag_ + "DMissing", "", "", false},
+    };
+    for (const auto& c : cases) AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + c.suffix, c.command);
+
+    const CliRun json = RunCli(L"list --all --json --verify");
+    ASSERT_EQ(json.ExitCode, 0u) << json.Err;
+    const auto parsed = nlohmann::ordered_json::parse(json.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array()) << json.Out.substr(0, 200);
+    std::vector<nlohmann::ordered_json> mine;
+    for (const auto& object : parsed)
+        if (object.at("Target").get<std::string>().find(tag_) != std::string::npos) mine.push_back(object);
+    ASSERT_EQ(mine.size(), std::size(cases));
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        const auto& object = mine[i];
+        SCOPED_TRACE(object.dump());
+        EXPECT_EQ(object.at("Command"), Utf8(cases[i].command));
+        EXPECT_EQ(object.at("FileExists"), cases[i].exists);
+        EXPECT_EQ(object.at("Publisher"), cases[i].exists ? "Tessarin Fixtures" : "");
+        EXPECT_EQ(object.at("Description"), cases[i].exists ? "Startup fixture" : "");
+        EXPECT_EQ(object.at("Signature"), cases[i].signature);
+        EXPECT_EQ(object.at("Signer"), cases[i].signer);
+        // The two new fields come last.
+        EXPECT_EQ(std::prev(object.end(), 2).key(), "Signature");
+        EXPECT_EQ(std::prev(object.end(), 1).key(), "Signer");
+    }
+    EXPECT_EQ(mine[3].at("File"), Utf8(missing));
+
+    // The same in two more columns after the state; without --all too.
+    for (const std::wstring& arguments : {std::wstring(L"list --all --verify"), std::wstring(L"list --verify")}) {
+        SCOPED_TRACE(Utf8(arguments));
+        const CliRun text = RunCli(arguments);
+        ASSERT_EQ(text.ExitCode, 0u) << text.Err;
+        std::vector<std::string> expected;
+        for (const auto& c : cases) {
+            expected.push_back("HKCU\t" + c.name + "\t" + kHkcuRun + tag_ + Utf8(c.suffix) +
+                               (arguments.find(L"--all") != std::wstring::npos ? "\ton" : "") + "\t" + c.signature +
+                               "\t" + c.signer);
+        }
+        EXPECT_EQ(TaggedLines(text.Out, tag_), expected);
+    }
+
+    // Without --verify no file is checked.
+    const CliRun plain = RunCli(L"list --all --json");
+    const auto unverified = nlohmann::ordered_json::parse(plain.Out, nullptr, false);
+    ASSERT_TRUE(unverified.is_array());
+    for (const auto& object : unverified) {
+        EXPECT_FALSE(object.contains("Signature")) << object.dump();
+        EXPECT_FALSE(object.contains("Signer"));
+    }
 }
 
 TEST_F(CliTest, AnswerFileHidesMoreAndABadOneIsAUsageError)
@@ -468,7 +552,8 @@ TEST_F(CliTest, DiffPrintsWhatWasAddedRemovedAndChangedAndEndsWithThreeOnlyWhenS
                                                 {"Name", tag_ + "Added"}}));
     ASSERT_EQ(mine("removed").size(), 1u);
     EXPECT_EQ(mine("removed")[0].at("Target"), Utf8(file));
-    EXPECT_EQ(mine("removed")[0].size(), 7u);
+    // As the baseline holds it: what list --all --json wrote, the file's facts included.
+    EXPECT_EQ(mine("removed")[0].size(), 12u);
     EXPECT_EQ(mine("changed"), (std::vector<nlohmann::json>{{{"From", "SERV"},
                                                              {"Target", tag_ + "Svc"},
                                                              {"Name", "Svc " + tag_},
@@ -559,6 +644,7 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
         {L"frobnicate", "unknown command 'frobnicate'"},
         {L"list --bogus", "unknown option '--bogus'"},
         {L"save --json " + wtag_, "unknown option '--json'"},
+        {L"diff --verify " + wtag_, "unknown option '--verify' for diff"},
         {L"save", "save needs a file"},
         {L"list --answer", "--answer needs a file"},
         {L"list extra", "unexpected argument 'extra'"},
@@ -583,7 +669,7 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
 
     const CliRun help = RunCli(L"--help");
     EXPECT_EQ(help.ExitCode, 0u);
-    EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--answer FILE]"), std::string::npos);
+    EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--verify] [--answer FILE]"), std::string::npos);
     EXPECT_NE(help.Out.find("vornetta-cli diff BASELINE.json [--json]"), std::string::npos);
     const CliRun version = RunCli(L"--version");
     EXPECT_EQ(version.ExitCode, 0u);

@@ -115,6 +115,43 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{L"", L""},
         TargetCase{L"    ", L""}));
 
+class GetServiceImageTargetTest : public testing::TestWithParam<TargetCase> {};
+
+TEST_P(GetServiceImageTargetTest, GivesTheFileTheServiceManagerStarts)
+{
+    EXPECT_EQ(GetServiceImageTarget(GetParam().text, X64Table()), GetParam().target);
+}
+
+// Image paths as Windows and installers write them.
+INSTANTIATE_TEST_SUITE_P(
+    Examples, GetServiceImageTargetTest,
+    testing::Values(
+        TargetCase{L"C:\\Windows\\system32\\svchost.exe -k netsvcs -p", L"C:\\Windows\\system32\\svchost.exe"},
+        TargetCase{L"\"C:\\Program Files\\App\\svc.exe\" /service", L"C:\\Program Files\\App\\svc.exe"},
+        TargetCase{L"C:\\Program Files\\App\\svc.exe /service", L"C:\\Program Files\\App\\svc.exe"},
+        TargetCase{L"\\SystemRoot\\System32\\svc.exe", L"C:\\Windows\\System32\\svc.exe"},
+        TargetCase{L"\\systemroot\\system32\\drivers\\x.sys", L"C:\\Windows\\system32\\drivers\\x.sys"},
+        TargetCase{L"system32\\svc.exe -s", L"C:\\Windows\\system32\\svc.exe"},
+        TargetCase{L"System32\\DRIVERS\\x.sys", L"C:\\Windows\\System32\\DRIVERS\\x.sys"},
+        TargetCase{L"\\??\\C:\\Tools\\svc.exe", L"C:\\Tools\\svc.exe"},
+        TargetCase{L"%SystemRoot%\\system32\\svc.exe -k x", L"C:\\Windows\\system32\\svc.exe"},
+        TargetCase{L"%windir%\\svc.exe", L"C:\\Windows\\svc.exe"},
+        // Left for the search and the environment: a bare name, another variable, a rooted path.
+        TargetCase{L"svchost.exe -k x", L"svchost.exe"},
+        TargetCase{L"%SystemDrive%\\svc.exe", L"%SystemDrive%\\svc.exe"},
+        TargetCase{L"\\Tools\\svc.exe", L"\\Tools\\svc.exe"},
+        TargetCase{L"\\SystemRootX\\svc.exe", L"\\SystemRootX\\svc.exe"},
+        TargetCase{L"", L""}));
+
+TEST(GetServiceImageTargetTest, WithoutAWindowsFolderThePathStaysAsGiven)
+{
+    const auto table = MakeFolderPlaceholders(kProcessorArchitectureAmd64, [](int csidl) {
+        return csidl == kCsidlWindows ? std::wstring() : Wow64Folder(csidl);
+    });
+    EXPECT_EQ(GetServiceImageTarget(L"\\SystemRoot\\svc.exe", table), L"\\SystemRoot\\svc.exe");
+    EXPECT_EQ(GetServiceImageTarget(L"system32\\svc.exe", table), L"system32\\svc.exe");
+}
+
 TEST(FolderPlaceholdersTest, X64TableHoldsNineRowsInOrderWithNativeFolders)
 {
     const std::pair<std::wstring_view, std::wstring_view> expected[] = {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace vornetta::test {
 namespace {
@@ -58,6 +60,115 @@ BSTR NewBstr(const std::wstring& text)
     return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
+// An action of a task's definition; only an exec action answers for IExecAction.
+class FakeTaskAction : public FakeObject<IExecAction, IID_IExecAction> {
+public:
+    FakeTaskAction(FakeScheduler& scheduler, FakeAction action) : FakeObject(scheduler), action_(std::move(action)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (object && (iid == IID_IAction || (iid == IID_IExecAction && action_.Type == TASK_ACTION_EXEC))) {
+            *object = this;
+            AddRef();
+            return S_OK;
+        }
+        if (object && iid == IID_IExecAction) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        return FakeObject::QueryInterface(iid, object);
+    }
+    HRESULT STDMETHODCALLTYPE get_Type(TASK_ACTION_TYPE* type) override
+    {
+        *type = action_.Type;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Path(BSTR* path) override
+    {
+        *path = NewBstr(action_.Path);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Arguments(BSTR* arguments) override
+    {
+        *arguments = NewBstr(action_.Arguments);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Id(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Id(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Path(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Arguments(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_WorkingDirectory(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_WorkingDirectory(BSTR) override { return E_NOTIMPL; }
+
+private:
+    FakeAction action_;
+};
+
+class FakeActionCollection : public FakeObject<IActionCollection, IID_IActionCollection> {
+public:
+    FakeActionCollection(FakeScheduler& scheduler, std::vector<FakeAction> actions)
+        : FakeObject(scheduler), actions_(std::move(actions))
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override
+    {
+        *count = static_cast<LONG>(actions_.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Item(LONG index, IAction** action) override
+    {
+        *action = nullptr;
+        if (index < 1 || index > static_cast<LONG>(actions_.size())) return E_INVALIDARG;
+        *action = new FakeTaskAction(scheduler_, actions_[static_cast<std::size_t>(index - 1)]);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_XmlText(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_XmlText(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Create(TASK_ACTION_TYPE, IAction**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Remove(VARIANT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Context(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Context(BSTR) override { return E_NOTIMPL; }
+
+private:
+    std::vector<FakeAction> actions_;
+};
+
+class FakeTaskDefinition : public FakeObject<ITaskDefinition, IID_ITaskDefinition> {
+public:
+    FakeTaskDefinition(FakeScheduler& scheduler, std::vector<FakeAction> actions)
+        : FakeObject(scheduler), actions_(std::move(actions))
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Actions(IActionCollection** actions) override
+    {
+        *actions = new FakeActionCollection(scheduler_, actions_);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_RegistrationInfo(IRegistrationInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_RegistrationInfo(IRegistrationInfo*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Triggers(ITriggerCollection**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Triggers(ITriggerCollection*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Settings(ITaskSettings**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Settings(ITaskSettings*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Data(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Data(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Principal(IPrincipal**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Principal(IPrincipal*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Actions(IActionCollection*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_XmlText(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_XmlText(BSTR) override { return E_NOTIMPL; }
+
+private:
+    std::vector<FakeAction> actions_;
+};
+
 class FakeRegisteredTask : public FakeObject<IRegisteredTask, IID_IRegisteredTask> {
 public:
     FakeRegisteredTask(FakeScheduler& scheduler, std::size_t index) : FakeObject(scheduler), index_(index) {}
@@ -88,7 +199,11 @@ public:
     HRESULT STDMETHODCALLTYPE get_LastTaskResult(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_NumberOfMissedRuns(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_NextRunTime(DATE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition** definition) override
+    {
+        *definition = new FakeTaskDefinition(scheduler_, Task().Actions);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_Xml(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetSecurityDescriptor(LONG, BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetSecurityDescriptor(BSTR, LONG) override { return E_NOTIMPL; }

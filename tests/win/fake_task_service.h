@@ -9,10 +9,17 @@
 
 namespace vornetta::test {
 
+struct FakeAction {
+    TASK_ACTION_TYPE Type = TASK_ACTION_EXEC;
+    std::wstring Path{};  // exec actions only
+    std::wstring Arguments{};
+};
+
 struct FakeTask {
     std::wstring Name;
     VARIANT_BOOL Enabled = VARIANT_TRUE;
     bool Hidden = false;
+    std::vector<FakeAction> Actions{};  // the definition's actions, in order
 };
 
 struct FakeScheduler {
