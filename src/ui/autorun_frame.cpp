@@ -5,6 +5,7 @@
 #include "core/saved_list.h"
 
 #include "core/builtin_pictures.h"
+#include "core/error_report.h"
 #include "core/translation.h"
 #include "service_config.h"
 #include "ui/form.h"
@@ -14,9 +15,13 @@
 #include "win/file_version.h"
 #include "win/files.h"
 #include "win/shell_open.h"
+#include "win/win32_error.h"
 
 namespace vornetta {
 namespace {
+
+// Posted to the frame when entry facts are ready to be taken.
+constexpr UINT kFactsMessage = WM_APP + 1;
 
 std::wstring JoinLines(std::initializer_list<std::wstring> parts)
 {
@@ -68,7 +73,9 @@ private:
     bool updating_ = false;
 };
 
-TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent) : TPanel(owner, L"FrmAutorun", parent)
+TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
+    : TPanel(owner, L"FrmAutorun", parent),
+      FFactsLookup([this] { PostMessageW(HandleAllocated(), kFactsMessage, 0, 0); })
 {
     SetAlign(TAlign::alClient);
 
@@ -83,6 +90,19 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent) : TPanel(owner,
     Menu = &Create<TPopupMenu>(*this, L"Menu");
     BtnSave = &Menu->Items().Add(L"BtnSave", L"\uBAA9\uB85D \uC800\uC7A5");  // 목록 저장
     BtnSave->OnClick = [this] { BtnSaveClick(); };
+    Menu->Items().Add(L"N1", L"-");
+    BtnFileLocation = &Menu->Items().Add(L"BtnFileLocation", L"\uD30C\uC77C \uC704\uCE58 \uC5F4\uAE30");  // 파일 위치 열기
+    BtnFileLocation->OnClick = [this] { BtnFileLocationClick(); };
+    BtnRegistry = &Menu->Items().Add(  // 레지스트리 편집기에서 열기
+        L"BtnRegistry", L"\uB808\uC9C0\uC2A4\uD2B8\uB9AC \uD3B8\uC9D1\uAE30\uC5D0\uC11C \uC5F4\uAE30");
+    BtnRegistry->OnClick = [this] { BtnRegistryClick(); };
+    BtnServices = &Menu->Items().Add(L"BtnServices", L"\uC11C\uBE44\uC2A4 \uC5F4\uAE30");  // 서비스 열기
+    BtnServices->OnClick = [this] { BtnConsoleClick(); };
+    BtnTasks = &Menu->Items().Add(L"BtnTasks", L"\uC791\uC5C5 \uC2A4\uCF00\uC904\uB7EC \uC5F4\uAE30");  // 작업 스케줄러 열기
+    BtnTasks->OnClick = [this] { BtnConsoleClick(); };
+    BtnCopy = &Menu->Items().Add(L"BtnCopy", L"\uBCF5\uC0AC");  // 복사
+    BtnCopy->OnClick = [this] { BtnCopyClick(); };
+    Menu->OnPopup = [this] { MenuPopup(); };
 
     // Windows are made in Tab order: the list, the box, the button.
     ListAutorun = &Create<TListView<TAutorunItem>>(*this, L"ListAutorun", this);
@@ -123,6 +143,10 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent) : TPanel(owner,
         return column == 1 || bold ? RowFont(column == 1, bold) : nullptr;
     };
     ListAutorun->OnGetHint = [this](const TAutorunItem& item, int) { return RowHint(item); };
+    ListAutorun->OnGetWarning = [this](const TAutorunItem& item) {
+        const EntryFacts* facts = KnownFacts(item);
+        return facts && !facts->File.empty() && !facts->Facts.Exists;
+    };
     ListAutorun->OnMeasureItem = [this] { return ListAutorun->Scale(24); };
     ListAutorun->OnClick = [this] { ListAutorunClick(); };
     ListAutorun->OnDblClick = [this] { ListAutorunDblClick(); };
@@ -175,9 +199,50 @@ std::wstring TFrmAutorun::NewSinceHint(const TAutorunItem& item) const
     return text;
 }
 
+const EntryFacts* TFrmAutorun::KnownFacts(const TAutorunItem& item) const
+{
+    const auto found = FEntryFacts.find(AutorunIdentity(item.From, item.Target));
+    return found == FEntryFacts.end() ? nullptr : &found->second;
+}
+
+std::wstring TFrmAutorun::FactsHint(const TAutorunItem& item) const
+{
+    const EntryFacts* facts = KnownFacts(item);
+    if (!facts) return {};
+    std::wstring signature;
+    if (!facts->File.empty() && !facts->Facts.Exists) {
+        signature = Translate(L"\uD30C\uC77C\uC744 \uCC3E\uC744 \uC218 \uC5C6\uC74C");  // 파일을 찾을 수 없음
+    } else if (facts->Facts.Signature.State == SignatureState::Signed) {
+        signature = Translate(L"\uC11C\uBA85\uC790: %1");  // 서명자: %1
+        const auto at = signature.find(L"%1");
+        if (at != std::wstring::npos) signature.replace(at, 2, facts->Facts.Signature.Signer);
+    } else if (facts->Facts.Signature.State == SignatureState::Unsigned) {
+        signature = Translate(L"\uC11C\uBA85\uB418\uC9C0 \uC54A\uC74C");  // 서명되지 않음
+    } else if (facts->Facts.Signature.State == SignatureState::Invalid) {
+        signature = Translate(L"\uC11C\uBA85\uC774 \uC720\uD6A8\uD558\uC9C0 \uC54A\uC74C");  // 서명이 유효하지 않음
+    }
+    return JoinLines({facts->Command, facts->File == facts->Command ? std::wstring() : facts->File,
+                      facts->Facts.Publisher, signature});
+}
+
 std::wstring TFrmAutorun::RowHint(const TAutorunItem& item) const
 {
-    return JoinLines({NewSinceHint(item)});
+    return JoinLines({FactsHint(item), NewSinceHint(item)});
+}
+
+LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kFactsMessage) return TPanel::WndProc(message, wParam, lParam);
+    TakeFacts();
+    return 0;
+}
+
+void TFrmAutorun::TakeFacts()
+{
+    auto ready = FFactsLookup.Take();
+    if (ready.empty()) return;
+    for (auto& [identity, facts] : ready) FEntryFacts.insert_or_assign(std::move(identity), std::move(facts));
+    ListAutorun->Repaint();
 }
 
 void TFrmAutorun::ClearRows()
@@ -247,6 +312,15 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
                          [this](const TAutorunInfo& entry) { return DescribeEntry(entry); });
     }
     if (FSeenFile) FSeenFile->Record(FListAutoObj);
+    // The facts of the rows, top row first, come in after the list shows.
+    std::vector<TAutorunInfo> listed;
+    listed.reserve(ListAutorun->RowCount());
+    for (int row = 0; row < ListAutorun->RowCount(); ++row) {
+        const auto* item = ListAutorun->RowRecord(row);
+        if (const auto* entry = item ? FindAutorunEntry(FListAutoObj, item->From, item->Target) : nullptr)
+            listed.push_back(*entry);
+    }
+    FFactsLookup.Look(std::move(listed));
     // The keyboard starts on the first row.
     if (ListAutorun->FocusedRow() < 0 && ListAutorun->RowCount() > 0) ListAutorun->FocusRow(0);
     ListAutorun->Repaint();
@@ -329,6 +403,64 @@ void TFrmAutorun::BtnSaveClick()
     dialog.OverwritePrompt = true;
     if (!dialog.Execute(ListAutorun->Handle())) return;
     SaveList(dialog.FileName);
+}
+
+const TAutorunInfo* TFrmAutorun::FocusedEntry() const
+{
+    const int row = ListAutorun->FocusedRow();
+    const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
+    return item ? FindAutorunEntry(FListAutoObj, item->From, item->Target) : nullptr;
+}
+
+EntryFacts TFrmAutorun::FactsOf(const TAutorunInfo& entry)
+{
+    const auto found = FEntryFacts.find(AutorunIdentity(entry.From, entry.Target));
+    return found != FEntryFacts.end() ? found->second : FFactsLookup.Now(entry);
+}
+
+void TFrmAutorun::MenuPopup()
+{
+    const TAutorunInfo* entry = FocusedEntry();
+    const AutorunKind kind = entry ? KindOf(entry->From) : AutorunKind::File;
+    BtnFileLocation->Enabled = entry && FileLocationStart(FactsOf(*entry).File).has_value();
+    BtnRegistry->Enabled = entry && kind == AutorunKind::Registry;
+    BtnServices->Enabled = entry && kind == AutorunKind::Service;
+    BtnTasks->Enabled = entry && kind == AutorunKind::Task;
+    BtnCopy->Enabled = entry != nullptr;
+}
+
+void TFrmAutorun::Start(const std::optional<ProgramStart>& start)
+{
+    if (!start) return;
+    const bool started = StartTool ? StartTool(*start) : StartProgram(*start);
+    if (!started) ReportError(Win32Error(GetLastError()));
+}
+
+void TFrmAutorun::BtnFileLocationClick()
+{
+    if (const auto* entry = FocusedEntry()) Start(FileLocationStart(FactsOf(*entry).File));
+}
+
+void TFrmAutorun::BtnRegistryClick()
+{
+    const auto* entry = FocusedEntry();
+    if (entry && KindOf(entry->From) == AutorunKind::Registry) Start(RegistryEditorStart(*entry));
+}
+
+void TFrmAutorun::BtnConsoleClick()
+{
+    if (const auto* entry = FocusedEntry()) Start(ConsoleStart(KindOf(entry->From)));
+}
+
+void TFrmAutorun::BtnCopyClick()
+{
+    const auto* entry = FocusedEntry();
+    if (!entry) return;
+    const auto* item = ListAutorun->RowRecord(ListAutorun->FocusedRow());
+    const EntryFacts facts = FactsOf(*entry);
+    const std::wstring text = L"Source: " + entry->From + L"\r\nName: " + item->FileName + L"\r\nTarget: " +
+                              entry->Target + L"\r\nCommand: " + facts.Command + L"\r\nFile: " + facts.File + L"\r\n";
+    if (!SetClipboardText(ListAutorun->Handle(), text)) ReportError(Win32Error(GetLastError()));
 }
 
 }  // namespace vornetta

@@ -1,6 +1,7 @@
 #pragma once
 // The autorun list frame: the filtered catalogue as a two-column list, the switch button, the box
-// for the whole list, and the list's commands (switch, reload, web page, save).
+// for the whole list, and the list's commands (switch, reload, web page, save, the ways to an
+// entry's source). What each entry runs, its maker and signature come in after the rows.
 
 #include <array>
 #include <functional>
@@ -8,15 +9,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/autorun_rows.h"
 #include "core/name_list.h"
 #include "ui/check_box.h"
+#include "ui/facts_lookup.h"
 #include "ui/image_collection.h"
 #include "ui/list_view.h"
 #include "ui/menu.h"
 #include "ui/panel.h"
 #include "ui/styled_button.h"
+#include "win/entry_source.h"
 #include "win/icon_cache.h"
 #include "win/seen_file.h"
 
@@ -52,6 +56,8 @@ public:
     void RememberSeen(std::wstring path);
     // The row's tip: a line for each part that has something to say about the row; "" for none.
     std::wstring RowHint(const TAutorunItem& item) const;
+    // What is known so far of the row's entry; null until its facts have come in.
+    const EntryFacts* KnownFacts(const TAutorunItem& item) const;
 
     void ListAutorunClick();
     void BtnAutorunClick();
@@ -59,6 +65,11 @@ public:
     void ListAutorunKeyDown(WORD key, int shift);
     void ChkAllListClick();
     void BtnSaveClick();
+    void MenuPopup();
+    void BtnFileLocationClick();
+    void BtnRegistryClick();
+    void BtnConsoleClick();
+    void BtnCopyClick();
 
     TListView<TAutorunItem>* ListAutorun = nullptr;
     TPanel* PnlAutorun = nullptr;
@@ -68,14 +79,23 @@ public:
     TImageCollection* DataIcon = nullptr;
     TPopupMenu* Menu = nullptr;
     TMenuItem* BtnSave = nullptr;
+    TMenuItem* BtnFileLocation = nullptr;
+    TMenuItem* BtnRegistry = nullptr;
+    TMenuItem* BtnServices = nullptr;
+    TMenuItem* BtnTasks = nullptr;
+    TMenuItem* BtnCopy = nullptr;
 
     const TAutorunList& ListAutoObj() const { return FListAutoObj; }
 
     // Where the entry web page goes; ShellOpen unless a test looks at the address.
     std::function<void(std::wstring_view address)> OpenAddress;
+    // Where the ways to an entry's source start their program; StartProgram unless a test looks
+    // at what would start.
+    std::function<bool(const ProgramStart& start)> StartTool;
 
 protected:
     void ScaleChanged() override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     class Rows;
@@ -84,6 +104,13 @@ private:
     RowLook DescribeEntry(const TAutorunInfo& entry);
     bool IsNewRow(const TAutorunItem& item) const;
     std::wstring NewSinceHint(const TAutorunItem& item) const;
+    std::wstring FactsHint(const TAutorunItem& item) const;
+    // The entry of the focused row in the last load, or null.
+    const TAutorunInfo* FocusedEntry() const;
+    // Its facts as known, else worked out now without the signature.
+    EntryFacts FactsOf(const TAutorunInfo& entry);
+    void TakeFacts();
+    void Start(const std::optional<ProgramStart>& start);
     // The list's font, in Consolas and/or bold.
     HFONT RowFont(bool consolas, bool bold);
 
@@ -97,6 +124,8 @@ private:
     std::optional<SeenFile> FSeenFile;
     std::array<UniqueFont, 4> FRowFonts;  // made from FRowFontsFrom as they are needed
     HFONT FRowFontsFrom = nullptr;
+    std::unordered_map<std::wstring, EntryFacts> FEntryFacts;  // by AutorunIdentity
+    FactsLookup FFactsLookup;
 };
 
 }  // namespace vornetta

@@ -205,8 +205,17 @@ void TListViewBase::DrawRowImage(const NMLVCUSTOMDRAW& draw)
     if (!SendMessageW(window, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&icon)) ||
         !SendMessageW(window, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&row)))
         return;
-    ImageList_Draw(images_, image, draw.nmcd.hdc, icon.left, row.top + (row.bottom - row.top - height) / 2,
-                   ILD_TRANSPARENT);
+    const int top = row.top + (row.bottom - row.top - height) / 2;
+    ImageList_Draw(images_, image, draw.nmcd.hdc, icon.left, top, ILD_TRANSPARENT);
+    if (!RowWarning(record)) return;
+    const int size = std::max(height / 2, 8);
+    if (size != warningSize_) {
+        warning_.reset(static_cast<HICON>(LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, size, size, 0)));
+        warningSize_ = size;
+    }
+    if (warning_)
+        DrawIconEx(draw.nmcd.hdc, icon.left + width - size, top + height - size, warning_.get(), size, size, 0, nullptr,
+                   DI_NORMAL);
 }
 
 POINT TListViewBase::KeyboardMenuPoint() const

@@ -68,6 +68,7 @@ protected:
     virtual std::optional<COLORREF> RowTextColor(LPARAM record, int column) = 0;
     virtual HFONT RowFont(LPARAM record, int column) = 0;
     virtual std::wstring RowHint(LPARAM record, int column) = 0;
+    virtual bool RowWarning(LPARAM record) = 0;
     virtual void FreeRecord(LPARAM record) = 0;
 
     std::optional<LRESULT> Notify(const NMHDR& header) override;
@@ -87,6 +88,8 @@ private:
     // leaving it at the top of a row taller than the picture.
     UniqueImageList spacer_;
     UniqueImageList rowHeight_;
+    UniqueIcon warning_;  // the mark on a warned row's picture, half its size
+    int warningSize_ = 0;
     std::wstring textBuffer_;
     int updating_ = 0;
 };
@@ -109,6 +112,8 @@ public:
     std::function<HFONT(const Record&, int column)> OnDrawText;
     // The tip shown while the pointer rests on the cell's row; "" shows none.
     std::function<std::wstring(const Record&, int column)> OnGetHint;
+    // Whether the row's picture carries the system's warning mark in its lower right quarter.
+    std::function<bool(const Record&)> OnGetWarning;
     std::function<void(Record&)> OnFreeNode;
 
 protected:
@@ -132,6 +137,7 @@ protected:
     {
         return OnGetHint ? OnGetHint(*As(record), column) : std::wstring();
     }
+    bool RowWarning(LPARAM record) override { return OnGetWarning && OnGetWarning(*As(record)); }
     void FreeRecord(LPARAM record) override
     {
         if (!record) return;

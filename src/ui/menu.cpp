@@ -20,7 +20,7 @@ void AppendItems(HMENU menu, const TMenuItem& parent, std::vector<TMenuItem*>& b
             AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), caption.c_str());
         } else {
             byCommand.push_back(item);
-            AppendMenuW(menu, MF_STRING, byCommand.size(), caption.c_str());
+            AppendMenuW(menu, MF_STRING | (item->Enabled ? MF_ENABLED : MF_GRAYED), byCommand.size(), caption.c_str());
         }
     }
 }
@@ -42,6 +42,7 @@ TPopupMenu::TPopupMenu(TComponent* owner, std::wstring name)
 
 void TPopupMenu::Popup(HWND owner, POINT screen)
 {
+    if (OnPopup) OnPopup();
     const UniqueMenu menu(CreatePopupMenu());
     std::vector<TMenuItem*> byCommand;
     AppendItems(menu.get(), *root_, byCommand);

@@ -21,6 +21,8 @@ public:
     const std::vector<TMenuItem*>& Items() const { return items_; }
 
     std::function<void()> OnClick;
+    // A disabled item is shown grey and cannot be chosen.
+    bool Enabled = true;
 
 private:
     std::wstring caption_;
@@ -34,6 +36,9 @@ public:
     TMenuItem& Items() const { return *root_; }
     // Shows the menu at a screen point and runs the chosen item's click.
     void Popup(HWND owner, POINT screen);
+
+    // Runs before the menu is shown, so the items can be made to fit the moment.
+    std::function<void()> OnPopup;
 
 private:
     TMenuItem* root_;

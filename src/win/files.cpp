@@ -46,8 +46,9 @@ void RecycleFile(const std::wstring& path)
 
 std::string ReadFileBytes(const std::wstring& path, std::size_t maxSize)
 {
-    const HANDLE opened =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A reader never stands in the way of whoever replaces, moves or removes the file meanwhile.
+    const HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) throw Win32Error(GetLastError());
     const UniqueFileHandle file(opened);
     LARGE_INTEGER size{};

@@ -2,12 +2,21 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 #include <shobjidl.h>
 
 #include "win/com_use.h"
+#include "win/files.h"
 #include "win/unique_handle.h"
+#include "win/win32_error.h"
 
 namespace vornetta {
+namespace {
+
+// Far above any shortcut the shell writes; a larger file is not one.
+constexpr std::size_t kLargestShortcut = 1 << 20;
+
+}  // namespace
 
 std::optional<ShortcutTarget> ReadShortcut(const std::wstring& path)
 {
@@ -16,9 +25,18 @@ std::optional<ShortcutTarget> ReadShortcut(const std::wstring& path)
     const auto link = Obtain<IShellLinkW>([](IShellLinkW** raw) {
         return CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(raw));
     });
-    const auto file = Query<IPersistFile>(link);
+    // Read whole first, so the file is never held open while a switch moves it to the Recycle Bin.
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(path, kLargestShortcut);
+    } catch (const Win32Error&) {
+        return std::nullopt;
+    }
+    const ComPtr<IStream> stream(
+        SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
+    const auto persist = Query<IPersistStream>(link);
     // Load only: Resolve would search the disk for a moved target and may show a window.
-    if (!file || FAILED(file.get()->Load(path.c_str(), STGM_READ))) return std::nullopt;
+    if (!stream || !persist || FAILED(persist.get()->Load(stream.get()))) return std::nullopt;
 
     ShortcutTarget target;
     // Paths and arguments of a shortcut hold at most INFOTIPSIZE characters.

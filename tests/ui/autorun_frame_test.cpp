@@ -18,6 +18,7 @@
 #include "core/seen_catalogue.h"
 #include "core/text.h"
 #include "core/text_lines.h"
+#include "core/language.h"
 #include "core/translation.h"
 #include "core/error_report.h"
 #include "ui/form.h"
@@ -25,6 +26,9 @@
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
 #include "win/refusing_key.h"
+#include "win/registry.h"
+#include "win/translation.h"
+#include "win/resource_module.h"
 #include "win/seen_file.h"
 #include "win/seeded_catalogue.h"
 #include "win/test_program_folder.h"
@@ -62,7 +66,7 @@ protected:
     {
         form_.reset();
         for (const std::wstring name :
-             {L"On", L"Off", L"White", L"Bar", L"Product", L"NoProduct", Slashed().c_str(), L"Added"}) {
+             {L"On", L"Off", L"White", L"Bar", L"Product", L"NoProduct", Slashed().c_str(), L"Added", L"Gone"}) {
             test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + name);
             test::DeleteValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name);
         }
@@ -253,6 +257,8 @@ TEST_F(AutorunFrameTest, ASwitchThatFailsReachesTheErrorReportingAndLeavesTheLis
     ASSERT_GE(row, 0);
     frame_->ListAutorun->SelectRow(row);
     frame_->ListAutorunClick();
+    // Done with the file's facts, the lookup holds it open no more.
+    for (int i = 0; i < 2000 && !frame_->KnownFacts(*frame_->ListAutorun->RowRecord(row)); ++i) PumpMessages();
     // Before Windows 10 switching off recycles the file; a folder in its place is not recycled.
     DeleteFileW(path.c_str());
     ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
@@ -388,6 +394,13 @@ std::wstring TipOf(TListView<TAutorunItem>& list, int row)
     return text;
 }
 
+// What follows the date in the tip of a row new since the previous run.
+std::wstring NewSinceWords()
+{
+    const std::wstring line = Translate(L"%1 \uC774\uD6C4 \uC0C8\uB85C \uCD94\uAC00\uB428");  // %1 이후 새로 추가됨
+    return line.substr(line.find(L"%1") + 2);
+}
+
 std::optional<SeenCatalogue> ReadSeen(const std::wstring& path)
 {
     try {
@@ -440,7 +453,7 @@ TEST_F(AutorunFrameTest, EntriesNewSinceThePreviousRunAreBoldForTheWholeRunWithT
     frame_->LoadAutorun();
     ASSERT_GE(RowOf(L"On"), 0);
     EXPECT_EQ(BoldRows(list()), std::set<std::wstring>{});
-    EXPECT_EQ(TipOf(list(), RowOf(L"On")), L"");
+    EXPECT_EQ(TipOf(list(), RowOf(L"On")).find(NewSinceWords()), std::wstring::npos);
     endRun();
     const auto first = ReadSeen(seen);
     ASSERT_TRUE(first);
@@ -465,10 +478,11 @@ TEST_F(AutorunFrameTest, EntriesNewSinceThePreviousRunAreBoldForTheWholeRunWithT
     const std::wstring date = LocalDateText(first->Time);
     std::wstring expected = Translate(L"%1 \uC774\uD6C4 \uC0C8\uB85C \uCD94\uAC00\uB428");  // %1 이후 새로 추가됨
     expected.replace(expected.find(L"%1"), 2, date);
-    EXPECT_EQ(tip, expected);
+    // The entry's facts may have come in already; the date is the tip's last line.
+    EXPECT_TRUE(tip.ends_with(expected)) << testing::PrintToString(tip);
     EXPECT_NE(tip.find(date), std::wstring::npos);
     EXPECT_EQ(tip, frame_->RowHint(*list().RowRecord(frame_->FindAutorunNode(startup, L"FILE"))));
-    EXPECT_EQ(TipOf(list(), RowOf(L"On")), L"");
+    EXPECT_EQ(TipOf(list(), RowOf(L"On")).find(NewSinceWords()), std::wstring::npos);
 
     // Reloads keep the marks of the run, though the file now holds the added entries.
     frame_->ListAutorunKeyDown(VK_F5, 0);
@@ -683,6 +697,100 @@ TEST_F(AutorunFrameTest, TenThousandRunValuesAThousandFilesAndThreeHundredServic
     start = GetTickCount64();
     seededEntries.reset();
     std::printf("removing the seeded entries: %llu ms\n", GetTickCount64() - start);
+}
+
+// The phrases of the shipped program in English, for the length of a test.
+class EnglishPhrases {
+public:
+    EnglishPhrases()
+    {
+        SetPhrases(LoadPhraseTable(ProgramModule().get()));
+        SetCurrentLanguage(L"en");
+    }
+    ~EnglishPhrases()
+    {
+        SetPhrases({});
+        SetCurrentLanguage({});
+    }
+};
+
+TEST_F(AutorunFrameTest, FactsComeInAfterTheRowsAndTheMenuLeadsToTheEntrysSource)
+{
+    const EnglishPhrases english;
+    const std::wstring gone = L"C:\\Gone" + tag_ + L"\\gone.exe";
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone", L"\"" + gone + L"\" /q");
+    std::vector<ProgramStart> started;
+    frame_->StartTool = [&](const ProgramStart& start) {
+        started.push_back(start);
+        return true;
+    };
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const int goneRow = RowOf(L"Gone");
+    const int onRow = RowOf(L"On");
+    ASSERT_GE(goneRow, 0);
+    ASSERT_GE(onRow, 0);
+    const auto known = [&](int row) { return frame_->KnownFacts(*list.RowRecord(row)) != nullptr; };
+    for (int i = 0; i < 2000 && !(known(goneRow) && known(onRow)); ++i) PumpMessages();
+    ASSERT_TRUE(known(goneRow) && known(onRow));
+
+    // Command, file, maker (none here) and what is known of the signature, one line each.
+    EXPECT_EQ(TipOf(list, goneRow), L"\"" + gone + L"\" /q\r\n" + gone + L"\r\nFile not found");
+    const std::wstring onTip = TipOf(list, onRow);
+    EXPECT_TRUE(onTip.starts_with(L"C:\\windows\\system32\\notepad.exe /x\r\nC:\\windows\\system32\\notepad.exe\r\n"))
+        << testing::PrintToString(onTip);
+    EXPECT_TRUE(onTip.ends_with(L"\r\nNot signed")) << testing::PrintToString(onTip);
+    EXPECT_TRUE(list.OnGetWarning(*list.RowRecord(goneRow)));
+    EXPECT_FALSE(list.OnGetWarning(*list.RowRecord(onRow)));
+
+    // A Run value's menu: its file's nearest folder, the registry editor, a copy; no console.
+    list.SelectRow(goneRow);
+    frame_->Menu->OnPopup();
+    EXPECT_TRUE(frame_->BtnFileLocation->Enabled);
+    EXPECT_TRUE(frame_->BtnRegistry->Enabled);
+    EXPECT_FALSE(frame_->BtnServices->Enabled);
+    EXPECT_FALSE(frame_->BtnTasks->Enabled);
+    EXPECT_TRUE(frame_->BtnCopy->Enabled);
+    // The captions are the phrase table's.
+    const std::pair<TMenuItem*, std::wstring> captions[] = {{frame_->BtnFileLocation, L"Open file location"},
+                                                            {frame_->BtnRegistry, L"Open in Registry Editor"},
+                                                            {frame_->BtnServices, L"Open Services"},
+                                                            {frame_->BtnTasks, L"Open Task Scheduler"},
+                                                            {frame_->BtnCopy, L"Copy"}};
+    for (const auto& [item, english] : captions) EXPECT_EQ(Translate(item->Caption()), english);
+    frame_->BtnFileLocation->OnClick();
+    frame_->BtnRegistry->OnClick();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0], (ProgramStart{L"explorer.exe", L"\"C:\\\""}));
+    EXPECT_EQ(started[1], (ProgramStart{L"regedit.exe", L"-m"}));
+    const wchar_t regedit[] = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
+    EXPECT_EQ(TReg::ReadString(HKEY_CURRENT_USER, regedit, L"LastKey", L""),
+              L"Computer\\HKEY_CURRENT_USER\\" + std::wstring(test::kRunPath));
+    TReg::DeleteValue(HKEY_CURRENT_USER, regedit, L"LastKey");
+
+    frame_->BtnCopy->OnClick();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    const std::wstring copied = text ? text : L"(nothing)";
+    if (text) GlobalUnlock(data);
+    CloseClipboard();
+    EXPECT_EQ(copied, L"Source: HKCU\r\nName: " + tag_ + L"Gone\r\nTarget: " + Target(L"Gone") + L"\r\nCommand: \"" + gone +
+                          L"\" /q\r\nFile: " + gone + L"\r\n");
+
+    // A service's menu opens the services console and nothing of the registry.
+    int serviceRow = -1;
+    for (int row = 0; row < list.RowCount() && serviceRow < 0; ++row)
+        if (list.RowRecord(row)->From == L"SERV") serviceRow = row;
+    ASSERT_GE(serviceRow, 0) << "Wine has services that start automatically";
+    list.SelectRow(serviceRow);
+    frame_->Menu->OnPopup();
+    EXPECT_FALSE(frame_->BtnRegistry->Enabled);
+    EXPECT_TRUE(frame_->BtnServices->Enabled);
+    EXPECT_FALSE(frame_->BtnTasks->Enabled);
+    frame_->BtnServices->OnClick();
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_EQ(started[2], (ProgramStart{L"services.msc", L""}));
 }
 
 }  // namespace

@@ -27,13 +27,23 @@ const std::wstring_view kShippedCells[][8] = {
     {L"모든 파일", L"All", L"すべてのファイル", L"所有文件", L"Все файлы", L"Tutti i file", L"Tous les fichiers", L"جميع الملفات"},
     {L"전체목록", L"All Programs", L"全プログラム", L"所有程序", L"Все программы", L"Tutti i programmi", L"Tous les programmes", L"جميع البرامج"},
     {L"리소스 로드 실패:", L"Resource load failed:", L"リソースの読み込みに失敗:", L"资源加载失败:", L"Ошибка загрузки ресурса:", L"Caricamento risorsa fallito:", L"Échec du chargement de la ressource:", L"فشل تحميل المورد:"},
-    {L"%1 이후 새로 추가됨", L"New since %1", L"%1 以降に追加", L"%1 以来新增", L"Новое с %1", L"Nuovo dal %1", L"Nouveau depuis le %1", L"جديد منذ %1"},};
+    {L"%1 이후 새로 추가됨", L"New since %1", L"%1 以降に追加", L"%1 以来新增", L"Новое с %1", L"Nuovo dal %1", L"Nouveau depuis le %1", L"جديد منذ %1"},
+    {L"파일 위치 열기", L"Open file location", L"ファイルの場所を開く", L"打开文件位置", L"Открыть расположение файла", L"Apri percorso file", L"Ouvrir l'emplacement du fichier", L"فتح موقع الملف"},
+    {L"레지스트리 편집기에서 열기", L"Open in Registry Editor", L"レジストリ エディターで開く", L"在注册表编辑器中打开", L"Открыть в редакторе реестра", L"Apri nell'Editor del Registro di sistema", L"Ouvrir dans l'Éditeur du Registre", L"فتح في محرر التسجيل"},
+    {L"서비스 열기", L"Open Services", L"サービスを開く", L"打开服务", L"Открыть службы", L"Apri Servizi", L"Ouvrir les services", L"فتح الخدمات"},
+    {L"작업 스케줄러 열기", L"Open Task Scheduler", L"タスク スケジューラを開く", L"打开任务计划程序", L"Открыть планировщик заданий", L"Apri Utilità di pianificazione", L"Ouvrir le Planificateur de tâches", L"فتح برنامج جدولة المهام"},
+    {L"복사", L"Copy", L"コピー", L"复制", L"Копировать", L"Copia", L"Copier", L"نسخ"},
+    {L"서명자: %1", L"Signed by %1", L"署名者: %1", L"签名者: %1", L"Подписано: %1", L"Firmato da %1", L"Signé par %1", L"موقّع من %1"},
+    {L"서명되지 않음", L"Not signed", L"署名なし", L"未签名", L"Не подписано", L"Non firmato", L"Non signé", L"غير موقّع"},
+    {L"서명이 유효하지 않음", L"Signature not valid", L"署名が無効です", L"签名无效", L"Подпись недействительна", L"Firma non valida", L"Signature non valide", L"التوقيع غير صالح"},
+    {L"파일을 찾을 수 없음", L"File not found", L"ファイルが見つかりません", L"找不到文件", L"Файл не найден", L"File non trovato", L"Fichier introuvable", L"الملف غير موجود"},
+};
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 12u);
+    ASSERT_EQ(kBlocks, 21u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {
@@ -51,7 +61,7 @@ TEST(ShippedPhraseTableTest, MixesLineBreaksAndEndsInOne)
     const auto bytes = FindRcData(L"TRANSLATE", ProgramModule().get());
     ASSERT_TRUE(bytes);
     EXPECT_TRUE(bytes->starts_with("\xEF\xBB\xBF"));
-    EXPECT_TRUE(bytes->ends_with(" %1\r\n"));
+    EXPECT_TRUE(bytes->ends_with("\r\n"));
     std::size_t bareLineFeeds = 0;
     for (std::size_t i = 1; i < bytes->size(); ++i)
         if ((*bytes)[i] == '\n' && (*bytes)[i - 1] != '\r') ++bareLineFeeds;

@@ -1,0 +1,59 @@
+#include "ui/facts_lookup.h"
+
+#include <objbase.h>
+
+namespace vornetta {
+
+FactsLookup::FactsLookup(std::function<void()> arrived)
+    : arrived_(std::move(arrived)), worker_([this](std::stop_token stop) { Work(stop); })
+{
+}
+
+FactsLookup::~FactsLookup()
+{
+    worker_.request_stop();
+}
+
+void FactsLookup::Look(std::vector<TAutorunInfo> entries)
+{
+    {
+        const std::lock_guard guard(lock_);
+        waiting_.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    }
+    wake_.notify_one();
+}
+
+std::vector<std::pair<std::wstring, EntryFacts>> FactsLookup::Take()
+{
+    const std::lock_guard guard(lock_);
+    return std::exchange(ready_, {});
+}
+
+EntryFacts FactsLookup::Now(const TAutorunInfo& entry)
+{
+    return ReadEntryFacts(entry, false, files_);
+}
+
+void FactsLookup::Work(std::stop_token stop)
+{
+    // Shortcuts and tasks are read through COM.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    for (;;) {
+        TAutorunInfo entry;
+        {
+            std::unique_lock guard(lock_);
+            if (!wake_.wait(guard, stop, [this] { return !waiting_.empty(); })) break;
+            entry = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        EntryFacts facts = ReadEntryFacts(entry, true, files_);
+        {
+            const std::lock_guard guard(lock_);
+            ready_.emplace_back(AutorunIdentity(entry.From, entry.Target), std::move(facts));
+        }
+        if (arrived_) arrived_();
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+}  // namespace vornetta
