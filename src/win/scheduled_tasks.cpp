@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "win/task_service.h"
 #include "win/unique_handle.h"
@@ -72,12 +74,13 @@ std::optional<TaskExecAction> FirstExecAction(IRegisteredTask* task)
         result = action.get()->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(&rawExec));
         const ComPtr<IExecAction> exec(rawExec);
         if (FAILED(result) || !exec) return std::nullopt;
-        BSTR raw = nullptr;
-        TaskExecAction found;
-        if (FAILED(exec.get()->get_Path(&raw))) return std::nullopt;
-        found.Path = TakeBstr(raw);
-        raw = nullptr;
-        if (SUCCEEDED(exec.get()->get_Arguments(&raw))) found.Arguments = TakeBstr(raw);
+        BSTR path = nullptr;
+        result = exec.get()->get_Path(&path);
+        TaskExecAction found{TakeBstr(path), {}};
+        if (FAILED(result)) return std::nullopt;
+        BSTR arguments = nullptr;
+        result = exec.get()->get_Arguments(&arguments);
+        if (std::wstring text = TakeBstr(arguments); SUCCEEDED(result)) found.Arguments = std::move(text);
         return found;
     }
     return std::nullopt;
