@@ -26,6 +26,7 @@
 #include "screenshot.h"
 #include "service_config.h"
 #include "win/autorun.h"
+#include "win/registry.h"
 #include "win/autorun_fixture.h"
 #include "win/child_process.h"
 #include "win/files.h"
@@ -560,6 +561,75 @@ TEST_F(ProgramWindowTest, AnEntryAddedSinceThePreviousRunIsDrawnInBold)
     std::printf("ink of the new row %d, of the older row %d\n", ink(bold), ink(1 - bold));
     EXPECT_GT(ink(1 - bold), 20) << "the older row's name";
     EXPECT_GT(ink(bold) * 10, ink(1 - bold) * 12) << "the new row's name in bold";
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+}
+
+// Facts from outside: a row whose program is gone gets the warning mark once its facts are in,
+// and the pop-up menu, as a keyboard user reaches it, copies the entry and sets the registry
+// editor's key.
+TEST_F(ProgramWindowTest, AGoneProgramIsMarkedAndTheMenuCopiesTheEntryAndOpensItsKey)
+{
+    const std::wstring gone = AddRunValue(L"Gone");
+    const std::wstring here = tag_ + L"Here";
+    values_.push_back(here);
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, here, L"\"" + TestProgramFolder() + L"\\plain_program.exe\"");
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({gone, here}))));
+    MainWindowParts parts(main_);
+    ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
+    const RemoteList rows(parts.list);
+    ASSERT_TRUE(WaitFor([&] { return rows.Count() == 2; }, 20000)) << rows.Count() << " rows";
+    SetForegroundWindow(main_);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
+    SetCursorPos(0, 0);  // no row under the pointer
+    const int goneRow = rows.Text(0, 0) == gone ? 0 : 1;
+    ASSERT_EQ(rows.Text(1 - goneRow, 0), here);
+
+    // The red of the mark, in the lower right quarter of the 16-pixel picture of the row.
+    const RECT list = PlaceIn(main_, parts.list);
+    const RECT header = PlaceIn(main_, parts.header);
+    const auto markInk = [&](int row) {
+        const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
+        const int top = header.bottom + 24 * row + 4;
+        const RECT corner{list.left + 2 + 8, top + 8, list.left + 2 + 16, top + 16};
+        return screen.CountNear(corner, Color::Rgb(240, 0, 0), 60);
+    };
+    EXPECT_TRUE(WaitFor([&] { return markInk(goneRow) >= 3; }, 20000)) << markInk(goneRow) << " red pixels";
+    EXPECT_EQ(markInk(1 - goneRow), 0);
+
+    // The menu key, then Up to its last item, Copy.
+    if (goneRow == 1) Type({{VK_DOWN}});
+    ASSERT_TRUE(WaitFor([&] { return rows.Focused() == goneRow; }, 5000));
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    Type({{VK_APPS}, {VK_UP}, {VK_RETURN}});
+    const auto clipboard = [] {
+        std::wstring text;
+        if (!OpenClipboard(nullptr)) return text;
+        if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) text = chars;
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    };
+    const std::wstring command = L"C:\\nowhere\\" + gone + L".exe";
+    const std::wstring copied = L"Source: HKCU\r\nName: " + gone + L"\r\nTarget: HKCU\\" + std::wstring(test::kRunPath) +
+                                L"\\" + gone + L"\r\nCommand: " + command + L"\r\nFile: " + command + L"\r\n";
+    EXPECT_TRUE(WaitFor([&] { return clipboard() == copied; }, 5000)) << testing::PrintToString(clipboard());
+
+    // Down past "save list" and the file location to the registry editor.
+    const std::wstring regedit = L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
+    test::DeleteValue(HKEY_CURRENT_USER, regedit, L"LastKey");
+    Type({{VK_APPS}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_RETURN}});
+    const std::wstring key = L"Computer\\HKEY_CURRENT_USER\\" + std::wstring(test::kRunPath);
+    std::wstring lastKey;
+    EXPECT_TRUE(WaitFor([&] { return (lastKey = TReg::ReadString(HKEY_CURRENT_USER, L"\\" + regedit, L"LastKey", L"")) == key; }, 5000))
+        << testing::PrintToString(lastKey);
+    test::DeleteValue(HKEY_CURRENT_USER, regedit, L"LastKey");
+
     PostMessageW(main_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(child_->WaitForExit(5000));
 }
