@@ -202,7 +202,7 @@ std::wstring TFrmAutorun::NewSinceHint(const TAutorunItem& item) const
 const EntryFacts* TFrmAutorun::KnownFacts(const TAutorunItem& item) const
 {
     const auto found = FEntryFacts.find(AutorunIdentity(item.From, item.Target));
-    return found == FEntryFacts.end() ? nullptr : &found->second;
+    return found == FEntryFacts.end() ? nullptr : &found->second.Facts;
 }
 
 std::wstring TFrmAutorun::FactsHint(const TAutorunItem& item) const
@@ -241,7 +241,10 @@ void TFrmAutorun::TakeFacts()
 {
     auto ready = FFactsLookup.Take();
     if (ready.empty()) return;
-    for (auto& [identity, facts] : ready) FEntryFacts.insert_or_assign(std::move(identity), std::move(facts));
+    for (auto& found : ready) {
+        std::wstring identity = found.Identity;
+        FEntryFacts.insert_or_assign(std::move(identity), std::move(found));
+    }
     ListAutorun->Repaint();
 }
 
@@ -312,15 +315,14 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
                          [this](const TAutorunInfo& entry) { return DescribeEntry(entry); });
     }
     if (FSeenFile) FSeenFile->Record(FListAutoObj);
-    // The facts of the rows, top row first, come in after the list shows.
-    std::vector<TAutorunInfo> listed;
-    listed.reserve(ListAutorun->RowCount());
-    for (int row = 0; row < ListAutorun->RowCount(); ++row) {
-        const auto* item = ListAutorun->RowRecord(row);
-        if (const auto* entry = item ? FindAutorunEntry(FListAutoObj, item->From, item->Target) : nullptr)
-            listed.push_back(*entry);
+    // The facts of the rows come in after the list shows, for entries new or changed since the last look.
+    std::vector<TAutorunInfo> unknown;
+    for (const auto& entry : FListAutoObj) {
+        if (!FRowIndex.Find(entry->From, entry->Target)) continue;
+        const auto known = FEntryFacts.find(AutorunIdentity(entry->From, entry->Target));
+        if (known == FEntryFacts.end() || known->second.RawData != entry->RawData) unknown.push_back(*entry);
     }
-    FFactsLookup.Look(std::move(listed));
+    FFactsLookup.Look(std::move(unknown));
     // The keyboard starts on the first row.
     if (ListAutorun->FocusedRow() < 0 && ListAutorun->RowCount() > 0) ListAutorun->FocusRow(0);
     ListAutorun->Repaint();
@@ -415,7 +417,8 @@ const TAutorunInfo* TFrmAutorun::FocusedEntry() const
 EntryFacts TFrmAutorun::FactsOf(const TAutorunInfo& entry)
 {
     const auto found = FEntryFacts.find(AutorunIdentity(entry.From, entry.Target));
-    return found != FEntryFacts.end() ? found->second : FFactsLookup.Now(entry);
+    return found != FEntryFacts.end() && found->second.RawData == entry.RawData ? found->second.Facts
+                                                                               : FFactsLookup.Now(entry);
 }
 
 void TFrmAutorun::MenuPopup()

@@ -124,7 +124,7 @@ private:
     std::optional<SeenFile> FSeenFile;
     std::array<UniqueFont, 4> FRowFonts;  // made from FRowFontsFrom as they are needed
     HFONT FRowFontsFrom = nullptr;
-    std::unordered_map<std::wstring, EntryFacts> FEntryFacts;  // by AutorunIdentity
+    std::unordered_map<std::wstring, FactsLookup::Found> FEntryFacts;  // by AutorunIdentity
     FactsLookup FFactsLookup;
 };
 

@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <utility>
+
 namespace vornetta {
 
 FactsLookup::FactsLookup(std::function<void()> arrived)
@@ -23,7 +25,7 @@ void FactsLookup::Look(std::vector<TAutorunInfo> entries)
     wake_.notify_one();
 }
 
-std::vector<std::pair<std::wstring, EntryFacts>> FactsLookup::Take()
+std::vector<FactsLookup::Found> FactsLookup::Take()
 {
     const std::lock_guard guard(lock_);
     return std::exchange(ready_, {});
@@ -47,11 +49,15 @@ void FactsLookup::Work(std::stop_token stop)
             waiting_.pop_front();
         }
         EntryFacts facts = ReadEntryFacts(entry, true, files_);
+        Found found{AutorunIdentity(entry.From, entry.Target), std::move(entry.RawData), std::move(facts)};
+        bool first = false;
         {
             const std::lock_guard guard(lock_);
-            ready_.emplace_back(AutorunIdentity(entry.From, entry.Target), std::move(facts));
+            first = ready_.empty();
+            ready_.push_back(std::move(found));
         }
-        if (arrived_) arrived_();
+        // One call while facts wait to be taken is enough.
+        if (first && arrived_) arrived_();
     }
     if (SUCCEEDED(com)) CoUninitialize();
 }

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "core/autorun_info.h"
@@ -25,11 +24,17 @@ public:
     FactsLookup(const FactsLookup&) = delete;
     FactsLookup& operator=(const FactsLookup&) = delete;
 
+    struct Found {
+        std::wstring Identity;  // the entry's AutorunIdentity
+        std::wstring RawData;   // the entry's command as the catalogue held it
+        EntryFacts Facts;
+    };
+
     // These entries, in this order, replace whatever was still waiting. Files seen before cost
     // nothing: facts are kept per file for the life of the lookup.
     void Look(std::vector<TAutorunInfo> entries);
-    // The facts ready since the last call, each with its entry's AutorunIdentity.
-    std::vector<std::pair<std::wstring, EntryFacts>> Take();
+    // The facts found since the last call.
+    std::vector<Found> Take();
     // The entry's facts without a signature check, on the caller's thread.
     EntryFacts Now(const TAutorunInfo& entry);
 
@@ -41,7 +46,7 @@ private:
     std::mutex lock_;
     std::condition_variable_any wake_;
     std::deque<TAutorunInfo> waiting_;
-    std::vector<std::pair<std::wstring, EntryFacts>> ready_;
+    std::vector<Found> ready_;
     std::jthread worker_;  // last: it stops and is joined before the rest goes
 };
 

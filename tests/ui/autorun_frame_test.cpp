@@ -25,6 +25,7 @@
 #include "win/files.h"
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
+#include "win/clipboard_text.h"
 #include "win/refusing_key.h"
 #include "win/registry.h"
 #include "win/translation.h"
@@ -769,13 +770,7 @@ TEST_F(AutorunFrameTest, FactsComeInAfterTheRowsAndTheMenuLeadsToTheEntrysSource
     TReg::DeleteValue(HKEY_CURRENT_USER, regedit, L"LastKey");
 
     frame_->BtnCopy->OnClick();
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    const auto* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
-    const std::wstring copied = text ? text : L"(nothing)";
-    if (text) GlobalUnlock(data);
-    CloseClipboard();
-    EXPECT_EQ(copied, L"Source: HKCU\r\nName: " + tag_ + L"Gone\r\nTarget: " + Target(L"Gone") + L"\r\nCommand: \"" + gone +
+    EXPECT_EQ(test::ClipboardText(), L"Source: HKCU\r\nName: " + tag_ + L"Gone\r\nTarget: " + Target(L"Gone") + L"\r\nCommand: \"" + gone +
                           L"\" /q\r\nFile: " + gone + L"\r\n");
 
     // A service's menu opens the services console and nothing of the registry.

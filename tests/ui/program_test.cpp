@@ -28,6 +28,7 @@
 #include "win/autorun.h"
 #include "win/registry.h"
 #include "win/autorun_fixture.h"
+#include "win/clipboard_text.h"
 #include "win/child_process.h"
 #include "win/files.h"
 #include "win/folders.h"
@@ -605,20 +606,11 @@ TEST_F(ProgramWindowTest, AGoneProgramIsMarkedAndTheMenuCopiesTheEntryAndOpensIt
         CloseClipboard();
     }
     Type({{VK_APPS}, {VK_UP}, {VK_RETURN}});
-    const auto clipboard = [] {
-        std::wstring text;
-        if (!OpenClipboard(nullptr)) return text;
-        if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) text = chars;
-            GlobalUnlock(data);
-        }
-        CloseClipboard();
-        return text;
-    };
     const std::wstring command = L"C:\\nowhere\\" + gone + L".exe";
     const std::wstring copied = L"Source: HKCU\r\nName: " + gone + L"\r\nTarget: HKCU\\" + std::wstring(test::kRunPath) +
                                 L"\\" + gone + L"\r\nCommand: " + command + L"\r\nFile: " + command + L"\r\n";
-    EXPECT_TRUE(WaitFor([&] { return clipboard() == copied; }, 5000)) << testing::PrintToString(clipboard());
+    EXPECT_TRUE(WaitFor([&] { return test::ClipboardText() == copied; }, 5000))
+        << testing::PrintToString(test::ClipboardText());
 
     // Down past "save list" and the file location to the registry editor.
     const std::wstring regedit = L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "autorun_fixture.h"
+#include "clipboard_text.h"
 #include "win/registry.h"
 
 namespace vornetta {
@@ -73,13 +74,7 @@ TEST_F(EntrySourceTest, TextPutOnTheClipboardIsReadBackWhole)
 {
     const std::wstring text = L"Source: HKCU\r\nName: \uC571 \"App\"\r\n";
     ASSERT_TRUE(SetClipboardText(nullptr, text));
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    const auto* read = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
-    const std::wstring back = read ? read : L"(none)";
-    if (read) GlobalUnlock(data);
-    CloseClipboard();
-    EXPECT_EQ(back, text);
+    EXPECT_EQ(test::ClipboardText(), text);
 }
 
 }  // namespace
