@@ -117,7 +117,7 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     std::wstring lines;
     // Plain lines need no facts: without --verify, list reads no more than the window does.
     const bool withFacts = args.Json || args.Verify;
-    FileFactsCache files;
+    FactsCache files;
     for (const auto& entry : catalogue) {
         if (!args.All && !IsAutorunRowAdded(*entry, lists.View(), false)) continue;
         const std::wstring name = AutorunShownName(*entry, GetProductName);

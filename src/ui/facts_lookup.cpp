@@ -18,6 +18,8 @@ FactsLookup::~FactsLookup()
 
 void FactsLookup::Look(std::vector<TAutorunInfo> entries)
 {
+    // Each look follows a fresh catalogue; tasks are read anew once for it.
+    files_.ForgetTasks();
     {
         const std::lock_guard guard(lock_);
         waiting_.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));

@@ -42,7 +42,7 @@ private:
     void Work(std::stop_token stop);
 
     std::function<void()> arrived_;
-    FileFactsCache files_;
+    FactsCache files_;
     std::mutex lock_;
     std::condition_variable_any wake_;
     std::deque<TAutorunInfo> waiting_;

@@ -82,7 +82,7 @@ std::wstring Unquoted(const std::wstring& path)
 }
 
 // The command and file of an entry; what is known of the file is read afterwards.
-EntryFacts EntryCommand(const TAutorunInfo& entry)
+EntryFacts EntryCommand(const TAutorunInfo& entry, FactsCache& cache)
 {
     EntryFacts facts;
     switch (KindOf(entry.From)) {
@@ -95,7 +95,7 @@ EntryFacts EntryCommand(const TAutorunInfo& entry)
         facts.File = LocateProgramFile(GetServiceImageTarget(entry.RawData));
         break;
     case AutorunKind::Task:
-        if (const auto action = ReadTaskExecAction(entry.Target)) {
+        if (const auto action = cache.TaskAction(entry.Target)) {
             facts.Command = CommandText(action->Path, action->Arguments);
             facts.File = LocateProgramFile(Unquoted(action->Path));
         }
@@ -132,7 +132,7 @@ FileFacts ReadFileFacts(const std::wstring& path, bool verify)
     return facts;
 }
 
-FileFacts FileFactsCache::Get(const std::wstring& path, bool verify)
+FileFacts FactsCache::Get(const std::wstring& path, bool verify)
 {
     const std::wstring key = UpperCaseText(path);
     {
@@ -148,15 +148,32 @@ FileFacts FileFactsCache::Get(const std::wstring& path, bool verify)
     return slot.Facts;
 }
 
+std::optional<TaskExecAction> FactsCache::TaskAction(const std::wstring& taskPath)
+{
+    const std::lock_guard hold(lock_);
+    // One connection for every task: each costs a round trip to the scheduler, and holds the
+    // scheduler lock that loads of the list wait for.
+    if (!tasks_) tasks_ = ReadRootTaskExecActions();
+    const auto found = tasks_->find(UpperCaseText(taskPath));
+    if (found == tasks_->end()) return std::nullopt;
+    return found->second;
+}
+
+void FactsCache::ForgetTasks()
+{
+    const std::lock_guard hold(lock_);
+    tasks_.reset();
+}
+
 EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify)
 {
-    FileFactsCache cache;
+    FactsCache cache;
     return ReadEntryFacts(entry, verify, cache);
 }
 
-EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify, FileFactsCache& cache)
+EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify, FactsCache& cache)
 {
-    EntryFacts facts = EntryCommand(entry);
+    EntryFacts facts = EntryCommand(entry, cache);
     facts.Facts = cache.Get(facts.File, verify);
     return facts;
 }

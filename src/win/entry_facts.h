@@ -3,11 +3,13 @@
 // the file is there, its maker and description from the version resource, and its signature.
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "core/autorun_info.h"
 #include "win/file_signature.h"
+#include "win/scheduled_tasks.h"
 
 namespace vornetta {
 
@@ -26,11 +28,17 @@ struct EntryFacts {
     FileFacts Facts;       // of File
 };
 
-// Facts per file path (case ignored) for the process's life, safe to use from any thread; a path
-// asked without verify and later with verify is verified then.
-class FileFactsCache {
+// Facts per file path (case ignored) for the process's life, and the tasks' actions read in one
+// connection to the scheduler; safe to use from any thread. A path asked without verify and later
+// with verify is verified then.
+class FactsCache {
 public:
     FileFacts Get(const std::wstring& path, bool verify);
+    // The first exec action of the root folder's task with this path; the root folder's tasks are
+    // read once, until ForgetTasks.
+    std::optional<TaskExecAction> TaskAction(const std::wstring& taskPath);
+    // The tasks may have changed: the next TaskAction reads them again.
+    void ForgetTasks();
 
 private:
     struct Known {
@@ -39,12 +47,13 @@ private:
     };
     std::mutex lock_;
     std::unordered_map<std::wstring, Known> known_;  // by the path upper-cased
+    std::optional<std::unordered_map<std::wstring, TaskExecAction>> tasks_;  // by the path upper-cased
 };
 
 // Reads the entry's own source again where the catalogue keeps no command (a task's definition,
 // a shortcut's target); what the catalogue holds is left as it is.
 EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify);
-EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify, FileFactsCache& cache);
+EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify, FactsCache& cache);
 
 // The file a program path names as Windows finds it when it starts it: environment variables
 // expanded, and a bare file name ("notepad.exe", "shell32.dll") searched for in the system

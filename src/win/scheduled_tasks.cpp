@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/locale.h"
 #include "win/task_service.h"
 #include "win/unique_handle.h"
 
@@ -86,18 +87,10 @@ std::optional<TaskExecAction> FirstExecAction(IRegisteredTask* task)
     return std::nullopt;
 }
 
-}  // namespace
-
-void ReadScheduledTasks(TAutorunList& list)
-{
-    const TaskServiceSession session;
-    if (auto* service = session.Service()) {
-        // A listing that fails part-way keeps what it read; nobody is told.
-        (void)ReadTaskFolder(service, kRootFolder, list);
-    }
-}
-
-HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folderPath, TAutorunList& list)
+// Calls visit(task, name) for each task of the folder (not hidden, not in subfolders) in the
+// scheduler's order; stops at the first failing call, visit's included, and answers its result.
+template <class Visit>
+HRESULT ForEachTask(ITaskService* service, std::wstring_view folderPath, Visit visit)
 {
     ComPtr<ITaskFolder> folder;
     if (const HRESULT result = GetFolder(service, folderPath, folder); FAILED(result)) return result;
@@ -125,27 +118,51 @@ HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folderPath, TAut
         result = task.get()->get_Name(&rawName);
         const UniqueBstr name(rawName);
         if (FAILED(result)) return result;
-        VARIANT_BOOL enabled = VARIANT_FALSE;
-        if (result = task.get()->get_Enabled(&enabled); FAILED(result)) return result;
-
         const std::wstring_view nameText(name.get() ? name.get() : L"", name.get() ? SysStringLen(name.get()) : 0);
-        auto entry = std::make_unique<TAutorunInfo>();
-        entry->Caption = nameText;
-        entry->Target = TaskTarget(folderPath, nameText);
-        entry->From = kFromTask;
-        entry->Enabled = enabled != VARIANT_FALSE;
-        list.push_back(std::move(entry));
+        if (result = visit(*task.get(), nameText); FAILED(result)) return result;
     }
     return S_OK;
 }
 
-std::optional<TaskExecAction> ReadTaskExecAction(std::wstring_view taskPath)
+}  // namespace
+
+void ReadScheduledTasks(TAutorunList& list)
 {
     const TaskServiceSession session;
-    auto* service = session.Service();
-    if (!service) return std::nullopt;
-    const auto task = OpenRootTask(service, taskPath);
-    return task ? FirstExecAction(task.get()) : std::nullopt;
+    if (auto* service = session.Service()) {
+        // A listing that fails part-way keeps what it read; nobody is told.
+        (void)ReadTaskFolder(service, kRootFolder, list);
+    }
+}
+
+HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folderPath, TAutorunList& list)
+{
+    return ForEachTask(service, folderPath, [&](IRegisteredTask& task, std::wstring_view name) {
+        VARIANT_BOOL enabled = VARIANT_FALSE;
+        if (const HRESULT result = task.get_Enabled(&enabled); FAILED(result)) return result;
+        auto entry = std::make_unique<TAutorunInfo>();
+        entry->Caption = name;
+        entry->Target = TaskTarget(folderPath, name);
+        entry->From = kFromTask;
+        entry->Enabled = enabled != VARIANT_FALSE;
+        list.push_back(std::move(entry));
+        return S_OK;
+    });
+}
+
+std::unordered_map<std::wstring, TaskExecAction> ReadRootTaskExecActions()
+{
+    std::unordered_map<std::wstring, TaskExecAction> actions;
+    const TaskServiceSession session;
+    if (auto* service = session.Service()) {
+        // A listing that fails part-way keeps what it read.
+        (void)ForEachTask(service, kRootFolder, [&](IRegisteredTask& task, std::wstring_view name) {
+            if (auto action = FirstExecAction(&task))
+                actions.emplace(UpperCaseText(TaskTarget(kRootFolder, name)), std::move(*action));
+            return S_OK;
+        });
+    }
+    return actions;
 }
 
 void SetTaskEnabled(std::wstring_view taskPath, bool enabled)

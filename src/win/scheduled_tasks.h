@@ -2,9 +2,9 @@
 // The scheduled-task source: one entry per task of the scheduler's root folder, with the task's
 // own enabled flag; and the switch of that flag.
 
-#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/autorun_info.h"
 #include "win/task_sched_api.h"
@@ -24,9 +24,9 @@ struct TaskExecAction {
     std::wstring Arguments;
 };
 
-// The first exec action of a task of the root folder; none when the task is gone, holds no exec
-// action, or its definition cannot be read.
-std::optional<TaskExecAction> ReadTaskExecAction(std::wstring_view taskPath);
+// The first exec action of each task of the root folder that has one, by the task's path
+// upper-cased; a task whose definition cannot be read is left out.
+std::unordered_map<std::wstring, TaskExecAction> ReadRootTaskExecActions();
 
 // Sets the enabled flag of a task of the root folder; a task that is gone, or any other failure,
 // changes nothing.

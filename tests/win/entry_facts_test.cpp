@@ -247,15 +247,21 @@ TEST_F(EntryFactsTest, TasksGiveTheirFirstExecAction)
         {L"\\Empty", L"", L"", false},
         {L"\\NoSuchTask", L"", L"", false},
     };
+    FactsCache cache;
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.task));
-        const EntryFacts facts = ReadEntryFacts(Entry(L"SCHE", c.task), false);
+        const EntryFacts facts = ReadEntryFacts(Entry(L"SCHE", c.task), false, cache);
         EXPECT_EQ(facts.Command, c.command);
         EXPECT_SAME_PATH(facts.File, c.file);
         EXPECT_EQ(facts.Facts.Exists, c.exists);
     }
-    EXPECT_EQ(scheduler_.TasksAsked.size(), std::size(cases));
+    // One connection reads every task's action, until the tasks may have changed.
+    EXPECT_EQ(scheduler_.Connects, 1);
     EXPECT_EQ(TaskService(), nullptr) << "the connection is closed again";
+    cache.ForgetTasks();
+    EXPECT_EQ(ReadEntryFacts(Entry(L"SCHE", L"\\Spaced"), false, cache).Command,
+              L"\"C:\\Program Files\\Gone\\gone.exe\" -a b");
+    EXPECT_EQ(scheduler_.Connects, 2);
 }
 
 TEST_F(EntryFactsTest, AShortcutStandsForItsTargetAndOtherStartupFilesForThemselves)
@@ -287,7 +293,7 @@ TEST_F(EntryFactsTest, TheCacheKeepsFactsPerPathAndVerifiesWhenFirstAsked)
     const std::wstring copy = temp_ + tag_ + L".exe";
     ASSERT_TRUE(CopyFileW(SignedProgram().c_str(), copy.c_str(), FALSE));
     files_.push_back(copy);
-    FileFactsCache cache;
+    FactsCache cache;
 
     const FileFacts plain = cache.Get(copy, false);
     EXPECT_TRUE(plain.Exists);
@@ -309,7 +315,7 @@ TEST_F(EntryFactsTest, TheCacheKeepsFactsPerPathAndVerifiesWhenFirstAsked)
     EXPECT_FALSE(ReadFileFacts(copy, true).Exists);
 
     // Threads asking side by side all get the verified answers.
-    FileFactsCache shared;
+    FactsCache shared;
     std::vector<std::thread> threads;
     std::vector<FileFacts> answers(8);
     for (std::size_t i = 0; i < answers.size(); ++i)
