@@ -59,7 +59,12 @@ void AutorunRowIndex::Appended(const TAutorunItem& item, int row)
 
 std::optional<int> AutorunRowIndex::Find(std::wstring_view from, std::wstring_view target) const
 {
-    const auto found = rows_.find(AutorunIdentity(from, target));
+    return Find(AutorunIdentity(from, target));
+}
+
+std::optional<int> AutorunRowIndex::Find(const std::wstring& identity) const
+{
+    const auto found = rows_.find(identity);
     if (found == rows_.end()) return std::nullopt;
     return found->second;
 }

@@ -42,6 +42,8 @@ public:
     void Appended(const TAutorunItem& item, int row);
     void Clear() { rows_.clear(); }
     std::optional<int> Find(std::wstring_view from, std::wstring_view target) const;
+    // The same, by the AutorunIdentity of the kind code and target, for a caller that has it made.
+    std::optional<int> Find(const std::wstring& identity) const;
 
 private:
     std::unordered_map<std::wstring, int> rows_;

@@ -318,9 +318,10 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
     // The facts of the rows come in after the list shows, for entries new or changed since the last look.
     std::vector<TAutorunInfo> unknown;
     for (const auto& entry : FListAutoObj) {
-        if (!FRowIndex.Find(entry->From, entry->Target)) continue;
-        const auto known = FEntryFacts.find(AutorunIdentity(entry->From, entry->Target));
-        if (known == FEntryFacts.end() || known->second.RawData != entry->RawData) unknown.push_back(*entry);
+        const std::wstring identity = AutorunIdentity(entry->From, entry->Target);
+        const auto known = FEntryFacts.find(identity);
+        if (known != FEntryFacts.end() && known->second.RawData == entry->RawData) continue;
+        if (FRowIndex.Find(identity)) unknown.push_back(*entry);
     }
     FFactsLookup.Look(std::move(unknown));
     // The keyboard starts on the first row.

@@ -40,6 +40,8 @@ EntryFacts FactsLookup::Now(const TAutorunInfo& entry)
 
 void FactsLookup::Work(std::stop_token stop)
 {
+    // Behind whatever the user is doing, the disk included: a signature check reads the whole file.
+    SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
     // Shortcuts and tasks are read through COM.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     for (;;) {
