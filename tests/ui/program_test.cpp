@@ -378,6 +378,16 @@ protected:
         shownAt_ = GetTickCount64();
     }
 
+    // The main window's parts once its list shows this many rows, with the window in front.
+    void WaitForRows(int count, MainWindowParts& parts)
+    {
+        ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
+        const RemoteList rows(parts.list);
+        ASSERT_TRUE(WaitFor([&] { return rows.Count() == count; }, 20000)) << rows.Count() << " rows";
+        SetForegroundWindow(main_);
+        ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
+    }
+
     std::wstring tag_;
     std::vector<std::wstring> values_;
     std::unique_ptr<LoopbackHttpServer> server_;
@@ -463,11 +473,8 @@ TEST_F(ProgramWindowTest, TheKeyboardSwitchesAnEntryShowsTheWholeListAndReloads)
     const std::wstring off = AddRunValue(L"Off", false);
     ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({first, second, off}))));
     MainWindowParts parts(main_);
-    ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(2, parts));
     const RemoteList rows(parts.list);
-    ASSERT_TRUE(WaitFor([&] { return rows.Count() == 2; }, 20000)) << rows.Count() << " rows";
-    SetForegroundWindow(main_);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
     EXPECT_EQ(FocusOf(main_), parts.list);
     EXPECT_EQ(rows.Focused(), 0);
 
@@ -540,12 +547,9 @@ TEST_F(ProgramWindowTest, AnEntryAddedSinceThePreviousRunIsDrawnInBold)
     const std::wstring newer = AddRunValue(L"B");
     ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({older, newer}))));
     MainWindowParts parts(main_);
-    ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(2, parts));
     const RemoteList rows(parts.list);
-    ASSERT_TRUE(WaitFor([&] { return rows.Count() == 2; }, 20000)) << rows.Count() << " rows";
     EXPECT_TRUE(WaitFor([&] { return seenHolds(newer); }, 5000));
-    SetForegroundWindow(main_);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
     SetCursorPos(0, 0);  // no row under the pointer
     Sleep(500);
 
@@ -577,11 +581,8 @@ TEST_F(ProgramWindowTest, AGoneProgramIsMarkedAndTheMenuCopiesTheEntryAndOpensIt
     test::SetString(HKEY_CURRENT_USER, test::kRunPath, here, L"\"" + TestProgramFolder() + L"\\plain_program.exe\"");
     ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({gone, here}))));
     MainWindowParts parts(main_);
-    ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(2, parts));
     const RemoteList rows(parts.list);
-    ASSERT_TRUE(WaitFor([&] { return rows.Count() == 2; }, 20000)) << rows.Count() << " rows";
-    SetForegroundWindow(main_);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
     SetCursorPos(0, 0);  // no row under the pointer
     const int goneRow = rows.Text(0, 0) == gone ? 0 : 1;
     ASSERT_EQ(rows.Text(1 - goneRow, 0), here);
