@@ -15,6 +15,7 @@
 #include "win/autorun.h"
 #include "win/autorun_fixture.h"
 #include "win/child_process.h"
+#include "win/files.h"
 #include "win/folders.h"
 #include "win/startup_folders.h"
 #include "win/signed_fixtures.h"
@@ -42,16 +43,6 @@ std::string ReadFileBytes(const std::wstring& path)
     while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
     CloseHandle(file);
     return bytes;
-}
-
-void WriteFileBytes(const std::wstring& path, const std::string& bytes)
-{
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
 }
 
 // The lines of a program's output that carry the tag, CR LF ends checked on the way.

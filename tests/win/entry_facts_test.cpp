@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "fake_task_service.h"
 #include "signed_fixtures.h"
+#include "win/files.h"
 #include "win/folders.h"
 #include "win/run_keys.h"
 #include "win/services.h"
@@ -126,12 +127,7 @@ protected:
     std::wstring MakeFile(const std::wstring& path, const std::string& bytes)
     {
         files_.push_back(path);
-        const HANDLE file =
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFileBytes(path, bytes);
         return path;
     }
 
