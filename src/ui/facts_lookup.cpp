@@ -11,10 +11,7 @@ FactsLookup::FactsLookup(std::function<void()> arrived)
 {
 }
 
-FactsLookup::~FactsLookup()
-{
-    worker_.request_stop();
-}
+FactsLookup::~FactsLookup() = default;
 
 void FactsLookup::Look(std::vector<TAutorunInfo> entries)
 {
@@ -48,7 +45,8 @@ void FactsLookup::Work(std::stop_token stop)
         TAutorunInfo entry;
         {
             std::unique_lock guard(lock_);
-            if (!wake_.wait(guard, stop, [this] { return !waiting_.empty(); })) break;
+            // A stop leaves what still waits: closing must not wait for a whole list.
+            if (!wake_.wait(guard, stop, [this] { return !waiting_.empty(); }) || stop.stop_requested()) break;
             entry = std::move(waiting_.front());
             waiting_.pop_front();
         }

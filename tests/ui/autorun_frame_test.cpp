@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -786,6 +787,27 @@ TEST_F(AutorunFrameTest, FactsComeInAfterTheRowsAndTheMenuLeadsToTheEntrysSource
     frame_->BtnServices->OnClick();
     ASSERT_EQ(started.size(), 3u);
     EXPECT_EQ(started[2], (ProgramStart{L"services.msc", L""}));
+}
+
+// Closing stops after the entry in hand, however many still wait.
+TEST(FactsLookupTest, AStopLeavesTheEntriesThatStillWait)
+{
+    constexpr int kEntries = 20000;
+    std::vector<TAutorunInfo> entries(kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        entries[i].From = L"HKCU";
+        entries[i].Target = L"HKCU\\Run\\" + std::to_wstring(i);
+        entries[i].RawData = entries[i].FileName = L"C:\\Gone\\app" + std::to_wstring(i) + L".exe";
+    }
+    std::atomic<int> found = 0;
+    // Each arrival takes what is ready, so every entry looked at is counted.
+    std::optional<FactsLookup> lookup;
+    lookup.emplace([&] { found += static_cast<int>(lookup->Take().size()); });
+    lookup->Look(std::move(entries));
+    for (int i = 0; i < 1000 && found == 0; ++i) Sleep(5);
+    ASSERT_GT(found, 0);
+    lookup.reset();
+    EXPECT_LT(found, kEntries);
 }
 
 }  // namespace
