@@ -82,6 +82,13 @@ void WriteFileBytes(const std::wstring& path, std::string_view bytes)
     }
 }
 
+namespace {
+
+constexpr int kReplaceAttempts = 20;
+constexpr DWORD kReplaceRetryMs = 25;
+
+}  // namespace
+
 void ReplaceFileBytes(const std::wstring& path, std::string_view bytes)
 {
     const std::size_t cut = path.find_last_of(L"\\/");
@@ -92,8 +99,15 @@ void ReplaceFileBytes(const std::wstring& path, std::string_view bytes)
         // Not flushed first: after a power cut the file may be lost or empty, which its readers
         // take as no file, and the next write heals it.
         WriteFileBytes(temporary, bytes);
-        if (!MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            throw Win32Error(GetLastError());
+        // A file that anyone holds open cannot be moved over, even when they share it; readers
+        // (another instance starting, a scanner) hold it for moments, so they are waited out briefly.
+        for (int attempt = 1;; ++attempt) {
+            if (MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+            const DWORD error = GetLastError();
+            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kReplaceAttempts)
+                throw Win32Error(error);
+            Sleep(kReplaceRetryMs);
+        }
     } catch (...) {
         DeleteFileW(temporary);
         throw;

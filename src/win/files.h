@@ -22,7 +22,8 @@ std::string ReadFileBytes(const std::wstring& path, std::size_t maxSize);
 
 // Replaces the file with these bytes in one step, so a reader finds the old file or the new one,
 // never a part: they go to a new file in the same folder, which is then moved over the path.
-// Throws Win32Error when it cannot; the file is then as it was.
+// A file held open by a reader is tried again for about half a second. Throws Win32Error when it
+// cannot; the file is then as it was.
 void ReplaceFileBytes(const std::wstring& path, std::string_view bytes);
 
 }  // namespace vornetta

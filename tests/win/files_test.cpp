@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resource_module.h"
@@ -71,9 +72,22 @@ TEST(FilesTest, ReplacingAFileLeavesTheNewBytesOrTheOldFileAndNothingElse)
     EXPECT_EQ(ReadFileBytes(path, 100), std::string("second\0with a NUL", 18));
     EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"file.json"});
 
+    // A reader that shares the file and lets go soon is waited out.
+    const HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::thread letGo([reader] {
+        Sleep(150);
+        CloseHandle(reader);
+    });
+    EXPECT_NO_THROW(ReplaceFileBytes(path, "fourth"));
+    letGo.join();
+    EXPECT_EQ(ReadFileBytes(path, 100), "fourth");
+    EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{L"file.json"});
+
     EXPECT_THROW(ReplaceFileBytes(folder + L"\\no such folder\\file.json", "x"), Win32Error);
-    EXPECT_EQ(ReadError(path, 17), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
-    EXPECT_EQ(ReadError(path, 18), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(ReadError(path, 5), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+    EXPECT_EQ(ReadError(path, 6), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(ReadError(folder + L"\\missing.json", 100), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
     DeleteFileW(path.c_str());
