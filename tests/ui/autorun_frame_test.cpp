@@ -67,8 +67,10 @@ protected:
     void TearDown() override
     {
         form_.reset();
+        // Named, since a temporary's text would be gone before the loop reads it.
+        const std::wstring slashed = Slashed();
         for (const std::wstring name :
-             {L"On", L"Off", L"White", L"Bar", L"Product", L"NoProduct", Slashed().c_str(), L"Added", L"Gone"}) {
+             {L"On", L"Off", L"White", L"Bar", L"Product", L"NoProduct", slashed.c_str(), L"Added", L"Gone"}) {
             test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + name);
             test::DeleteValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name);
         }
