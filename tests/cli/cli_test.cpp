@@ -63,6 +63,16 @@ std::vector<std::string> TaggedLines(const std::string& text, const std::string&
     return lines;
 }
 
+// The objects of a JSON array whose target carries the tag, in their order.
+template <class Json>
+std::vector<Json> TaggedObjects(const Json& array, const std::string& tag)
+{
+    std::vector<Json> objects;
+    for (const auto& object : array)
+        if (object.at("Target").template get<std::string>().find(tag) != std::string::npos) objects.push_back(object);
+    return objects;
+}
+
 class CliTest : public testing::Test {
 protected:
     void SetUp() override
@@ -249,9 +259,7 @@ TEST_F(CliTest, JsonCarriesTheSixFieldsTheShownNameAndTheFileFacts)
     ASSERT_EQ(run.ExitCode, 0u) << run.Err;
     const auto parsed = nlohmann::ordered_json::parse(run.Out, nullptr, false);
     ASSERT_TRUE(parsed.is_array()) << run.Out.substr(0, 200);
-    std::vector<nlohmann::ordered_json> mine;
-    for (const auto& object : parsed)
-        if (object.at("Target").get<std::string>().find(tag_) != std::string::npos) mine.push_back(object);
+    const auto mine = TaggedObjects(parsed, tag_);
     ASSERT_EQ(mine.size(), 6u);
     // The entry's own fields first, in their order, then what its file says; nothing was verified.
     const std::vector<std::string> keys{"FileName", "Caption",   "RawData",     "Target",     "From", "Enabled",
@@ -298,10 +306,7 @@ TEST_F(CliTest, JsonCarriesTheSixFieldsTheShownNameAndTheFileFacts)
     const auto shownParsed = nlohmann::ordered_json::parse(shown.Out, nullptr, false);
     ASSERT_TRUE(shownParsed.is_array());
     std::vector<std::string> targets;
-    for (const auto& object : shownParsed) {
-        const auto target = object.at("Target").get<std::string>();
-        if (target.find(tag_) != std::string::npos) targets.push_back(object.at("From").get<std::string>());
-    }
+    for (const auto& object : TaggedObjects(shownParsed, tag_)) targets.push_back(object.at("From").get<std::string>());
     EXPECT_EQ(targets, (std::vector<std::string>{"FILE", "HKCU", "SERV"}));
 }
 
@@ -327,9 +332,7 @@ TEST_F(CliTest, VerifyAddsEachFilesSignatureAndSigner)
     ASSERT_EQ(json.ExitCode, 0u) << json.Err;
     const auto parsed = nlohmann::ordered_json::parse(json.Out, nullptr, false);
     ASSERT_TRUE(parsed.is_array()) << json.Out.substr(0, 200);
-    std::vector<nlohmann::ordered_json> mine;
-    for (const auto& object : parsed)
-        if (object.at("Target").get<std::string>().find(tag_) != std::string::npos) mine.push_back(object);
+    const auto mine = TaggedObjects(parsed, tag_);
     ASSERT_EQ(mine.size(), std::size(cases));
     for (std::size_t i = 0; i < mine.size(); ++i) {
         const auto& object = mine[i];
@@ -527,12 +530,7 @@ TEST_F(CliTest, DiffPrintsWhatWasAddedRemovedAndChangedAndEndsWithThreeOnlyWhenS
     const auto parsed = nlohmann::json::parse(json.Out, nullptr, false);
     ASSERT_TRUE(parsed.is_object()) << json.Out.substr(0, 200);
     EXPECT_EQ(parsed.size(), 3u);
-    const auto mine = [&](const char* part) {
-        std::vector<nlohmann::json> objects;
-        for (const auto& object : parsed.at(part))
-            if (object.at("Target").get<std::string>().find(tag_) != std::string::npos) objects.push_back(object);
-        return objects;
-    };
+    const auto mine = [&](const char* part) { return TaggedObjects(parsed.at(part), tag_); };
     ASSERT_EQ(mine("added").size(), 1u);
     EXPECT_EQ(mine("added")[0], (nlohmann::json{{"FileName", "C:\\Tools\\added.exe"},
                                                 {"Caption", tag_ + "Added"},
