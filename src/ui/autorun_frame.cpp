@@ -23,6 +23,14 @@ namespace {
 // Posted to the frame when entry facts are ready to be taken.
 constexpr UINT kFactsMessage = WM_APP + 1;
 
+// The phrase with its "%1" replaced by the value.
+std::wstring WithValue(std::wstring phrase, const std::wstring& value)
+{
+    const auto at = phrase.find(L"%1");
+    if (at != std::wstring::npos) phrase.replace(at, 2, value);
+    return phrase;
+}
+
 std::wstring JoinLines(std::initializer_list<std::wstring> parts)
 {
     std::wstring text;
@@ -145,7 +153,7 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     ListAutorun->OnGetHint = [this](const TAutorunItem& item, int) { return RowHint(item); };
     ListAutorun->OnGetWarning = [this](const TAutorunItem& item) {
         const EntryFacts* facts = KnownFacts(item);
-        return facts && !facts->File.empty() && !facts->Facts.Exists;
+        return facts && facts->FileGone();
     };
     ListAutorun->OnMeasureItem = [this] { return ListAutorun->Scale(24); };
     ListAutorun->OnClick = [this] { ListAutorunClick(); };
@@ -193,10 +201,8 @@ bool TFrmAutorun::IsNewRow(const TAutorunItem& item) const
 std::wstring TFrmAutorun::NewSinceHint(const TAutorunItem& item) const
 {
     if (!IsNewRow(item)) return {};
-    std::wstring text = Translate(L"%1 \uC774\uD6C4 \uC0C8\uB85C \uCD94\uAC00\uB428");  // %1 이후 새로 추가됨
-    const auto at = text.find(L"%1");
-    if (at != std::wstring::npos) text.replace(at, 2, LocalDateText(*FSeenFile->New().Since()));
-    return text;
+    return WithValue(Translate(L"%1 \uC774\uD6C4 \uC0C8\uB85C \uCD94\uAC00\uB428"),  // %1 이후 새로 추가됨
+                     LocalDateText(*FSeenFile->New().Since()));
 }
 
 const EntryFacts* TFrmAutorun::KnownFacts(const TAutorunItem& item) const
@@ -210,12 +216,10 @@ std::wstring TFrmAutorun::FactsHint(const TAutorunItem& item) const
     const EntryFacts* facts = KnownFacts(item);
     if (!facts) return {};
     std::wstring signature;
-    if (!facts->File.empty() && !facts->Facts.Exists) {
+    if (facts->FileGone()) {
         signature = Translate(L"\uD30C\uC77C\uC744 \uCC3E\uC744 \uC218 \uC5C6\uC74C");  // 파일을 찾을 수 없음
     } else if (facts->Facts.Signature.State == SignatureState::Signed) {
-        signature = Translate(L"\uC11C\uBA85\uC790: %1");  // 서명자: %1
-        const auto at = signature.find(L"%1");
-        if (at != std::wstring::npos) signature.replace(at, 2, facts->Facts.Signature.Signer);
+        signature = WithValue(Translate(L"\uC11C\uBA85\uC790: %1"), facts->Facts.Signature.Signer);  // 서명자: %1
     } else if (facts->Facts.Signature.State == SignatureState::Unsigned) {
         signature = Translate(L"\uC11C\uBA85\uB418\uC9C0 \uC54A\uC74C");  // 서명되지 않음
     } else if (facts->Facts.Signature.State == SignatureState::Invalid) {

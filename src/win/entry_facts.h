@@ -26,6 +26,9 @@ struct EntryFacts {
     std::wstring Command;  // RawData; a service's image path; a task's first exec action (path and arguments)
     std::wstring File;     // the file the command runs; "" when none
     FileFacts Facts;       // of File
+
+    // The command names a file that is not there.
+    bool FileGone() const { return !File.empty() && !Facts.Exists; }
 };
 
 // Facts per file path (case ignored) for the process's life, and the tasks' actions read in one
