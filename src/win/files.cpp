@@ -24,6 +24,47 @@ bool FileExists(const std::wstring& path)
     return target && GetFileInformationByHandle(target.get(), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+Win32Error RecycleError(DWORD code)
+{
+    // Codes the shell kept from before Win32 errors; they mean something else as Win32 errors.
+    static constexpr struct {
+        DWORD code;
+        const wchar_t* what;
+    } kLegacy[] = {
+        {0x71, L"the source and the destination are the same file"},
+        {0x72, L"several sources were given for one destination"},
+        {0x73, L"the new name is in another folder"},
+        {0x74, L"a root folder cannot be moved"},
+        {0x75, L"the operation was cancelled"},
+        {0x76, L"the destination is inside the source"},
+        {0x78, L"security settings denied access to the file"},
+        {0x79, L"a path is too long"},
+        {0x7A, L"the operation has several destinations"},
+        {0x7C, L"a path is not valid"},
+        {0x7D, L"the source and the destination are in the same folder"},
+        {0x7E, L"the destination is a file"},
+        {0x80, L"the destination is a folder"},
+        {0x81, L"the file name is too long"},
+        {0x82, L"the destination is a CD-ROM"},
+        {0x83, L"the destination is a DVD"},
+        {0x84, L"the destination is a writable CD"},
+        {0x85, L"the file is too large for the destination"},
+        {0x86, L"the file is on a CD-ROM"},
+        {0x87, L"the file is on a DVD"},
+        {0x88, L"the file is on a writable CD"},
+        {0x402, L"an unknown error occurred, typically a path that is not valid"},
+        {0x10000, L"an error occurred at the destination"},
+    };
+    for (const auto& legacy : kLegacy) {
+        if (legacy.code != code) continue;
+        wchar_t number[16]{};
+        wsprintfW(number, L"0x%lX", code);
+        return Win32Error(code, std::wstring(L"The file could not be moved to the Recycle Bin: ") + legacy.what +
+                                    L" (code " + number + L").");
+    }
+    return Win32Error(code);
+}
+
 void RecycleFile(const std::wstring& path)
 {
     // The shell would take a NUL as the end of the name, a wildcard as many files and a folder
@@ -40,7 +81,7 @@ void RecycleFile(const std::wstring& path)
     operation.pFrom = names.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
     const int result = SHFileOperationW(&operation);
-    if (result != 0) throw Win32Error(static_cast<DWORD>(result));
+    if (result != 0) throw RecycleError(static_cast<DWORD>(result));
     if (operation.fAnyOperationsAborted) throw Win32Error(ERROR_CANCELLED);
 }
 

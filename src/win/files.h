@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "win/win32_error.h"
+
 namespace vornetta {
 
 // True when a file (not a folder) is at the path; a link counts when its target is a file.
@@ -13,6 +15,10 @@ bool FileExists(const std::wstring& path);
 // it; throws Win32Error when it cannot. Where the bin cannot take a file (a network share, a file
 // too large for it), Windows deletes the file for good instead, without asking.
 void RecycleFile(const std::wstring& path);
+
+// What a failed recycling tells the user: the system's message for a Win32 error, or for the
+// codes older shells answer instead (0x71-0x88, 0x402, 0x10000) what they mean.
+Win32Error RecycleError(DWORD code);
 
 // Creates or replaces the file with exactly these bytes; throws Win32Error when it cannot.
 void WriteFileBytes(const std::wstring& path, std::string_view bytes);

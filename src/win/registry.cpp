@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/registry_path.h"
 #include "win/unique_handle.h"
@@ -60,6 +61,15 @@ UniqueRegKey OpenForWriting(HKEY rootKey, std::wstring_view key, std::wstring_vi
     return UniqueRegKey(status == ERROR_SUCCESS ? handle : nullptr);
 }
 
+std::function<void()> gValuesSizedHook;
+
+// A call given no buffer, or one smaller than the data, may still answer ERROR_SUCCESS with the
+// size it needs when the value grew after its size was asked: that is more data too.
+LSTATUS Fitted(LSTATUS status, DWORD size, std::size_t buffer)
+{
+    return status == ERROR_SUCCESS && size > buffer ? ERROR_MORE_DATA : status;
+}
+
 struct RegValue {
     DWORD type = REG_NONE;
     std::vector<std::uint8_t> data;
@@ -77,8 +87,9 @@ std::optional<RegValue> QueryValue(HKEY rootKey, std::wstring_view key, std::wst
         if (RegQueryValueExW(opened.get(), valueName.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
             return std::nullopt;
         value.data.resize(size);
-        const LSTATUS status =
+        const LSTATUS answer =
             RegQueryValueExW(opened.get(), valueName.c_str(), nullptr, &value.type, value.data.data(), &size);
+        const LSTATUS status = Fitted(answer, size, value.data.size());
         if (status == ERROR_SUCCESS) {
             value.data.resize(size);
             return value;
@@ -201,12 +212,14 @@ int TReg::ReadValues(HKEY rootKey, std::wstring_view key, std::vector<TRegValue>
                 break;
             name.resize(longestName + 1);
             data.resize(longestData);
+            if (gValuesSizedHook) gValuesSizedHook();
         }
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD dataSize = static_cast<DWORD>(data.size());
         DWORD type = REG_NONE;
-        const LSTATUS status =
+        const LSTATUS answer =
             RegEnumValueW(opened.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
+        const LSTATUS status = Fitted(answer, dataSize, data.size());
         if (status == ERROR_MORE_DATA && ++resizes <= 4) {
             name.clear();
             continue;
@@ -217,6 +230,11 @@ int TReg::ReadValues(HKEY rootKey, std::wstring_view key, std::vector<TRegValue>
         ++index;
     }
     return static_cast<int>(values.size());
+}
+
+void SetValuesSizedHook(std::function<void()> hook)
+{
+    gValuesSizedHook = std::move(hook);
 }
 
 bool TReg::Parse(std::wstring_view text, HKEY& rootKey, std::wstring& key, std::wstring& name)

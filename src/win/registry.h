@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ public:
     // Deletes the subkey the text names, with everything below it, or else the value.
     static void Delete(std::wstring_view text);
 };
+
+// Runs inside ReadValues right after it asked the key's sizes, where another program may change
+// the key before the values are read. Tests only; an empty function removes it.
+void SetValuesSizedHook(std::function<void()> hook);
 
 std::wstring RootKeyToStr(HKEY rootKey, bool shortName);
 HKEY StrToRootKey(std::wstring_view text);

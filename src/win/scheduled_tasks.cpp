@@ -153,8 +153,10 @@ HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folderPath, TAut
 std::unordered_map<std::wstring, TaskExecAction> ReadRootTaskExecActions()
 {
     std::unordered_map<std::wstring, TaskExecAction> actions;
-    const TaskServiceSession session;
-    if (auto* service = session.Service()) {
+    // Reading every task's definition takes long: on a connection of its own, a switch or a load
+    // meanwhile does not wait for it.
+    const OwnTaskService own;
+    if (auto* service = own.Service()) {
         // A listing that fails part-way keeps what it read.
         (void)ForEachTask(service, kRootFolder, [&](IRegisteredTask& task, std::wstring_view name) {
             if (auto action = FirstExecAction(&task))

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win/unique_handle.h"
@@ -22,6 +24,10 @@ bool QueryConfig(SC_HANDLE service, ConfigBuffer& buffer)
     return QueryServiceConfigW(service, buffer.data(), needed, &needed);
 }
 
+constexpr int kListAttempts = 8;
+constexpr DWORD kRoomPerAttempt = 8192;
+std::function<void()> gListSizedHook;
+
 std::wstring TextOrEmpty(const wchar_t* text)
 {
     return text ? std::wstring(text) : std::wstring();
@@ -34,19 +40,28 @@ void ReadServices(TAutorunList& list)
     const UniqueServiceHandle manager(
         OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE));
     if (!manager) return;
-    DWORD needed = 0;
+    // A service installed between asking the size and reading makes the read too small; the pair
+    // is asked again, so a load always has the whole list as it was at one moment, never pieces.
+    std::vector<ENUM_SERVICE_STATUSW> records;
     DWORD count = 0;
-    DWORD resume = 0;
-    if (EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, &resume))
-        return;
-    const DWORD error = GetLastError();
-    if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_MORE_DATA) return;
-    // One more call with the size asked for; a list that grew meanwhile is not read in pieces.
-    std::vector<ENUM_SERVICE_STATUSW> records((needed + sizeof(ENUM_SERVICE_STATUSW) - 1) /
-                                              sizeof(ENUM_SERVICE_STATUSW));
-    if (!EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, records.data(), needed, &needed,
-                             &count, &resume))
-        return;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == kListAttempts) return;
+        DWORD needed = 0;
+        DWORD resume = 0;
+        if (EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, &resume))
+            break;  // no services at all
+        const DWORD error = GetLastError();
+        if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_MORE_DATA) return;
+        if (gListSizedHook) gListSizedHook();
+        // Each attempt after the first leaves more room for services installed meanwhile.
+        const DWORD room = needed + static_cast<DWORD>(attempt) * kRoomPerAttempt;
+        records.resize((room + sizeof(ENUM_SERVICE_STATUSW) - 1) / sizeof(ENUM_SERVICE_STATUSW));
+        resume = 0;
+        if (EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, records.data(), room, &needed, &count,
+                                &resume))
+            break;
+        if (GetLastError() != ERROR_MORE_DATA) return;
+    }
     ConfigBuffer config;
     for (DWORD i = 0; i < count; ++i) {
         const auto& record = records[i];
@@ -61,6 +76,11 @@ void ReadServices(TAutorunList& list)
         entry->Enabled = config.front().dwStartType == SERVICE_AUTO_START;
         list.push_back(std::move(entry));
     }
+}
+
+void SetServiceListSizedHook(std::function<void()> hook)
+{
+    gListSizedHook = std::move(hook);
 }
 
 void SetServiceEnabled(std::wstring_view serviceName, bool enabled)

@@ -2,6 +2,7 @@
 // The service source: one entry per Win32 service, on when it starts automatically; and the
 // switch of a service's start type.
 
+#include <functional>
 #include <string_view>
 
 #include "core/autorun_info.h"
@@ -9,6 +10,10 @@
 namespace vornetta {
 
 void ReadServices(TAutorunList& list);
+
+// Runs inside ReadServices between asking the list's size and reading it, where a service may be
+// installed meanwhile. Tests only; an empty function removes it.
+void SetServiceListSizedHook(std::function<void()> hook);
 
 // Sets the start type to automatic (on) or disabled (off); the service is neither started nor
 // stopped.

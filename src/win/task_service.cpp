@@ -21,6 +21,23 @@ HRESULT CreateTaskScheduler(ITaskService** service)
                             IID_ITaskService, reinterpret_cast<void**>(service));
 }
 
+// A scheduler object connected to the local scheduler, on a thread with COM; empty when it fails.
+ComPtr<ITaskService> MakeConnectedService()
+{
+    // RPC_E_TOO_LATE: the process's security was set before, as it is from the second connect on.
+    const HRESULT security = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT,
+                                                  RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
+    if (FAILED(security) && security != RPC_E_TOO_LATE) return {};
+
+    ITaskService* created = nullptr;
+    if (FAILED(CreateTaskScheduler(&created)) || !created) return {};
+    ComPtr<ITaskService> service(created);
+    VARIANT empty;
+    VariantInit(&empty);
+    if (FAILED(service.get()->Connect(empty, empty, empty, empty))) service.reset();
+    return service;
+}
+
 void EndWithoutConnection()
 {
     if (!gComInitialized) return;
@@ -49,29 +66,17 @@ void ConnectTaskService()
 {
     if (gService) return;
     const HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    if (init == S_OK)
+    // S_FALSE (the thread is in this apartment already) counts as an initialisation too and is
+    // balanced like one; another apartment is used as it is and left alone.
+    if (SUCCEEDED(init))
         gComInitialized = true;
-    else if (init == S_FALSE || init == RPC_E_CHANGED_MODE)
-        gComInitialized = false;  // the thread has COM already, in whatever apartment: use it there
+    else if (init == RPC_E_CHANGED_MODE)
+        gComInitialized = false;
     else
         return;
 
-    // RPC_E_TOO_LATE: the process's security was set before, as it is from the second connect on.
-    const HRESULT security = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT,
-                                                  RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
-    if (FAILED(security) && security != RPC_E_TOO_LATE) return EndWithoutConnection();
-
-    ITaskService* created = nullptr;
-    if (FAILED(CreateTaskScheduler(&created)) || !created) return EndWithoutConnection();
-    ComPtr<ITaskService> service(created);
-
-    VARIANT empty;
-    VariantInit(&empty);
-    if (FAILED(service.get()->Connect(empty, empty, empty, empty))) {
-        service.reset();  // released while COM is still up, as every COM object must be
-        return EndWithoutConnection();
-    }
-    gService = std::move(service);
+    gService = MakeConnectedService();
+    if (!gService) EndWithoutConnection();
 }
 
 void DisconnectTaskService()
@@ -92,6 +97,17 @@ TaskServiceSession::TaskServiceSession() : lock_(gLock)
 TaskServiceSession::~TaskServiceSession()
 {
     DisconnectTaskService();
+}
+
+OwnTaskService::OwnTaskService() : com_(CoInitializeEx(nullptr, COINIT_MULTITHREADED))
+{
+    if (SUCCEEDED(com_) || com_ == RPC_E_CHANGED_MODE) service_ = MakeConnectedService();
+}
+
+OwnTaskService::~OwnTaskService()
+{
+    service_.reset();  // released while COM is still up, as every COM object must be
+    if (SUCCEEDED(com_)) CoUninitialize();
 }
 
 void SetTaskSchedulerFactory(TaskSchedulerFactory factory)

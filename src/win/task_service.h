@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "win/task_sched_api.h"
+#include "win/unique_handle.h"
 
 namespace vornetta {
 
@@ -31,6 +32,23 @@ public:
 
 private:
     std::lock_guard<std::recursive_mutex> lock_;
+};
+
+// A connection apart from the shared one, for a long read that must not keep the shared one's
+// users waiting on TaskServiceLock: nobody else uses it, so it needs no lock. COM is initialised
+// on the thread for its lifetime (balanced, as for the shared one).
+class OwnTaskService {
+public:
+    OwnTaskService();
+    ~OwnTaskService();
+    OwnTaskService(const OwnTaskService&) = delete;
+    OwnTaskService& operator=(const OwnTaskService&) = delete;
+
+    [[nodiscard]] ITaskService* Service() const { return service_.get(); }
+
+private:
+    HRESULT com_;
+    ComPtr<ITaskService> service_;
 };
 
 // Creates the scheduler object the connection talks to; by default CoCreateInstance of

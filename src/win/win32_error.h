@@ -11,14 +11,14 @@ namespace vornetta {
 class Win32Error : public std::runtime_error {
 public:
     explicit Win32Error(DWORD code);
+    // A code the system has no fitting message for, told in the program's own words.
+    Win32Error(DWORD code, std::wstring message);
 
     [[nodiscard]] DWORD Code() const noexcept { return code_; }
     // The system's message for the code, in the user's language, without the trailing line break.
     [[nodiscard]] const std::wstring& Message() const noexcept { return message_; }
 
 private:
-    Win32Error(DWORD code, std::wstring message);
-
     DWORD code_;
     std::wstring message_;
 };

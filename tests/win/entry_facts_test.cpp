@@ -243,6 +243,16 @@ TEST_F(EntryFactsTest, TasksGiveTheirFirstExecAction)
         {L"\\Empty", L"", L"", false},
         {L"\\NoSuchTask", L"", L"", false},
     };
+    // While the definitions are read, a switch or a load elsewhere gets the shared connection's lock.
+    std::vector<bool> lockFree;
+    scheduler_.OnDefinition = [&] {
+        bool free = false;
+        std::thread([&] {
+            free = TaskServiceLock().try_lock();
+            if (free) TaskServiceLock().unlock();
+        }).join();
+        lockFree.push_back(free);
+    };
     FactsCache cache;
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.task));
@@ -251,6 +261,8 @@ TEST_F(EntryFactsTest, TasksGiveTheirFirstExecAction)
         EXPECT_SAME_PATH(facts.File, c.file);
         EXPECT_EQ(facts.Facts.Exists, c.exists);
     }
+    EXPECT_EQ(lockFree, std::vector<bool>(scheduler_.Tasks.size(), true));
+    scheduler_.OnDefinition = {};
     // One connection reads every task's action, until the tasks may have changed.
     EXPECT_EQ(scheduler_.Connects, 1);
     EXPECT_EQ(TaskService(), nullptr) << "the connection is closed again";

@@ -201,6 +201,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_NextRunTime(DATE*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition** definition) override
     {
+        if (scheduler_.OnDefinition) scheduler_.OnDefinition();
         *definition = new FakeTaskDefinition(scheduler_, Task().Actions);
         return S_OK;
     }

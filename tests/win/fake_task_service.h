@@ -2,6 +2,7 @@
 // A small task scheduler behind the real Task Scheduler 2.0 interfaces: Wine registers tasks but
 // cannot list them, so tests of listing and switching stand this in CoCreateInstance's place.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct FakeScheduler {
     HRESULT GetFolderResult = S_OK;
     HRESULT PutEnabledResult = S_OK;
     LONG FailItem = 0;  // get_Item of this position (counted from 1) fails; 0 for none
+    // Runs as a task's definition is read, the slow step of a real scheduler.
+    std::function<void()> OnDefinition{};
 
     // What the code asked for.
     int Connects = 0;

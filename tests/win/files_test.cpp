@@ -49,6 +49,34 @@ DWORD ReadError(const std::wstring& path, std::size_t maxSize)
     return ERROR_SUCCESS;
 }
 
+// Older shells answer a failed recycling with codes of their own, which as Win32 errors would
+// name something unrelated (0x78 "not implemented"): they are told as what they mean.
+TEST(FilesTest, ARecyclingFailureSaysWhatHappened)
+{
+    const struct {
+        DWORD code;
+        const wchar_t* says;
+    } cases[] = {
+        {0x78, L"security settings denied access to the file (code 0x78)"},
+        {0x71, L"the same file (code 0x71)"},
+        {0x88, L"(code 0x88)"},
+        {0x402, L"(code 0x402)"},
+        {0x10000, L"at the destination (code 0x10000)"},
+    };
+    for (const auto& c : cases) {
+        const Win32Error error = RecycleError(c.code);
+        EXPECT_EQ(error.Code(), c.code);
+        EXPECT_TRUE(error.Message().starts_with(L"The file could not be moved to the Recycle Bin: ")) << c.code;
+        EXPECT_NE(error.Message().find(c.says), std::wstring::npos) << c.code;
+        EXPECT_NE(error.Message(), SystemErrorMessage(c.code));
+    }
+    // Win32 errors keep the system's own message, also where their numbers sit between the old codes.
+    for (const DWORD code : {DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_INVALID_NAME}, DWORD{ERROR_SHARING_VIOLATION}}) {
+        EXPECT_EQ(RecycleError(code).Message(), SystemErrorMessage(code)) << code;
+        EXPECT_FALSE(RecycleError(code).Message().empty()) << code;
+    }
+}
+
 TEST(FilesTest, ReplacingAFileLeavesTheNewBytesOrTheOldFileAndNothingElse)
 {
     wchar_t temp[MAX_PATH]{};

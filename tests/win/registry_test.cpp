@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vornetta {
@@ -225,6 +227,31 @@ TEST_F(RegistryTest, ValuesWithTheirDataComeInOnePassAsReadOneByOne)
     EXPECT_EQ(RegValueText(find(L"Expand"), L""), L"%A%");
     EXPECT_EQ(find(L"\uc2dc\uc791").Type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(RegValueText(find(L"\uc2dc\uc791"), L"none"), L"none");
+}
+
+// Another program writing between the size query and the read: a value that gets data, or one
+// added, where every value of the key had none (so no data buffer was needed), is read whole.
+TEST_F(RegistryTest, AValueWrittenWhileTheKeyIsReadComesInWhole)
+{
+    const std::vector<std::uint8_t> written(40, 0xA5);
+    for (const wchar_t* before : {L"Grows", L"Other"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(before)));
+        RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
+        TReg::WriteBinary(HKEY_CURRENT_USER, key_, before, {});
+        bool wrote = false;
+        SetValuesSizedHook([&] {
+            if (std::exchange(wrote, true)) return;
+            TReg::WriteBinary(HKEY_CURRENT_USER, key_, L"Grows", written);
+        });
+        std::vector<TRegValue> values;
+        TReg::ReadValues(HKEY_CURRENT_USER, key_, values);
+        SetValuesSizedHook({});
+        EXPECT_TRUE(wrote);
+        const auto grown = std::find_if(values.begin(), values.end(), [](const TRegValue& v) { return v.Name == L"Grows"; });
+        ASSERT_NE(grown, values.end());
+        EXPECT_EQ(grown->Data, written);
+        EXPECT_EQ(values.size(), std::wstring_view(before) == L"Grows" ? 1u : 2u);
+    }
 }
 
 TEST_F(RegistryTest, IsKeyAndTheLeadingBackslash)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "autorun_fixture.h"
+#include "core/text.h"
 #include "win/folders.h"  // LoadFolderPlaceholders
 
 namespace vornetta {
@@ -89,6 +90,9 @@ TEST_F(RunKeyTest, ApprovalRecordsGiveTheStates)
             AddRun(*place, TestTag() + c.name, L"C:\\Tools\\tool.exe");
             if (c.record) AddApproval(place->root, place->approvedKey, TestTag() + c.name, *c.record);
         }
+        // Windows finds a value's record by its name whatever the letter case of either.
+        AddRun(*place, TestTag() + L" Mixed Case", L"C:\\Tools\\tool.exe");
+        AddApproval(place->root, place->approvedKey, AsciiUpper(TestTag() + L" Mixed Case"), Record(3));
         const auto list = Read();
         for (const auto& c : cases) {
             const auto* entry =
@@ -96,6 +100,9 @@ TEST_F(RunKeyTest, ApprovalRecordsGiveTheStates)
             ASSERT_NE(entry, nullptr) << c.name;
             EXPECT_EQ(entry->Enabled, c.enabled) << c.name;
         }
+        const auto* mixed = Find(list, place == &kUserRun ? L"HKCU" : L"HKLM", place->targetPrefix + TestTag() + L" Mixed Case");
+        ASSERT_NE(mixed, nullptr);
+        EXPECT_FALSE(mixed->Enabled) << "the record named in capitals";
     }
 }
 

@@ -148,6 +148,23 @@ TEST_F(ScheduledTaskTest, WorksInASingleThreadedApartmentAndLeavesItsComAlone)
     });
 }
 
+// A thread already in the multithreaded apartment: the connection's own initialisation (S_FALSE)
+// is undone with it, so the thread's one uninitialisation ends COM there.
+TEST_F(ScheduledTaskTest, AThreadAlreadyInItsApartmentIsLeftAsItWas)
+{
+    OnNewThread([&] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        {
+            const TaskServiceSession session;
+            EXPECT_NE(session.Service(), nullptr);
+        }
+        CoUninitialize();
+        const HRESULT again = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        EXPECT_EQ(again, S_OK) << "COM is still initialised on the thread";
+        if (SUCCEEDED(again)) CoUninitialize();
+    });
+}
+
 TEST_F(ScheduledTaskTest, ConnectAndDisconnectAreIdempotent)
 {
     OnNewThread([&] {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,13 +64,20 @@ protected:
 
     void RemoveAll() const
     {
-        for (const auto& s : kServices) {
-            if (const SC_HANDLE service = OpenServiceW(manager_, Name(s.name).c_str(), DELETE)) {
-                DeleteService(service);
-                CloseServiceHandle(service);
-            }
+        for (const auto& s : kServices) Remove(s.name);
+        for (const auto* late : kLate) Remove(late);
+    }
+
+    void Remove(const wchar_t* suffix) const
+    {
+        if (const SC_HANDLE service = OpenServiceW(manager_, Name(suffix).c_str(), DELETE)) {
+            DeleteService(service);
+            CloseServiceHandle(service);
         }
     }
+
+    // Installed while a read is under way, by the hook between its size query and its read.
+    static constexpr const wchar_t* kLate[] = {L"Late1", L"Late2"};
 
     // Services are machine-wide: each test names its own.
     static std::wstring Name(const wchar_t* suffix) { return TestTag() + suffix; }
@@ -110,6 +118,31 @@ TEST_F(ServiceTest, ListsEveryServiceWithItsImagePathUnchanged)
     }
     // The prefix's own services are listed as well: nothing filters here.
     EXPECT_GT(list.size(), kServices.size());
+}
+
+// Services installed between the size query and the read, on two attempts running: the read
+// starts over until it has the whole list, not the part that fitted.
+TEST_F(ServiceTest, AServiceInstalledDuringTheReadLeavesTheListWhole)
+{
+    std::size_t installed = 0;
+    SetServiceListSizedHook([&] {
+        if (installed == std::size(kLate)) return;
+        const SC_HANDLE service = CreateServiceW(manager_, Name(kLate[installed]).c_str(), Name(kLate[installed]).c_str(),
+                                                 SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                                                 SERVICE_ERROR_IGNORE, L"C:\\Vornetta\\late.exe", nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+        if (service) CloseServiceHandle(service);
+        ++installed;
+    });
+    TAutorunList list;
+    ReadServices(list);
+    SetServiceListSizedHook({});
+    EXPECT_EQ(installed, std::size(kLate));
+    for (const auto* late : kLate) EXPECT_NE(Find(list, L"SERV", Name(late)), nullptr);
+    for (const auto& s : kServices) {
+        if (s.serviceType == SERVICE_KERNEL_DRIVER) continue;
+        EXPECT_NE(Find(list, L"SERV", Name(s.name)), nullptr) << s.displayName;
+    }
 }
 
 TEST_F(ServiceTest, SwitchingSetsTheStartTypeOnly)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "autorun_fixture.h"
+#include "core/text.h"
 #include "win/folders.h"
 
 namespace vornetta {
@@ -110,9 +111,15 @@ TEST_F(StartupFolderTest, EachFolderReadsItsStateUnderItsOwnRootKey)
     Approve(HKEY_LOCAL_MACHINE, TestTag() + L" same.lnk", Record(3));
     Approve(HKEY_CURRENT_USER, TestTag() + L" same.lnk", Record(2));
     Approve(HKEY_CURRENT_USER, TestTag() + L" tool.exe", Record(3));
+    // Windows finds a file's record by its name whatever the letter case of either.
+    const auto mixedCase = MakeFile(user_, TestTag() + L" Mixed Case.lnk");
+    Approve(HKEY_CURRENT_USER, AsciiUpper(TestTag() + L" mixed case.LNK"), Record(3));
 
     TAutorunList list;
     ReadStartupFolders(list);
+    const auto* mixed = Find(list, L"FILE", mixedCase);
+    ASSERT_NE(mixed, nullptr);
+    EXPECT_FALSE(mixed->Enabled) << "the record named in capitals";
     const auto* common = Find(list, L"FILE", inCommon);
     const auto* user = Find(list, L"FILE", inUser);
     const auto* tool = Find(list, L"FILE", onlyUserSaysOff);
