@@ -6,6 +6,7 @@ namespace {
 struct Application {
     TForm* mainForm = nullptr;
     std::wstring title;
+    int modalShows = 0;
 };
 
 Application& App()
@@ -34,6 +35,16 @@ const std::wstring& ApplicationTitle()
 void SetApplicationTitle(std::wstring title)
 {
     App().title = std::move(title);
+}
+
+int ApplicationModalShows()
+{
+    return App().modalShows;
+}
+
+void NoteModalShown()
+{
+    ++App().modalShows;
 }
 
 }  // namespace vornetta

@@ -11,5 +11,9 @@ TForm* ApplicationMainForm();
 void SetApplicationMainForm(TForm* form);
 const std::wstring& ApplicationTitle();
 void SetApplicationTitle(std::wstring title);
+// How many times a modal form has been shown in this process; what was read before one showed may
+// have changed while it waited for the user.
+int ApplicationModalShows();
+void NoteModalShown();
 
 }  // namespace vornetta

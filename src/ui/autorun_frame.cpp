@@ -8,6 +8,7 @@
 #include "core/error_report.h"
 #include "core/translation.h"
 #include "service_config.h"
+#include "ui/application.h"
 #include "ui/form.h"
 #include "ui/save_dialog.h"
 #include "ui/translate_component.h"
@@ -22,6 +23,8 @@ namespace {
 
 // Posted to the frame when entry facts are ready to be taken.
 constexpr UINT kFactsMessage = WM_APP + 1;
+// How long a catalogue read ahead stands for the system as it is.
+constexpr ULONGLONG kPrefetchFreshMs = 5000;
 
 // The phrase with its "%1" replaced by the value.
 std::wstring WithValue(std::wstring phrase, const std::wstring& value)
@@ -236,9 +239,18 @@ std::wstring TFrmAutorun::RowHint(const TAutorunItem& item) const
 
 LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != kFactsMessage) return TPanel::WndProc(message, wParam, lParam);
-    TakeFacts();
-    return 0;
+    switch (message) {
+    case kFactsMessage:
+        TakeFacts();
+        return 0;
+    case WM_DESTROY:
+        // The rows go with the list's window; an index of them would point at nothing.
+        FRowIndex.Clear();
+        break;
+    default:
+        break;
+    }
+    return TPanel::WndProc(message, wParam, lParam);
 }
 
 void TFrmAutorun::TakeFacts()
@@ -288,11 +300,15 @@ void TFrmAutorun::LoadAutorun()
         }
         ProcessMessage(message);
     }
+    // One of them may have closed the window.
+    if (!Handle()) return;
 
     TAutorunList catalogue;
-    if (FPrefetched.valid()) {
+    const bool fresh = GetTickCount64() - FPrefetchedAt <= kPrefetchFreshMs && ApplicationModalShows() == FPrefetchedModals;
+    if (FPrefetched.valid() && fresh) {
         catalogue = FPrefetched.get();
     } else {
+        FPrefetched = {};
         ReadAutorun(catalogue);
     }
     MergeAutorun(std::move(catalogue));
@@ -301,6 +317,8 @@ void TFrmAutorun::LoadAutorun()
 void TFrmAutorun::PrefetchAutorun(std::future<TAutorunList> catalogue)
 {
     FPrefetched = std::move(catalogue);
+    FPrefetchedAt = GetTickCount64();
+    FPrefetchedModals = ApplicationModalShows();
 }
 
 void TFrmAutorun::ReloadAutorun()
@@ -311,6 +329,8 @@ void TFrmAutorun::ReloadAutorun()
 
 void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
 {
+    if (!ListAutorun->Handle()) return;  // closed
+    FLoaded = true;
     FListAutoObj = std::move(catalogue);
     {
         Rows rows(*ListAutorun);
@@ -328,9 +348,20 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
         if (FRowIndex.Find(identity)) unknown.push_back(*entry);
     }
     FFactsLookup.Look(std::move(unknown));
-    // The keyboard starts on the first row.
-    if (ListAutorun->FocusedRow() < 0 && ListAutorun->RowCount() > 0) ListAutorun->FocusRow(0);
+    PlaceFocus();
     ListAutorun->Repaint();
+}
+
+void TFrmAutorun::PlaceFocus()
+{
+    int row = FChosen.empty() ? -1 : FRowIndex.Find(FChosen).value_or(-1);
+    if (row < 0) row = ListAutorun->FocusedRow();
+    if (row < 0 && ListAutorun->RowCount() > 0) row = 0;  // the keyboard starts on the first row
+    const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
+    if (!item) return;
+    // The button switches the selected row: focus, selection and caption name the same one.
+    ListAutorun->SelectRow(row);
+    SetButtonFor(item->Enabled);
 }
 
 void TFrmAutorun::SetButtonFor(bool enabled)
@@ -342,8 +373,10 @@ void TFrmAutorun::SetButtonFor(bool enabled)
 void TFrmAutorun::ListAutorunClick()
 {
     const int row = ListAutorun->FocusedRow();
-    if (row < 0) return;
-    if (const auto* item = ListAutorun->RowRecord(row)) SetButtonFor(item->Enabled);
+    const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
+    if (!item) return;
+    SetButtonFor(item->Enabled);
+    if (ListAutorun->ClickedRow() == row) FChosen = AutorunIdentity(item->From, item->Target);
 }
 
 void TFrmAutorun::BtnAutorunClick()
@@ -375,6 +408,8 @@ void TFrmAutorun::ListAutorunDblClick()
     const int row = ListAutorun->FocusedRow();
     const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
     if (!item) return;
+    // On empty space the focused row counts only when the user chose it, not when a load placed it.
+    if (ListAutorun->ClickedRow() != row && AutorunIdentity(item->From, item->Target) != FChosen) return;
     const std::wstring address = EntryPageAddress(kEntryPageHost, item->From, item->Target);
     if (OpenAddress) {
         OpenAddress(address);

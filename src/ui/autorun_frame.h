@@ -40,13 +40,18 @@ public:
 
     // A catalogue being read (ReadAutorunAhead) that the next load takes instead of reading again:
     // the main window's first load waits for the start-up answer, and the catalogue is read meanwhile.
+    // A load more than a few seconds later, or after a modal form showed, reads afresh instead.
     void PrefetchAutorun(std::future<TAutorunList> catalogue);
-    // Reads the catalogue and brings the rows up to date.
+    // Reads the catalogue and brings the rows up to date. A load that finds the window closed
+    // (by a message it served) stops.
     void LoadAutorun();
     // Empties the list and loads it again, so rows take the order of the catalogue.
     void ReloadAutorun();
-    // Brings the rows up to date with a catalogue already read, which becomes the last load.
+    // Brings the rows up to date with a catalogue already read, which becomes the last load; the
+    // focused row is then the selected one, and the switch button describes it.
     void MergeAutorun(TAutorunList catalogue);
+    // Whether rows have been loaded since the frame was made.
+    bool Loaded() const { return FLoaded; }
     // The first row showing the entry (ASCII case ignored), or -1.
     int FindAutorunNode(std::wstring_view target, std::wstring_view from) const;
     // Writes the saved list of the last load; throws Win32Error when the file cannot be written.
@@ -101,6 +106,8 @@ private:
     class Rows;
     void ClearRows();
     void SetButtonFor(bool enabled);
+    // Focuses and selects the row of the entry the user chose, else the focused row, else the first.
+    void PlaceFocus();
     RowLook DescribeEntry(const TAutorunInfo& entry);
     bool IsNewRow(const TAutorunItem& item) const;
     std::wstring NewSinceHint(const TAutorunItem& item) const;
@@ -119,6 +126,10 @@ private:
     const NameList* FNameBlack = nullptr;
     TAutorunList FListAutoObj;
     std::future<TAutorunList> FPrefetched;
+    ULONGLONG FPrefetchedAt = 0;  // GetTickCount64 when the read began
+    int FPrefetchedModals = 0;    // ApplicationModalShows then
+    bool FLoaded = false;
+    std::wstring FChosen;  // AutorunIdentity of the row the user clicked or moved to last
     IconCache FListIconObj;
     AutorunRowIndex FRowIndex;
     std::optional<SeenFile> FSeenFile;

@@ -59,7 +59,7 @@ void TWinControl::AfterConstruction()
 
 HWND TWinControl::Handle()
 {
-    if (!handle_) CreateHandle();
+    if (!handle_ && !destroyed_) CreateHandle();
     return handle_;
 }
 
@@ -67,6 +67,8 @@ void TWinControl::CreateHandle()
 {
     const HWND parentWindow = parent_ ? parent_->Handle() : nullptr;
     if (handle_) return;  // the parent's creation made ours already
+    // A child of a window that is gone would be made without a parent, as a hidden top-level window.
+    if (parent_ && !parentWindow) return;
     RegisterWindowClass(StaticWndProc);
     const auto params = GetCreateParams();
     const bool ownClass = params.className == nullptr;
@@ -96,6 +98,7 @@ void TWinControl::DestroyHandle()
 {
     if (!handle_) return;
     const HWND window = std::exchange(handle_, nullptr);
+    destroyed_ = true;
     // From here on the window's messages no longer reach this object.
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
@@ -114,6 +117,7 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND window, UINT message, WPARAM wP
         const WNDPROC original = control->defaultProc_;
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         control->handle_ = nullptr;
+        control->destroyed_ = true;
         return CallWindowProcW(original, window, message, wParam, lParam);
     }
     // No exception may cross into the system's code that called the window procedure.

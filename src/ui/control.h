@@ -29,7 +29,8 @@ public:
     TWinControl(TComponent* owner, std::wstring name, TWinControl* parent);
     ~TWinControl() override;
 
-    // The window, created on first request together with the windows of the children.
+    // The window, created on first request together with the windows of the children. Once it
+    // has been destroyed (the form closed) it is not made again: null from then on.
     HWND Handle();
     HWND HandleAllocated() const { return handle_; }
     TWinControl* Parent() const { return parent_; }
@@ -112,6 +113,7 @@ private:
     TWinControl* parent_;
     std::vector<TWinControl*> controls_;
     HWND handle_ = nullptr;
+    bool destroyed_ = false;
     WNDPROC defaultProc_ = DefWindowProcW;
     RECT bounds_{};  // 96-dpi units, relative to the parent's client area
     TAlign align_ = TAlign::alNone;

@@ -1,5 +1,6 @@
 #include "ui/form.h"
 
+#include "ui/application.h"
 #include "ui/dpi.h"
 
 namespace vornetta {
@@ -116,6 +117,7 @@ int TForm::ShowModal(HWND owner)
     if (const HWND window = HandleAllocated()) SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     modal_ = true;
     modalResult_ = mrNone;
+    NoteModalShown();
     const bool ownerWasEnabled = owner && !EnableWindow(owner, FALSE);
     Show();
     SetForegroundWindow(Handle());

@@ -103,6 +103,10 @@ void TListViewBase::EndUpdate()
 int TListViewBase::AppendRow(LPARAM record)
 {
     const HWND window = Handle();
+    if (!window) {  // closed: there is no list to hold the row
+        FreeRecord(record);
+        return -1;
+    }
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
     item.iItem = ListView_GetItemCount(window);
@@ -251,7 +255,10 @@ LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN: {
         const int focused = FocusedRow();
         const LRESULT result = TWinControl::WndProc(message, wParam, lParam);
-        if (OnClick && FocusedRow() != focused) OnClick();
+        if (OnClick && FocusedRow() != focused) {
+            clickedRow_ = FocusedRow();
+            OnClick();
+        }
         return result;
     }
     case WM_SYSKEYDOWN:
@@ -336,9 +343,11 @@ std::optional<LRESULT> TListViewBase::Notify(const NMHDR& header)
         return CDRF_DODEFAULT;
     }
     case NM_CLICK:
+        clickedRow_ = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
         if (OnClick) OnClick();
         return 0;
     case NM_DBLCLK:
+        clickedRow_ = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
         if (OnDblClick) OnDblClick();
         return 0;
     case LVN_KEYDOWN:

@@ -47,6 +47,8 @@ public:
 
     // A click, or the keyboard moving the focus to another row.
     std::function<void()> OnClick;
+    // The row that the last click or key raising OnClick or OnDblClick landed on; -1 for empty space.
+    int ClickedRow() const { return clickedRow_; }
     std::function<void()> OnDblClick;
     enum ShiftKeys { kShift = 1, kCtrl = 2, kAlt = 4 };
     // Key and the shift keys held (ShiftKeys as bits); keys pressed with Alt too.
@@ -92,6 +94,7 @@ private:
     int warningSize_ = 0;
     std::wstring textBuffer_;
     int updating_ = 0;
+    int clickedRow_ = -1;
 };
 
 template <class Record>

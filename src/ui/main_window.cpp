@@ -143,10 +143,11 @@ void TFrmVornetta::UpdateFinished(bool launched, const std::wstring& data)
         MergeJsonArray(*NameWhite, answer, "name_white");
         MergeJsonArray(*NameBlack, answer, "name_black");
     }
-    if (!FListLoaded) {
+    // Rows already loaded, by the first load or by the user meanwhile (F5, the box, a switch): the
+    // entries the answer's lists hide leave, the others keep their order.
+    if (!FrmAutorun->Loaded()) {
         FirstLoad();
     } else if (answer.is_object()) {
-        // A late answer: the entries its lists hide leave, the others keep their order.
         FrmAutorun->ReloadAutorun();
     }
 }

@@ -29,8 +29,8 @@ public:
     TFrmAutorun& Frame() const { return *FrmAutorun; }
 
     // The start-up request's answer: closes the window after an accepted update, else merges the
-    // answer's lists and loads the list, for the first time or, after the first wait, again from
-    // empty.
+    // answer's lists and loads the list, for the first time or, when rows were loaded before it
+    // came, again from empty.
     void UpdateFinished(bool launched, const std::wstring& data);
     void ImgLogoClick();
 
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<NameList> FileWhite;
     std::unique_ptr<NameList> NameWhite;
     std::unique_ptr<NameList> NameBlack;
-    bool FListLoaded = false;
+    bool FListLoaded = false;  // the first load has begun
     // What the start-up request's callbacks hold of the window.
     std::shared_ptr<TFrmVornetta*> FSelf;
 };

@@ -347,16 +347,51 @@ TEST_F(AutorunFrameTest, SavedFileListsTheWholeCatalogueIncludingHiddenEntries)
     EXPECT_THROW(frame_->SaveList(folder), Win32Error);
 }
 
-TEST_F(AutorunFrameTest, DoubleClickOpensTheEntryPageOfTheFocusedRow)
+// A double click on a row opens its page; on empty space below the rows, the page of the row the
+// user chose, but not of the row a load focused by itself.
+TEST_F(AutorunFrameTest, ADoubleClickOpensTheEntryPageOfTheRowTheUserChose)
 {
     std::wstring opened;
     frame_->OpenAddress = [&](std::wstring_view address) { opened = address; };
     frame_->ListAutorunDblClick();
     EXPECT_TRUE(opened.empty());
-    frame_->LoadAutorun();
-    frame_->ListAutorun->SelectRow(RowOf(L"On"));
-    frame_->ListAutorunDblClick();
-    EXPECT_EQ(opened, L"https://www.tessarin.example/entry/hkcu/" + AsciiLower(tag_) + L"on");
+    TAutorunList catalogue;
+    for (const wchar_t* name : {L"On", L"White"}) {
+        auto entry = std::make_unique<TAutorunInfo>(test::Entry(L"HKCU", Target(name)));
+        entry->Caption = tag_ + name;
+        entry->Enabled = true;
+        catalogue.push_back(std::move(entry));
+    }
+    nameWhite_.Clear();
+    frame_->MergeAutorun(std::move(catalogue));
+    PumpMessages();
+    auto& list = *frame_->ListAutorun;
+    ASSERT_EQ(list.RowCount(), 2);
+    const auto centre = [&](int row) {
+        RECT place{};
+        ListView_GetItemRect(list.Handle(), row, &place, LVIR_LABEL);
+        return MAKELPARAM(place.left + 4, (place.top + place.bottom) / 2);
+    };
+    const auto click = [&](LPARAM at, UINT down) {
+        SendMessageW(list.Handle(), down, MK_LBUTTON, at);
+        SendMessageW(list.Handle(), WM_LBUTTONUP, 0, at);
+        PumpMessages();
+    };
+    RECT last{};
+    ListView_GetItemRect(list.Handle(), 1, &last, LVIR_BOUNDS);
+    const LPARAM below = MAKELPARAM(last.left + 4, last.bottom + 30);
+    const std::wstring page = L"https://www.tessarin.example/entry/hkcu/" + AsciiLower(tag_);
+
+    EXPECT_EQ(list.FocusedRow(), 0);
+    click(below, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(opened.empty()) << "the load focused the first row, the user did not";
+    click(centre(1), WM_LBUTTONDOWN);
+    click(below, WM_LBUTTONDBLCLK);
+    EXPECT_EQ(opened, page + L"white");
+    // A double click as the mouse makes it: down and up, then the second press.
+    click(centre(0), WM_LBUTTONDOWN);
+    click(centre(0), WM_LBUTTONDBLCLK);
+    EXPECT_EQ(opened, page + L"on");
 }
 
 // A row drawn in bold: its font for the column is the list's own made bold.

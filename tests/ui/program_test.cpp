@@ -272,11 +272,12 @@ private:
     void* memory_ = nullptr;
 };
 
-// Keys as a user types them: each chord's keys go down in order and come up in reverse.
-void Type(std::initializer_list<std::initializer_list<WORD>> chords)
+// The key events of chords as a user types them: each chord's keys go down in order and come up
+// in reverse.
+std::vector<INPUT> KeyInputs(std::initializer_list<std::initializer_list<WORD>> chords)
 {
+    std::vector<INPUT> inputs;
     for (const auto& chord : chords) {
-        std::vector<INPUT> inputs;
         for (const WORD key : chord) {
             INPUT input{};
             input.type = INPUT_KEYBOARD;
@@ -290,9 +291,40 @@ void Type(std::initializer_list<std::initializer_list<WORD>> chords)
             input.ki.dwFlags = KEYEVENTF_KEYUP;
             inputs.push_back(input);
         }
-        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    }
+    return inputs;
+}
+
+void Send(std::vector<INPUT> inputs)
+{
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Keys as a user types them, one chord after the other.
+void Type(std::initializer_list<std::initializer_list<WORD>> chords)
+{
+    for (const auto& chord : chords) {
+        Send(KeyInputs({chord}));
         Sleep(150);  // as a person types, and time for the program to act on each key
     }
+}
+
+// A click of the left button at a point of the screen.
+void ClickAt(POINT at)
+{
+    SetCursorPos(at.x, at.y);
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t text[256]{};
+    GetWindowTextW(window, text, 256);
+    return text;
 }
 
 HWND FocusOf(HWND window)
@@ -386,6 +418,22 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return rows.Count() == count; }, 20000)) << rows.Count() << " rows";
         SetForegroundWindow(main_);
         ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
+    }
+
+    // The update question: the one visible window of the program besides the main one with its
+    // Yes and No buttons; null while there is none.
+    HWND Question() const
+    {
+        std::vector<HWND> found;
+        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process != child_->Id() || window == main_ || !IsWindowVisible(window)) continue;
+            const auto buttons = ChildrenOfClass(window, L"Button");
+            if (std::count_if(buttons.begin(), buttons.end(), [](HWND button) { return ButtonType(button) <= BS_DEFPUSHBUTTON; }) == 2)
+                found.push_back(window);
+        }
+        return found.size() == 1 ? found[0] : nullptr;
     }
 
     std::wstring tag_;
@@ -495,6 +543,25 @@ TEST_F(ProgramWindowTest, TheKeyboardSwitchesAnEntryShowsTheWholeListAndReloads)
     EXPECT_TRUE(WaitFor([&] { return rows.Count() == 3; }, 10000));
     const auto names = rows.Names();
     EXPECT_NE(std::find(names.begin(), names.end(), off), names.end());
+    // The switched-off entry's name is drawn in grey text: none of the black of a switched-on name.
+    SetCursorPos(0, 0);
+    Sleep(500);
+    {
+        const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
+        const RECT list = PlaceIn(main_, parts.list);
+        const RECT header = PlaceIn(main_, parts.header);
+        const auto rowText = [&](const std::wstring& name) {
+            const int row = static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+            return RECT{list.left + 24, header.bottom + 24 * row + 2, list.right - 80, header.bottom + 24 * (row + 1) - 2};
+        };
+        const Color grey{static_cast<std::uint32_t>(GetSysColor(COLOR_GRAYTEXT))};
+        std::printf("grey row: %d grey, %d black; on row: %d black\n", screen.CountNear(rowText(off), grey, 30),
+                    screen.CountNear(rowText(off), Color::Rgb(0, 0, 0), 60),
+                    screen.CountNear(rowText(other), Color::Rgb(0, 0, 0), 60));
+        EXPECT_GT(screen.CountNear(rowText(off), grey, 30), 20) << "the switched-off name in grey";
+        EXPECT_LT(screen.CountNear(rowText(off), Color::Rgb(0, 0, 0), 60), 3);
+        EXPECT_GT(screen.CountNear(rowText(other), Color::Rgb(0, 0, 0), 60), 20) << "a switched-on name in black";
+    }
 
     const std::wstring added = AddRunValue(L"New");
     Type({{VK_TAB}, {VK_TAB}, {VK_MENU, VK_F5}});
@@ -551,6 +618,8 @@ TEST_F(ProgramWindowTest, AnEntryAddedSinceThePreviousRunIsDrawnInBold)
     const RemoteList rows(parts.list);
     EXPECT_TRUE(WaitFor([&] { return seenHolds(newer); }, 5000));
     SetCursorPos(0, 0);  // no row under the pointer
+    // The selected row keeps black text once the focus is elsewhere, as the other rows have.
+    Type({{VK_TAB}});
     Sleep(500);
 
     // The names differ in their last letter only; the bold one has clearly more ink.
@@ -633,20 +702,8 @@ TEST_F(ProgramWindowTest, TheUpdateQuestionIsOwnedByTheMainWindowAndTheNoticeBar
 {
     ASSERT_NO_FATAL_FAILURE(
         Start(Answering("{\"update\":\"https://127.0.0.1:9/update.exe\",\"notify\":\"https://127.0.0.1:9/notice\"}")));
-    std::vector<HWND> dialogs;
-    const auto findDialogs = [&] {
-        dialogs.clear();
-        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == child_->Id() && window != main_ && IsWindowVisible(window) &&
-                ChildrenOfClass(window, L"Button").size() == 2)
-                dialogs.push_back(window);
-        }
-        return dialogs.size() == 1;
-    };
-    ASSERT_TRUE(WaitFor(findDialogs, 20000));
-    const HWND dialog = dialogs[0];
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = Question()) != nullptr; }, 20000));
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), main_);
     EXPECT_EQ(GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
     EXPECT_FALSE(IsWindowEnabled(main_));
@@ -669,6 +726,206 @@ TEST_F(ProgramWindowTest, TheUpdateQuestionIsOwnedByTheMainWindowAndTheNoticeBar
     PostMessageW(main_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(child_->WaitForExit(5000));
 }
+
+// Closing the window while a switch and its load run: the close key queued with the switch key, or
+// typed up to 300 ms after it. The program ends cleanly every time (no crash report, no error box
+// holding it up) and the switch it made stays made.
+TEST_F(ProgramWindowTest, ClosingRightAfterASwitchEndsTheProgramCleanlyAndKeepsTheSwitch)
+{
+    const std::wstring name = AddRunValue(L"A");
+    server_ = std::make_unique<LoopbackHttpServer>(Answering(AnswerHidingAllBut({name})));
+    ASSERT_TRUE(server_->Listening());
+    const std::wstring reports = GetKnownFolder(CSIDL_LOCAL_APPDATA) + L"\\Vornetta\\crash-*.dmp";
+    const auto reportCount = [&] {
+        int count = 0;
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW(reports.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return 0;
+        do ++count;
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+        return count;
+    };
+    const int reportsBefore = reportCount();
+    for (const int delay : {-1, -1, 0, 30, 100, 300}) {  // -1: in the same batch of keys
+        SCOPED_TRACE(delay);
+        test::DeleteValue(HKEY_CURRENT_USER, test::kApprovedRunPath, name);  // on again
+        ASSERT_NO_FATAL_FAILURE(StartWith(server_->Url(L"/api.init.php")));
+        MainWindowParts parts(main_);
+        ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+        // The user picks the entry with the mouse, then moves to the switch button.
+        RECT header{};
+        GetWindowRect(parts.header, &header);
+        ClickAt({header.left + 40, header.bottom + 12});
+        Sleep(150);
+        Type({{VK_TAB}, {VK_TAB}});
+        ASSERT_EQ(FocusOf(main_), parts.switchButton);
+        auto keys = KeyInputs({{VK_SPACE}});
+        const auto close = KeyInputs({{VK_MENU, VK_F4}});
+        if (delay < 0) {
+            keys.insert(keys.end(), close.begin(), close.end());
+            Send(keys);
+        } else {
+            Send(keys);
+            Sleep(static_cast<DWORD>(delay));
+            Send(close);
+        }
+        EXPECT_TRUE(child_->WaitForExit(10000)) << "the program still runs";
+        EXPECT_EQ(child_->ExitCode(), 0u);
+        test::Bytes record;
+        EXPECT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, name, record) && record.size() == 12 &&
+                    record[0] == 3)
+            << "the switch was not kept";
+        child_.reset();
+    }
+    EXPECT_EQ(reportCount(), reportsBefore) << "a crash report was written";
+}
+
+// A Japanese user: the captions come from the phrase table in Japanese, and a Run value written
+// with %ProgramFiles% finds its program there, whose product name names the row. The program takes
+// its language from the test's; CTest runs this case as a Japanese user.
+TEST_F(ProgramWindowTest, AJapaneseUserSeesJapaneseCaptionsAndAProgramUnderProgramFilesIsFound)
+{
+    wchar_t locale[LOCALE_NAME_MAX_LENGTH]{};
+    GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH);
+    if (std::wstring(locale) != L"ja-JP") GTEST_SKIP() << "runs as a Japanese user (LANG=ja_JP.UTF-8)";
+    const std::wstring folder = GetKnownFolder(CSIDL_PROGRAM_FILES) + L"\\" + tag_;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring program = folder + L"\\tool.exe";
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\version_korean.exe").c_str(), program.c_str(), FALSE));
+    const std::wstring name = tag_ + L"Tool";
+    values_.push_back(name);
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, name, L"\"%ProgramFiles%\\" + tag_ + L"\\tool.exe\" /tray");
+
+    Start(Answering(AnswerHidingAllBut({name})));
+    if (!HasFatalFailure()) {
+        MainWindowParts parts(main_);
+        ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+        EXPECT_EQ(TextOf(parts.box), L"\u5168\u30D7\u30ED\u30B0\u30E9\u30E0");  // 全プログラム
+        EXPECT_EQ(RemoteList(parts.list).Text(0, 0), L"\uBCF4\uC548 \uB3C4\uAD6C") << "the program's product name";
+        PostMessageW(main_, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(child_->WaitForExit(5000));
+    }
+    DeleteFileW(program.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+// With one row as with several, a press on the switch button switches the row the button names:
+// the first row after the first load; after F5, the row the user had moved to.
+enum class Rows { One, SecondAfterF5 };
+
+class SwitchButtonTest : public ProgramWindowTest, public ::testing::WithParamInterface<Rows> {};
+
+TEST_P(SwitchButtonTest, ThePressSwitchesTheRowTheButtonNames)
+{
+    const std::wstring first = AddRunValue(L"A");
+    const std::wstring second = AddRunValue(L"B");
+    const bool one = GetParam() == Rows::One;
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut(one ? std::vector{first} : std::vector{first, second}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(one ? 1 : 2, parts));
+    const RemoteList rows(parts.list);
+    if (!one) {
+        Type({{VK_DOWN}, {VK_F5}});
+        ASSERT_TRUE(WaitFor([&] { return rows.Count() == 2; }, 10000));
+    }
+    const std::wstring chosen = rows.Text(one ? 0 : 1, 0);
+    Type({{VK_TAB}, {VK_TAB}});
+    ASSERT_EQ(FocusOf(main_), parts.switchButton);
+    const std::wstring offers = TextOf(parts.switchButton);
+    Type({{VK_SPACE}});
+    test::Bytes record;
+    EXPECT_TRUE(WaitFor([&] { return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, chosen, record) &&
+                                     record.size() == 12 && record[0] == 3; }, 10000))
+        << "the row the button named was not switched";
+    for (const auto& name : {first, second}) {
+        if (name != chosen) {
+            EXPECT_FALSE(test::HasValue(HKEY_CURRENT_USER, test::kApprovedRunPath, name));
+        }
+    }
+    // The switched row now offers switching on again.
+    EXPECT_TRUE(WaitFor([&] { return TextOf(parts.switchButton) != offers; }, 5000));
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SwitchButtonTest, ::testing::Values(Rows::One, Rows::SecondAfterF5),
+                         [](const auto& info) { return info.param == Rows::One ? "OneRow" : "SecondRowAfterF5"; });
+
+// The update question as a user sees it in the real program, with and without the answer's
+// extra line: drawn (title bar, background, buttons and text), not a black box. The list that
+// shows after "No" is read then, not when the program started.
+enum class Question { Plain, WithHoldBox };
+
+class UpdateQuestionTest : public ProgramWindowTest, public ::testing::WithParamInterface<Question> {};
+
+TEST_P(UpdateQuestionTest, TheQuestionIsDrawnAndTheListAfterItIsReadAfresh)
+{
+    const std::wstring before = AddRunValue(L"A");
+    const std::wstring added = tag_ + L"B";
+    auto answer = nlohmann::json::parse(AnswerHidingAllBut({before, added}));
+    answer["update"] = "https://vornetta.test/new.exe";
+    if (GetParam() == Question::WithHoldBox) answer["info"] = {{"style", "hold"}, {"text", "Do not ask again"}};
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(answer.dump())));
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (question = Question()) != nullptr; }, 20000));
+    SetCursorPos(0, 0);
+    Sleep(1000);  // time to paint
+
+    const testing_support::Capture screen(question, testing_support::Capture::Source::ScreenFrame);
+    RECT frame{};
+    GetWindowRect(question, &frame);
+    const auto inFrame = [&](HWND window, bool client) {
+        RECT rect{};
+        if (client) {
+            GetClientRect(window, &rect);
+            MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        } else {
+            GetWindowRect(window, &rect);
+        }
+        OffsetRect(&rect, -frame.left, -frame.top);
+        return rect;
+    };
+    const auto area = [](const RECT& rect) { return (rect.right - rect.left) * (rect.bottom - rect.top); };
+    const RECT whole{0, 0, screen.Width(), screen.Height()};
+    const RECT client = inFrame(question, true);
+    const RECT title{0, 0, screen.Width(), client.top};
+    const Color black = Color::Rgb(0, 0, 0);
+    EXPECT_LT(screen.CountNear(whole, black, 8), area(whole) / 4) << "the question is a black box";
+    EXPECT_GT(area(title), 0);
+    EXPECT_LT(screen.CountNear(title, black, 8), area(title) / 2) << "the title bar is black";
+    EXPECT_GT(screen.CountNear(client, Color::Rgb(255, 255, 255), 4), area(client) / 3) << "the white background";
+    EXPECT_GT(screen.CountNear(client, black, 100), 30) << "the question's text";
+    for (const HWND button : ChildrenOfClass(question, L"Button")) {
+        if (ButtonType(button) > BS_DEFPUSHBUTTON) continue;
+        const RECT place = inFrame(button, false);
+        EXPECT_LT(screen.CountNear(place, black, 8), area(place) / 4) << "a black button";
+        EXPECT_GT(screen.CountNear(place, black, 100), 10) << "a button's caption";
+    }
+    EXPECT_TRUE(testing_support::SaveScreenshot(
+        question, GetParam() == Question::Plain ? L"program-update-question.png" : L"program-update-question-hold.png"));
+
+    // Added while the question waits; "No" is the second push button.
+    values_.push_back(added);
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, added, L"C:\\nowhere\\" + added + L".exe");
+    std::vector<HWND> buttons;
+    for (const HWND button : ChildrenOfClass(question, L"Button"))
+        if (ButtonType(button) <= BS_DEFPUSHBUTTON) buttons.push_back(button);
+    ASSERT_EQ(buttons.size(), 2u);
+    RECT no{};
+    GetWindowRect(buttons[1], &no);
+    ClickAt({(no.left + no.right) / 2, (no.top + no.bottom) / 2});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(question) || !IsWindow(question); }, 5000));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(2, parts)) << testing::PrintToString(RemoteList(parts.list).Names());
+    const auto names = RemoteList(parts.list).Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), added), names.end());
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UpdateQuestionTest, ::testing::Values(Question::Plain, Question::WithHoldBox),
+                         [](const auto& info) { return info.param == Question::Plain ? "Plain" : "WithHoldBox"; });
 
 // The first list, with entries "...On" and "...White" of the test's own, read from the program's
 // window: how long after the window it shows, and what it and the notice bar show later.
@@ -793,6 +1050,24 @@ INSTANTIATE_TEST_SUITE_P(Start, SlowServiceTest,
                              }
                              return "";
                          });
+
+// F5 during the first wait loads the list; the answer that comes after it, still within the wait,
+// empties and reloads it, so the entry its lists hide leaves without another F5.
+TEST_F(FirstListTest, RowsLoadedByTheUserBeforeTheAnswerGiveWayToItsLists)
+{
+    HttpReply reply;
+    reply.body = "{\"name_white\":[\"" + EncodeUtf8(white_) + "\"]}";
+    reply.delayMs = 2000;
+    ASSERT_NO_FATAL_FAILURE(Start([reply](const HttpRequestRecord&) { return reply; }));
+    MainWindowParts parts(main_);
+    ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
+    SetForegroundWindow(main_);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
+    Type({{VK_F5}});
+    EXPECT_TRUE(WaitFor([&] { return Shows(on_) && Shows(white_); }, 5000)) << "F5 loaded the list";
+    EXPECT_TRUE(WaitFor([&] { return Shows(on_) && !Shows(white_); }, 10000)) << "the answer's name list did not apply";
+    Close();
+}
 
 TEST_F(FirstListTest, ABrokenEscapeInTheNoticeShowsNoErrorAndNoNoticeAndTheListLoads)
 {

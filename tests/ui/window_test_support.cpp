@@ -24,8 +24,11 @@ Capture::Capture(HWND window, Source source)
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT client;
     GetClientRect(window, &client);
-    width_ = client.right;
-    height_ = client.bottom;
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const bool withFrame = source == Source::ScreenFrame;
+    width_ = withFrame ? frame.right - frame.left : client.right;
+    height_ = withFrame ? frame.bottom - frame.top : client.bottom;
     pixels_.resize(static_cast<std::size_t>(width_) * height_);
 
     BITMAPINFO info{};
@@ -39,6 +42,7 @@ Capture::Capture(HWND window, Source source)
     const HWND dcWindow = source == Source::Window ? window : nullptr;
     POINT origin{0, 0};
     if (source == Source::Screen) ClientToScreen(window, &origin);
+    if (withFrame) origin = {frame.left, frame.top};
     const HDC windowDc = GetDC(dcWindow);
     const HDC memory = CreateCompatibleDC(windowDc);
     void* bits = nullptr;

@@ -25,8 +25,9 @@ bool WaitUntil(Condition condition)
 class Capture {
 public:
     // Window: the window, redrawn first, read through its own device context. Screen: what the
-    // screen shows there, as for a window of another process.
-    enum class Source { Window, Screen };
+    // screen shows there, as for a window of another process. ScreenFrame: the same with the
+    // window's frame and title bar, in coordinates from the window's top left corner.
+    enum class Source { Window, Screen, ScreenFrame };
     explicit Capture(HWND window, Source source = Source::Window);
     int Width() const { return width_; }
     int Height() const { return height_; }
