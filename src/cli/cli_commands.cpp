@@ -41,13 +41,15 @@ constexpr wchar_t kUsage[] =
     L"          one per line as kind, name and target separated by tabs\r\n"
     L"  --all     every entry, switched off and whitelisted ones too, with \"on\" or \"off\"\r\n"
     L"  --json    a JSON array of objects instead of lines, each with the entry's command, the file\r\n"
-    L"            it starts, that file's publisher and description, and whether the file exists\r\n"
+    L"            it starts, that file's publisher and description, whether the file exists, where\r\n"
+    L"            Windows keeps the entry (\"Place\") and whether it can be switched (\"Switchable\")\r\n"
     L"  --verify  check the signature of each entry's file: two more fields, \"signed\",\r\n"
     L"            \"unsigned\" or \"invalid\" (empty without a file) and the signer's name\r\n"
     L"  --answer  first add the name lists of a service answer saved in FILE\r\n"
     L"save      write the whole list to FILE as the window's \"save list\" does\r\n"
     L"enable    switch the entry with kind code FROM (FILE, SCHE, SERV, HKLM, HKCU) and TARGET\r\n"
-    L"disable   on or off, as the first two fields of \"list\" and \"save\" show them\r\n"
+    L"disable   on or off, as the first two fields of \"list\" and \"save\" show them; RunOnce,\r\n"
+    L"          policy Run and Winlogon entries keep no off state and are not switched (exit 2)\r\n"
     L"diff      compare every entry with BASELINE.json, written earlier by \"list --all --json\",\r\n"
     L"          by kind and target: one line per difference, separated by tabs: \"+\" added and\r\n"
     L"          \"-\" removed (kind, name, target, on/off), \"~\" changed (kind, name, target,\r\n"
@@ -106,6 +108,17 @@ void AddEntryFacts(nlohmann::ordered_json& object, const EntryFacts& facts, bool
     object["Signer"] = EncodeUtf8(facts.Facts.Signature.Signer);
 }
 
+// Why an entry of a place that keeps no off state is not switched.
+std::wstring_view ShownOnlyReason(AutorunPlace place)
+{
+    switch (place) {
+    case AutorunPlace::RunOnce: return L"Runs once at the next sign-in";
+    case AutorunPlace::PolicyRun: return L"Set by policy";
+    case AutorunPlace::Winlogon: return L"Replaces or adds to the Windows sign-in";
+    default: return L"";
+    }
+}
+
 int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 {
     Lists lists;
@@ -125,6 +138,8 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
         if (args.Json) {
             auto object = AutorunEntryJson(*entry, name);
             AddEntryFacts(object, facts, args.Verify);
+            object["Switchable"] = IsSwitchable(entry->Place);
+            object["Place"] = EncodeUtf8(PlaceName(entry->Place));
             array.push_back(std::move(object));
             continue;
         }
@@ -186,6 +201,11 @@ int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStrea
     }
     const std::wstring from = entry->From;
     const std::wstring target = entry->Target;
+    if (!IsSwitchable(entry->Place)) {
+        Fail(err, L"cannot switch " + from + L" " + target + L": " + std::wstring(ShownOnlyReason(entry->Place)) +
+                      L"; Windows keeps no off state there (change it in the registry editor)");
+        return kExitUsage;
+    }
     try {
         SetAutorunEnabled(*entry, enabled);
     } catch (const Win32Error& error) {

@@ -20,6 +20,36 @@ AutorunKind KindOf(std::wstring_view from)
     return AutorunKind::Registry;
 }
 
+bool IsSwitchable(AutorunPlace place)
+{
+    switch (place) {
+    case AutorunPlace::StartupFolder:
+    case AutorunPlace::Run:
+    case AutorunPlace::Task:
+    case AutorunPlace::Service:
+        return true;
+    case AutorunPlace::RunOnce:
+    case AutorunPlace::PolicyRun:
+    case AutorunPlace::Winlogon:
+        break;
+    }
+    return false;
+}
+
+std::wstring_view PlaceName(AutorunPlace place)
+{
+    switch (place) {
+    case AutorunPlace::StartupFolder: return L"Startup folder";
+    case AutorunPlace::Run: return L"Run";
+    case AutorunPlace::Task: return L"Task";
+    case AutorunPlace::Service: return L"Service";
+    case AutorunPlace::RunOnce: return L"RunOnce";
+    case AutorunPlace::PolicyRun: return L"Policy Run";
+    case AutorunPlace::Winlogon: return L"Winlogon";
+    }
+    return L"";
+}
+
 const TAutorunInfo* FindAutorunEntry(const TAutorunList& list, std::wstring_view from, std::wstring_view target)
 {
     for (const auto& entry : list)

@@ -9,6 +9,10 @@
 
 namespace vornetta {
 
+// Where Windows keeps an entry. The first four keep an off state that can be switched; the others
+// are shown only: switching one off would mean deleting what another program wrote.
+enum class AutorunPlace { StartupFolder, Run, Task, Service, RunOnce, PolicyRun, Winlogon };
+
 class TAutorunInfo {
 public:
     std::wstring FileName;  // the file whose description and icon stand for the entry
@@ -21,6 +25,7 @@ public:
     // them: a value's name may itself hold backslashes. Empty for the other kinds.
     std::wstring KeyPath;
     std::wstring ValueName;
+    AutorunPlace Place = AutorunPlace::Run;
 };
 
 // Owns its entries: clearing the list frees them. Entries keep their address while listed.
@@ -35,6 +40,11 @@ enum class AutorunKind { File, Task, Service, Registry };
 // "FILE", "SCHE", "SERV" compared in the user's locale without regard to case; every other code
 // (a root-key name) is a registry entry.
 AutorunKind KindOf(std::wstring_view from);
+
+bool IsSwitchable(AutorunPlace place);
+// The place's name as the console companion writes it: "Startup folder", "Run", "Task",
+// "Service", "RunOnce", "Policy Run", "Winlogon".
+std::wstring_view PlaceName(AutorunPlace place);
 
 // The first entry with this kind code and Target, ASCII case ignored, or null.
 const TAutorunInfo* FindAutorunEntry(const TAutorunList& list, std::wstring_view from, std::wstring_view target);

@@ -89,7 +89,7 @@ void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAuto
         if (!IsAutorunRowAdded(*entry, lists, filter.ShowSwitchedOff)) continue;
         RowLook look = describe(*entry);
         TAutorunItem item{look.ProductName.empty() ? entry->Caption : std::move(look.ProductName), entry->Target,
-                          entry->From, look.Icon, entry->Enabled};
+                          entry->From, look.Icon, entry->Enabled, entry->Place};
         rows.AppendRow(item);
         index.Appended(item, rows.RowCount() - 1);
         kept.resize(static_cast<std::size_t>(rows.RowCount()), true);

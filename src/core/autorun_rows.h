@@ -21,6 +21,7 @@ struct TAutorunItem {
     std::wstring From;  // second column
     std::int32_t Icon = 0;
     bool Enabled = true;
+    AutorunPlace Place = AutorunPlace::Run;  // whether a switch can write its state depends on it
 };
 
 // The rows as the merge sees them; the list window keeps the records, in row order.

@@ -232,9 +232,20 @@ std::wstring TFrmAutorun::FactsHint(const TAutorunItem& item) const
                       facts->Facts.Publisher, signature});
 }
 
+std::wstring TFrmAutorun::ShownOnlyHint(const TAutorunItem& item) const
+{
+    switch (item.Place) {
+    case AutorunPlace::RunOnce: return Translate(L"\uB2E4\uC74C \uB85C\uADF8\uC778 \uB54C \uD55C \uBC88 \uC2E4\uD589\uB428");  // 다음 로그인 때 한 번 실행됨
+    case AutorunPlace::PolicyRun: return Translate(L"\uC815\uCC45\uC73C\uB85C \uC124\uC815\uB428");  // 정책으로 설정됨
+    case AutorunPlace::Winlogon:  // Windows 로그인을 대체하거나 추가함
+        return Translate(L"Windows \uB85C\uADF8\uC778\uC744 \uB300\uCCB4\uD558\uAC70\uB098 \uCD94\uAC00\uD568");
+    default: return {};
+    }
+}
+
 std::wstring TFrmAutorun::RowHint(const TAutorunItem& item) const
 {
-    return JoinLines({FactsHint(item), NewSinceHint(item)});
+    return JoinLines({ShownOnlyHint(item), FactsHint(item), NewSinceHint(item)});
 }
 
 LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -361,13 +372,14 @@ void TFrmAutorun::PlaceFocus()
     if (!item) return;
     // The button switches the selected row: focus, selection and caption name the same one.
     ListAutorun->SelectRow(row);
-    SetButtonFor(item->Enabled);
+    SetButtonFor(*item);
 }
 
-void TFrmAutorun::SetButtonFor(bool enabled)
+void TFrmAutorun::SetButtonFor(const TAutorunItem& item)
 {
-    BtnAutorun->SetCaption(Translate(enabled ? L"\uC0AC\uC6A9\uC548\uD568" : L"\uC0AC\uC6A9\uD568"));  // 사용안함 / 사용함
-    BtnAutorun->SetDown(!enabled);
+    BtnAutorun->SetCaption(Translate(item.Enabled ? L"\uC0AC\uC6A9\uC548\uD568" : L"\uC0AC\uC6A9\uD568"));  // 사용안함 / 사용함
+    BtnAutorun->SetDown(!item.Enabled);
+    if (!FSwitching) BtnAutorun->SetEnabled(IsSwitchable(item.Place));
 }
 
 void TFrmAutorun::ListAutorunClick()
@@ -375,17 +387,25 @@ void TFrmAutorun::ListAutorunClick()
     const int row = ListAutorun->FocusedRow();
     const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
     if (!item) return;
-    SetButtonFor(item->Enabled);
+    SetButtonFor(*item);
     if (ListAutorun->ClickedRow() == row) FChosen = AutorunIdentity(item->From, item->Target);
 }
 
 void TFrmAutorun::BtnAutorunClick()
 {
     BtnAutorun->SetEnabled(false);
+    FSwitching = true;
+    // However the switch ends, the button is enabled again for the row it then names.
     struct Reenable {
-        TStyledButton* button;
-        ~Reenable() { button->SetEnabled(true); }
-    } reenable{BtnAutorun};
+        TFrmAutorun& frame;
+        ~Reenable()
+        {
+            frame.FSwitching = false;
+            const int row = frame.ListAutorun->FirstSelectedRow();
+            const auto* item = row < 0 ? nullptr : frame.ListAutorun->RowRecord(row);
+            frame.BtnAutorun->SetEnabled(!item || IsSwitchable(item->Place));
+        }
+    } reenable{*this};
 
     const int row = ListAutorun->FirstSelectedRow();
     const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
@@ -400,7 +420,7 @@ void TFrmAutorun::BtnAutorunClick()
     LoadAutorun();
     // The look follows the state read back, so a refused switch does not show as done.
     const int switched = FindAutorunNode(target, from);
-    if (switched >= 0) SetButtonFor(ListAutorun->RowRecord(switched)->Enabled);
+    if (switched >= 0) SetButtonFor(*ListAutorun->RowRecord(switched));
 }
 
 void TFrmAutorun::ListAutorunDblClick()

@@ -105,7 +105,9 @@ protected:
 private:
     class Rows;
     void ClearRows();
-    void SetButtonFor(bool enabled);
+    // The switch button offers the opposite of the row's state, and only where Windows keeps one.
+    void SetButtonFor(const TAutorunItem& item);
+    std::wstring ShownOnlyHint(const TAutorunItem& item) const;
     // Focuses and selects the row of the entry the user chose, else the focused row, else the first.
     void PlaceFocus();
     RowLook DescribeEntry(const TAutorunInfo& entry);
@@ -129,6 +131,7 @@ private:
     ULONGLONG FPrefetchedAt = 0;  // GetTickCount64 when the read began
     int FPrefetchedModals = 0;    // ApplicationModalShows then
     bool FLoaded = false;
+    bool FSwitching = false;  // a switch and its load are under way: the button stays disabled
     std::wstring FChosen;  // AutorunIdentity of the row the user clicked or moved to last
     IconCache FListIconObj;
     AutorunRowIndex FRowIndex;

@@ -3,6 +3,7 @@
 #include <future>
 #include <iterator>
 
+#include "win/logon_values.h"
 #include "win/registry.h"
 #include "win/run_keys.h"
 #include "win/scheduled_tasks.h"
@@ -35,6 +36,7 @@ void ReadAutorun(TAutorunList& list)
     auto services = ReadAside(ReadServices);
     ReadStartupFolders(list);
     ReadRunKeys(list);
+    ReadLogonValues(list);
     for (auto* source : {&tasks, &services}) {
         auto entries = source->get();
         list.insert(list.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
@@ -52,6 +54,8 @@ std::future<TAutorunList> ReadAutorunAhead()
 
 void SetAutorunEnabled(const TAutorunInfo& entry, bool enabled)
 {
+    // Windows keeps no off state there: what another program wrote is left as it is.
+    if (!IsSwitchable(entry.Place)) return;
     switch (KindOf(entry.From)) {
     case AutorunKind::File: return SetStartupFileEnabled(entry.Target, enabled);
     case AutorunKind::Task: return SetTaskEnabled(entry.Target, enabled);

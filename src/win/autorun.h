@@ -9,16 +9,18 @@
 
 namespace vornetta {
 
-// Empties the list, then appends the entries of the startup folders, the Run keys, the scheduled
-// tasks and the services, in this order. A source that fails contributes what it could read.
+// Empties the list, then appends the entries of the startup folders, the Run keys, the places that
+// are shown only (RunOnce, policy Run keys, a changed sign-in shell), the scheduled tasks and the
+// services, in this order. A source that fails contributes what it could read.
 void ReadAutorun(TAutorunList& list);
 
 // The same read on a thread of its own, for a caller that has other work meanwhile.
 std::future<TAutorunList> ReadAutorunAhead();
 
 // Switches the entry where its source read it: a Run value by its key path and value name, every
-// other kind by its Target. On Windows before 10, a startup file that cannot be moved to the
-// Recycle Bin throws Win32Error; every other failure leaves the entry as it was, silently.
+// other kind by its Target. An entry of a place that keeps no off state is left alone. On Windows
+// before 10, a startup file that cannot be moved to the Recycle Bin throws Win32Error; every other
+// failure leaves the entry as it was, silently.
 void SetAutorunEnabled(const TAutorunInfo& entry, bool enabled);
 
 }  // namespace vornetta

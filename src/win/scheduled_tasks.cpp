@@ -144,6 +144,7 @@ HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folderPath, TAut
         entry->Caption = name;
         entry->Target = TaskTarget(folderPath, name);
         entry->From = kFromTask;
+        entry->Place = AutorunPlace::Task;
         entry->Enabled = enabled != VARIANT_FALSE;
         list.push_back(std::move(entry));
         return S_OK;

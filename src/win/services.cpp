@@ -73,6 +73,7 @@ void ReadServices(TAutorunList& list)
         entry->RawData = entry->FileName;
         entry->Target = TextOrEmpty(record.lpServiceName);
         entry->From = kFromService;
+        entry->Place = AutorunPlace::Service;
         entry->Enabled = config.front().dwStartType == SERVICE_AUTO_START;
         list.push_back(std::move(entry));
     }

@@ -53,6 +53,7 @@ void ReadStartupFolder(std::wstring_view folder, TAutorunList& list)
         entry->Caption = FileNameWithoutExtension(name);
         entry->Target = path;
         entry->From = kFromFile;
+        entry->Place = AutorunPlace::StartupFolder;
         entry->Enabled = approvals.IsApproved(name);
         list.push_back(std::move(entry));
     } while (FindNextFileW(find.get(), &found));

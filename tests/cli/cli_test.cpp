@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -264,7 +265,7 @@ TEST_F(CliTest, JsonCarriesTheSixFieldsTheShownNameAndTheFileFacts)
     // The entry's own fields first, in their order, then what its file says; nothing was verified.
     const std::vector<std::string> keys{"FileName", "Caption",   "RawData",     "Target",     "From", "Enabled",
                                         "Name",     "Command",   "File",        "Publisher",  "Description",
-                                        "FileExists"};
+                                        "FileExists", "Switchable", "Place"};
     for (const auto& object : mine) {
         std::vector<std::string> names;
         for (const auto& member : object.items()) names.push_back(member.key());
@@ -287,7 +288,9 @@ TEST_F(CliTest, JsonCarriesTheSixFieldsTheShownNameAndTheFileFacts)
                                                {"File", "C:\\Vornetta\\svc.exe"},
                                                {"Publisher", ""},
                                                {"Description", ""},
-                                               {"FileExists", false}}));
+                                               {"FileExists", false},
+                                               {"Switchable", true},
+                                               {"Place", "Service"}}));
     // A program that is there, with its maker from its version resource.
     EXPECT_EQ(mine[1].at("Command"), mine[1].at("RawData"));
     EXPECT_EQ(mine[1].at("Publisher"), "Tessarin");
@@ -343,9 +346,13 @@ TEST_F(CliTest, VerifyAddsEachFilesSignatureAndSigner)
         EXPECT_EQ(object.at("Description"), cases[i].exists ? "Startup fixture" : "");
         EXPECT_EQ(object.at("Signature"), cases[i].signature);
         EXPECT_EQ(object.at("Signer"), cases[i].signer);
-        // The two new fields come last.
-        EXPECT_EQ(std::prev(object.end(), 2).key(), "Signature");
-        EXPECT_EQ(std::prev(object.end(), 1).key(), "Signer");
+        // The two fields come after the file's facts, before where the entry is kept.
+        std::vector<std::string> keys;
+        for (const auto& member : object.items()) keys.push_back(member.key());
+        const auto exists = std::find(keys.begin(), keys.end(), "FileExists");
+        ASSERT_GE(std::distance(exists, keys.end()), 5);
+        EXPECT_EQ(std::vector<std::string>(exists + 1, keys.end()),
+                  (std::vector<std::string>{"Signature", "Signer", "Switchable", "Place"}));
     }
     EXPECT_EQ(mine[3].at("File"), Utf8(missing));
 
@@ -478,6 +485,39 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
     EXPECT_EQ(on.Out, "SERV\t" + tag_ + "Demand\ton\r\n");
 }
 
+// A RunOnce value is listed with its place and as not switchable, beside a Run value that is; a
+// switch of it is refused with the reason, and nothing is written.
+TEST_F(CliTest, ARunOnceValueIsListedButNeverSwitched)
+{
+    constexpr wchar_t kRunOncePath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+    AddRun(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once", L"C:\\Tools\\setup.exe /finish");
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Run", L"C:\\Tools\\tool.exe");
+    const CliRun run = RunCli(L"list --all --json");
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    const auto parsed = nlohmann::ordered_json::parse(run.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array());
+    const auto mine = TaggedObjects(parsed, tag_);
+    ASSERT_EQ(mine.size(), 2u);
+    const std::string onceTarget = "HKCU\\" + Utf8(kRunOncePath) + "\\" + tag_ + "Once";
+    const auto& runValue = mine[0].at("Target") == onceTarget ? mine[1] : mine[0];
+    const auto& once = mine[0].at("Target") == onceTarget ? mine[0] : mine[1];
+    EXPECT_EQ(once.at("Target"), onceTarget);
+    EXPECT_EQ(once.at("From"), "HKCU");
+    EXPECT_EQ(once.at("Enabled"), true);
+    EXPECT_EQ(once.at("Switchable"), false);
+    EXPECT_EQ(once.at("Place"), "RunOnce");
+    EXPECT_EQ(runValue.at("Switchable"), true);
+    EXPECT_EQ(runValue.at("Place"), "Run");
+
+    const CliRun refused = RunCli(L"disable HKCU \"HKCU\\" + std::wstring(kRunOncePath) + L"\\" + wtag_ + L"Once\"");
+    EXPECT_EQ(refused.ExitCode, 2u);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_NE(refused.Err.find("Runs once at the next sign-in"), std::string::npos) << refused.Err;
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once"));
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\RunOnce",
+                          wtag_ + L"Once"));
+}
+
 TEST_F(CliTest, AValueNamedLikeAPathAndTheValueOfItsLastPartSwitchOnlyTheirOwnRecord)
 {
     const std::wstring bar = wtag_ + L"Bar";
@@ -542,7 +582,7 @@ TEST_F(CliTest, DiffPrintsWhatWasAddedRemovedAndChangedAndEndsWithThreeOnlyWhenS
     ASSERT_EQ(mine("removed").size(), 1u);
     EXPECT_EQ(mine("removed")[0].at("Target"), Utf8(file));
     // As the baseline holds it: what list --all --json wrote, the file's facts included.
-    EXPECT_EQ(mine("removed")[0].size(), 12u);
+    EXPECT_EQ(mine("removed")[0].size(), 14u);
     EXPECT_EQ(mine("changed"), (std::vector<nlohmann::json>{{{"From", "SERV"},
                                                              {"Target", tag_ + "Svc"},
                                                              {"Name", "Svc " + tag_},

@@ -145,6 +145,31 @@ TEST_F(AutorunFrameTest, FirstLoadShowsSwitchedOnUnlistedEntriesAndTheBoxAddsThe
     EXPECT_GE(RowOf(L"On"), 0);
 }
 
+// A RunOnce value has a row like any entry, but the switch button is disabled on it and its tip
+// says why; on a Run value the button works again.
+TEST_F(AutorunFrameTest, ARunOnceRowCannotBeSwitchedAndItsTipSaysWhy)
+{
+    constexpr wchar_t kRunOncePath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+    const std::wstring name = tag_ + L"Once";
+    test::SetString(HKEY_CURRENT_USER, kRunOncePath, name, L"C:\\windows\\system32\\notepad.exe /once");
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const int once = frame_->FindAutorunNode(L"HKCU\\" + std::wstring(kRunOncePath) + L"\\" + name, L"HKCU");
+    test::DeleteValue(HKEY_CURRENT_USER, kRunOncePath, name);
+    ASSERT_GE(once, 0);
+    EXPECT_TRUE(list.RowRecord(once)->Enabled) << "drawn as an on entry";
+    list.SelectRow(once);
+    frame_->ListAutorunClick();
+    EXPECT_FALSE(frame_->BtnAutorun->Enabled());
+    const std::wstring reason = Translate(L"\uB2E4\uC74C \uB85C\uADF8\uC778 \uB54C \uD55C \uBC88 \uC2E4\uD589\uB428");
+    EXPECT_TRUE(frame_->RowHint(*list.RowRecord(once)).starts_with(reason)) << testing::PrintToString(frame_->RowHint(*list.RowRecord(once)));
+
+    list.SelectRow(RowOf(L"On"));
+    frame_->ListAutorunClick();
+    EXPECT_TRUE(frame_->BtnAutorun->Enabled());
+    EXPECT_EQ(frame_->RowHint(*list.RowRecord(RowOf(L"On"))).find(reason), std::wstring::npos);
+}
+
 TEST_F(AutorunFrameTest, SwitchingKeepsTheRowSelectedAndTheButtonFollowsTheStateReadBack)
 {
     frame_->LoadAutorun();
