@@ -468,7 +468,13 @@ TEST_P(ProgramFrameTest, TheListTheBoxAndTheButtonAreOnScreen)
             return reply;
         }));
     } else {
-        ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({}))));
+        // Made when the request comes, after the program began its read: an entry that appears
+        // meanwhile (Wine adds driver-host services now and then) is hidden too.
+        ASSERT_NO_FATAL_FAILURE(Start([this](const HttpRequestRecord&) {
+            HttpReply reply;
+            reply.body = AnswerHidingAllBut({});
+            return reply;
+        }));
         ASSERT_TRUE(server_->WaitForRequests(1, 20000));
     }
     // The accent line is blue while the window is active.
@@ -479,7 +485,7 @@ TEST_P(ProgramFrameTest, TheListTheBoxAndTheButtonAreOnScreen)
     ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
     if (GetParam() == Moment::AfterALoadWithoutRows) {
         Sleep(2000);  // the load after the answer
-        EXPECT_EQ(RemoteList(parts.list).Count(), 0);
+        EXPECT_EQ(RemoteList(parts.list).Count(), 0) << testing::PrintToString(RemoteList(parts.list).Names());
     }
     for (const HWND part : {parts.list, parts.header, parts.box, parts.switchButton, parts.homeButton})
         EXPECT_TRUE(IsWindowVisible(part));
