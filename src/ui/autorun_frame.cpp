@@ -395,20 +395,22 @@ void TFrmAutorun::BtnAutorunClick()
 {
     BtnAutorun->SetEnabled(false);
     FSwitching = true;
-    // However the switch ends, the button is enabled again for the row it then names.
+    // However the switch ends, the button describes the selected row as the load read it back, so
+    // a refused switch does not show as done.
     struct Reenable {
         TFrmAutorun& frame;
         ~Reenable()
         {
             frame.FSwitching = false;
-            const int row = frame.ListAutorun->FirstSelectedRow();
-            const auto* item = row < 0 ? nullptr : frame.ListAutorun->RowRecord(row);
-            frame.BtnAutorun->SetEnabled(!item || IsSwitchable(item->Place));
+            if (const auto* selected = frame.SelectedItem()) {
+                frame.SetButtonFor(*selected);
+            } else {
+                frame.BtnAutorun->SetEnabled(true);
+            }
         }
     } reenable{*this};
 
-    const int row = ListAutorun->FirstSelectedRow();
-    const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
+    const auto* item = SelectedItem();
     if (!item) {
         LoadAutorun();
         return;
@@ -418,9 +420,12 @@ void TFrmAutorun::BtnAutorunClick()
     // The row's entry of the last load knows where its source read it.
     if (const auto* entry = FindAutorunEntry(FListAutoObj, from, target)) SetAutorunEnabled(*entry, !item->Enabled);
     LoadAutorun();
-    // The look follows the state read back, so a refused switch does not show as done.
-    const int switched = FindAutorunNode(target, from);
-    if (switched >= 0) SetButtonFor(*ListAutorun->RowRecord(switched));
+}
+
+const TAutorunItem* TFrmAutorun::SelectedItem() const
+{
+    const int row = ListAutorun->FirstSelectedRow();
+    return row < 0 ? nullptr : ListAutorun->RowRecord(row);
 }
 
 void TFrmAutorun::ListAutorunDblClick()

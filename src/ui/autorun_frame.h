@@ -110,6 +110,8 @@ private:
     std::wstring ShownOnlyHint(const TAutorunItem& item) const;
     // Focuses and selects the row of the entry the user chose, else the focused row, else the first.
     void PlaceFocus();
+    // The record of the row the switch button acts on, or null.
+    const TAutorunItem* SelectedItem() const;
     RowLook DescribeEntry(const TAutorunInfo& entry);
     bool IsNewRow(const TAutorunItem& item) const;
     std::wstring NewSinceHint(const TAutorunItem& item) const;
