@@ -50,8 +50,10 @@ void ReadServices(TAutorunList& list)
         DWORD resume = 0;
         if (EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, &resume))
             break;  // no services at all
+        // A service manager busy with another program's changes may fail a call now and then: any
+        // failure is asked again, so one never costs the load its services.
         const DWORD error = GetLastError();
-        if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_MORE_DATA) return;
+        if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_MORE_DATA) continue;
         if (gListSizedHook) gListSizedHook();
         // Each attempt after the first leaves more room for services installed meanwhile.
         const DWORD room = needed + static_cast<DWORD>(attempt) * kRoomPerAttempt;
@@ -60,7 +62,6 @@ void ReadServices(TAutorunList& list)
         if (EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, records.data(), room, &needed, &count,
                                 &resume))
             break;
-        if (GetLastError() != ERROR_MORE_DATA) return;
     }
     ConfigBuffer config;
     for (DWORD i = 0; i < count; ++i) {
