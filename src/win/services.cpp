@@ -24,6 +24,11 @@ bool QueryConfig(SC_HANDLE service, ConfigBuffer& buffer)
     return QueryServiceConfigW(service, buffer.data(), needed, &needed);
 }
 
+UniqueServiceHandle OpenManager()
+{
+    return UniqueServiceHandle(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE));
+}
+
 constexpr int kListAttempts = 8;
 constexpr DWORD kRoomPerAttempt = 8192;
 std::function<void()> gListSizedHook;
@@ -37,21 +42,22 @@ std::wstring TextOrEmpty(const wchar_t* text)
 
 void ReadServices(TAutorunList& list)
 {
-    const UniqueServiceHandle manager(
-        OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE));
-    if (!manager) return;
     // A service installed between asking the size and reading makes the read too small; the pair
     // is asked again, so a load always has the whole list as it was at one moment, never pieces.
+    UniqueServiceHandle manager;
     std::vector<ENUM_SERVICE_STATUSW> records;
     DWORD count = 0;
     for (int attempt = 0;; ++attempt) {
         if (attempt == kListAttempts) return;
+        // Each attempt asks on a connection of its own: a handle's first call can fail with
+        // ERROR_INVALID_HANDLE while another thread of the process makes its first RPC call
+        // (measured under Wine, about one process in twenty), and that handle may stay lost.
+        manager = OpenManager();
+        if (!manager) continue;
         DWORD needed = 0;
         DWORD resume = 0;
         if (EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, &resume))
             break;  // no services at all
-        // A service manager busy with another program's changes may fail a call now and then: any
-        // failure is asked again, so one never costs the load its services.
         const DWORD error = GetLastError();
         if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_MORE_DATA) continue;
         if (gListSizedHook) gListSizedHook();
@@ -64,9 +70,16 @@ void ReadServices(TAutorunList& list)
             break;
     }
     ConfigBuffer config;
+    bool reconnected = false;
     for (DWORD i = 0; i < count; ++i) {
         const auto& record = records[i];
-        const UniqueServiceHandle service(OpenServiceW(manager.get(), record.lpServiceName, SERVICE_QUERY_CONFIG));
+        UniqueServiceHandle service(OpenServiceW(manager.get(), record.lpServiceName, SERVICE_QUERY_CONFIG));
+        // The connection can be lost the same way after the list was read: once a load, a new one.
+        if (!service && GetLastError() == ERROR_INVALID_HANDLE && !reconnected) {
+            reconnected = true;
+            manager = OpenManager();
+            service.reset(OpenServiceW(manager.get(), record.lpServiceName, SERVICE_QUERY_CONFIG));
+        }
         if (!service || !QueryConfig(service.get(), config)) continue;
         auto entry = std::make_unique<TAutorunInfo>();
         entry->FileName = TextOrEmpty(config.front().lpBinaryPathName);

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Starts the catalogue probe as a new process, from outside, again and again: the way a user (or a
+# test) starts a program. Its service read meets the task scheduler's first call on another
+# thread, which under Wine now and then lost the service manager's handle (a few starts in a
+# hundred, measured, before the read asked again on a new connection).
+#   new_processes_list_services.sh PAIRS COMMAND...   COMMAND starts the probe
+set -u
+runs=$1
+shift
+# Two at a time, as a program often starts beside another.
+for run in $(seq 1 "$runs"); do
+  "$@" PlugPlay & first=$!
+  "$@" PlugPlay; second=$?
+  wait "$first"; first=$?
+  if [ "$first" -ne 0 ] || [ "$second" -ne 0 ]; then
+    echo "starts $run of $runs (exit codes $first and $second): a catalogue held no Plug and Play service"
+    exit 1
+  fi
+done
+echo "$runs pairs of starts, each with the services"
