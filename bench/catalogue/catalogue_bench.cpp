@@ -18,8 +18,10 @@
 #include "core/startup_approved.h"
 #include "core/startup_file.h"
 #include "win/autorun.h"
+#include "fake_task_service.h"
 #include "win/folders.h"
 #include "win/run_keys.h"
+#include "win/scheduled_tasks.h"
 #include "win/startup_folders.h"
 #include "win/task_service.h"
 #include "win/unique_handle.h"
@@ -244,6 +246,109 @@ void BareTasks()
     SysFreeString(root);
 }
 
+// A task tree of 500 tasks in 60 folders (ten vendors of five subfolders each) and 20 in the
+// root: below the root half start at sign-in, a quarter at boot (hidden), a quarter daily.
+test::FakeScheduler TaskTree()
+{
+    test::FakeScheduler tree;
+    for (int i = 0; i < 20; ++i) tree.Tasks.push_back({L"Root " + std::to_wstring(i)});
+    for (int vendor = 0; vendor < 10; ++vendor) {
+        const std::wstring top = L"\\Vendor " + std::to_wstring(vendor);
+        tree.Folders.push_back(top);
+        for (int sub = 0; sub < 5; ++sub) tree.Folders.push_back(top + L"\\Product " + std::to_wstring(sub));
+    }
+    for (int i = 0; i < 480; ++i) {
+        test::FakeTask task{L"Task " + std::to_wstring(i)};
+        task.Folder = tree.Folders[static_cast<std::size_t>(i) % tree.Folders.size()];
+        task.Hidden = i % 4 == 1;
+        task.Triggers = {i % 2 == 0 ? TASK_TRIGGER_LOGON : i % 4 == 1 ? TASK_TRIGGER_BOOT : TASK_TRIGGER_DAILY};
+        task.Actions = {{TASK_ACTION_EXEC, L"C:\\Program Files\\Vendor\\task" + std::to_wstring(i) + L".exe"}};
+        tree.Tasks.push_back(std::move(task));
+    }
+    return tree;
+}
+
+// The scheduler calls the task source makes for one folder and those below it, building nothing.
+std::size_t BareTaskFolder(ITaskFolder& folder, LONG flags)
+{
+    std::size_t seen = 0;
+    IRegisteredTaskCollection* tasks = nullptr;
+    if (SUCCEEDED(folder.GetTasks(flags, &tasks)) && tasks) {
+        LONG count = 0;
+        tasks->get_Count(&count);
+        for (LONG i = 1; i <= count; ++i) {
+            VARIANT index;
+            VariantInit(&index);
+            index.vt = VT_I4;
+            index.lVal = i;
+            IRegisteredTask* task = nullptr;
+            if (FAILED(tasks->get_Item(index, &task)) || !task) continue;
+            BSTR name = nullptr;
+            task->get_Name(&name);
+            SysFreeString(name);
+            bool listed = flags == 0;
+            ITaskDefinition* definition = nullptr;
+            if (!listed && SUCCEEDED(task->get_Definition(&definition)) && definition) {
+                ITriggerCollection* triggers = nullptr;
+                if (SUCCEEDED(definition->get_Triggers(&triggers)) && triggers) {
+                    LONG triggerCount = 0;
+                    triggers->get_Count(&triggerCount);
+                    for (LONG t = 1; t <= triggerCount && !listed; ++t) {
+                        ITrigger* trigger = nullptr;
+                        if (FAILED(triggers->get_Item(t, &trigger)) || !trigger) continue;
+                        TASK_TRIGGER_TYPE2 type{};
+                        trigger->get_Type(&type);
+                        listed = type == TASK_TRIGGER_LOGON || type == TASK_TRIGGER_BOOT;
+                        trigger->Release();
+                    }
+                    triggers->Release();
+                }
+                definition->Release();
+            }
+            VARIANT_BOOL enabled = VARIANT_FALSE;
+            if (listed) seen += SUCCEEDED(task->get_Enabled(&enabled));
+            task->Release();
+        }
+        tasks->Release();
+    }
+    ITaskFolderCollection* folders = nullptr;
+    if (SUCCEEDED(folder.GetFolders(0, &folders)) && folders) {
+        LONG count = 0;
+        folders->get_Count(&count);
+        for (LONG i = 1; i <= count; ++i) {
+            VARIANT index;
+            VariantInit(&index);
+            index.vt = VT_I4;
+            index.lVal = i;
+            ITaskFolder* below = nullptr;
+            if (FAILED(folders->get_Item(index, &below)) || !below) continue;
+            BSTR path = nullptr;
+            below->get_Path(&path);
+            SysFreeString(path);
+            seen += BareTaskFolder(*below, TASK_ENUM_HIDDEN);
+            below->Release();
+        }
+        folders->Release();
+    }
+    return seen;
+}
+
+std::size_t BareTaskTree()
+{
+    const TaskServiceSession session;
+    ITaskService* service = session.Service();
+    if (!service) return 0;
+    BSTR root = SysAllocString(L"\\");
+    ITaskFolder* folder = nullptr;
+    std::size_t seen = 0;
+    if (SUCCEEDED(service->GetFolder(root, &folder)) && folder) {
+        seen = BareTaskFolder(*folder, 0);
+        folder->Release();
+    }
+    SysFreeString(root);
+    return seen;
+}
+
 // The whole catalogue's sources with one way of reading the folders and the Run keys.
 std::size_t Sources(std::size_t (*folder)(const std::wstring&, HKEY),
                     std::size_t (*runKey)(HKEY, const wchar_t*, const wchar_t*))
@@ -310,5 +415,19 @@ int wmain(int argc, wchar_t** argv)
         std::fflush(stdout);
         RemoveSeeds(startup);
     }
+
+    // The task source alone against the bare walk, over the fake scheduler's tree: the calls are
+    // in-process, so the ratio is what building the entries adds to the scheduler's own cost.
+    test::FakeScheduler tree = TaskTree();
+    SetTaskSchedulerFactory([&tree](ITaskService** service) {
+        *service = test::NewFakeTaskService(tree);
+        return S_OK;
+    });
+    TAutorunList tasks;
+    const auto t = Measure(15, {[&] { tasks.clear(); ReadScheduledTasks(tasks); }, [] { BareTaskTree(); }});
+    std::printf("\n%-28s | %7s %12s %14s %6s\n", "task tree", "entries", "tasks source", "bare walk", "ratio");
+    std::printf("%-28s | %7zu %10.2fms %12.2fms %6.3f\n", "500 tasks in 60 folders", tasks.size(), t[0] * 1e3,
+                t[1] * 1e3, t[0] / t[1]);
+    SetTaskSchedulerFactory({});
     return 0;
 }

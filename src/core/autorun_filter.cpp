@@ -3,6 +3,16 @@
 #include "core/text.h"
 
 namespace vornetta {
+namespace {
+
+// Windows keeps its own tasks under "\Microsoft\": shown only when the whole list is asked for.
+bool IsWindowsOwnTask(std::wstring_view target)
+{
+    constexpr std::wstring_view kWindowsFolder = L"\\Microsoft\\";
+    return StartsWithIgnoringAsciiCase(target, kWindowsFolder);
+}
+
+}  // namespace
 
 bool IsAutorunRowAdded(const TAutorunInfo& entry, const AutorunNameLists& lists, bool allList)
 {
@@ -12,6 +22,8 @@ bool IsAutorunRowAdded(const TAutorunInfo& entry, const AutorunNameLists& lists,
     case AutorunKind::File: return !MatchesList(lists.FileWhite, entry.Target, MatchMode::File);
     case AutorunKind::Service: return !MatchesList(lists.NameWhite, entry.Target, MatchMode::Name);
     case AutorunKind::Task:
+        if (!allList && IsWindowsOwnTask(entry.Target)) return false;
+        return !MatchesList(lists.NameWhite, FileNamePart(entry.Target), MatchMode::Name);
     case AutorunKind::Registry: return !MatchesList(lists.NameWhite, FileNamePart(entry.Target), MatchMode::Name);
     }
     return false;

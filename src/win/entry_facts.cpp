@@ -153,7 +153,7 @@ std::optional<TaskExecAction> FactsCache::TaskAction(const std::wstring& taskPat
     const std::lock_guard hold(lock_);
     // One connection for every task: each costs a round trip to the scheduler, and holds the
     // scheduler lock that loads of the list wait for.
-    if (!tasks_) tasks_ = ReadRootTaskExecActions();
+    if (!tasks_) tasks_ = ReadTaskExecActions();
     const auto found = tasks_->find(UpperCaseText(taskPath));
     if (found == tasks_->end()) return std::nullopt;
     return found->second;

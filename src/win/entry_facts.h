@@ -37,8 +37,8 @@ struct EntryFacts {
 class FactsCache {
 public:
     FileFacts Get(const std::wstring& path, bool verify);
-    // The first exec action of the root folder's task with this path; the root folder's tasks are
-    // read once, until ForgetTasks.
+    // The first exec action of the listed task with this path; the tasks are read once, until
+    // ForgetTasks.
     std::optional<TaskExecAction> TaskAction(const std::wstring& taskPath);
     // The tasks may have changed: the next TaskAction reads them again.
     void ForgetTasks();

@@ -32,8 +32,8 @@ HRESULT GetFolder(ITaskService* service, std::wstring_view path, ComPtr<ITaskFol
     return result;
 }
 
-// A task of the root folder by its path; empty when there is none.
-ComPtr<IRegisteredTask> OpenRootTask(ITaskService* service, std::wstring_view taskPath)
+// A task by its full path, asked of the root folder; empty when there is none.
+ComPtr<IRegisteredTask> OpenTask(ITaskService* service, std::wstring_view taskPath)
 {
     ComPtr<ITaskFolder> folder;
     if (FAILED(GetFolder(service, kRootFolder, folder))) return {};
@@ -87,16 +87,48 @@ std::optional<TaskExecAction> FirstExecAction(IRegisteredTask* task)
     return std::nullopt;
 }
 
-// Calls visit(task, name) for each task of the folder (not hidden, not in subfolders) in the
-// scheduler's order; stops at the first failing call, visit's included, and answers its result.
-template <class Visit>
-HRESULT ForEachTask(ITaskService* service, std::wstring_view folderPath, Visit visit)
+// True when one of the task's triggers starts it at sign-in or at boot; a definition that cannot
+// be read counts as neither.
+bool StartsAtLogonOrBoot(IRegisteredTask& task)
 {
-    ComPtr<ITaskFolder> folder;
-    if (const HRESULT result = GetFolder(service, folderPath, folder); FAILED(result)) return result;
+    ITaskDefinition* rawDefinition = nullptr;
+    HRESULT result = task.get_Definition(&rawDefinition);
+    const ComPtr<ITaskDefinition> definition(rawDefinition);
+    if (FAILED(result) || !definition) return false;
+    ITriggerCollection* rawTriggers = nullptr;
+    result = definition.get()->get_Triggers(&rawTriggers);
+    const ComPtr<ITriggerCollection> triggers(rawTriggers);
+    if (FAILED(result) || !triggers) return false;
+    LONG count = 0;
+    if (FAILED(triggers.get()->get_Count(&count))) return false;
+    for (LONG index = 1; index <= count; ++index) {
+        ITrigger* rawTrigger = nullptr;
+        result = triggers.get()->get_Item(index, &rawTrigger);
+        const ComPtr<ITrigger> trigger(rawTrigger);
+        if (FAILED(result) || !trigger) return false;
+        TASK_TRIGGER_TYPE2 type{};
+        if (FAILED(trigger.get()->get_Type(&type))) continue;
+        if (type == TASK_TRIGGER_LOGON || type == TASK_TRIGGER_BOOT) return true;
+    }
+    return false;
+}
 
+VARIANT Position(LONG index)
+{
+    VARIANT position;
+    VariantInit(&position);
+    position.vt = VT_I4;
+    position.lVal = index;
+    return position;
+}
+
+// Calls visit(task, name) for each task of the folder (not in subfolders) in the scheduler's
+// order; stops at the first failing call, visit's included, and answers its result.
+template <class Visit>
+HRESULT ForEachTask(ITaskFolder& folder, LONG flags, Visit visit)
+{
     IRegisteredTaskCollection* rawTasks = nullptr;
-    HRESULT result = folder.get()->GetTasks(0, &rawTasks);  // flags 0: hidden tasks stay out
+    HRESULT result = folder.GetTasks(flags, &rawTasks);
     const ComPtr<IRegisteredTaskCollection> tasks(rawTasks);
     if (FAILED(result)) return result;
     if (!tasks) return E_POINTER;
@@ -104,12 +136,8 @@ HRESULT ForEachTask(ITaskService* service, std::wstring_view folderPath, Visit v
     if (result = tasks.get()->get_Count(&count); FAILED(result)) return result;
 
     for (LONG index = 1; index <= count; ++index) {
-        VARIANT position;
-        VariantInit(&position);
-        position.vt = VT_I4;
-        position.lVal = index;
         IRegisteredTask* rawTask = nullptr;
-        result = tasks.get()->get_Item(position, &rawTask);
+        result = tasks.get()->get_Item(Position(index), &rawTask);
         const ComPtr<IRegisteredTask> task(rawTask);
         if (FAILED(result)) return result;
         if (!task) return E_POINTER;
@@ -124,20 +152,60 @@ HRESULT ForEachTask(ITaskService* service, std::wstring_view folderPath, Visit v
     return S_OK;
 }
 
+// The folders below this one, depth first in the scheduler's order: for each, visit(task,
+// folderPath, name) for its tasks (hidden ones too) that start at sign-in or at boot. A folder
+// that refuses a call is skipped with what it holds; its neighbours are still read.
+template <class Visit>
+void ForEachLogonTaskBelow(ITaskFolder& parent, Visit& visit)
+{
+    ITaskFolderCollection* rawFolders = nullptr;
+    HRESULT result = parent.GetFolders(0, &rawFolders);
+    const ComPtr<ITaskFolderCollection> folders(rawFolders);
+    if (FAILED(result) || !folders) return;
+    LONG count = 0;
+    if (FAILED(folders.get()->get_Count(&count))) return;
+    for (LONG index = 1; index <= count; ++index) {
+        ITaskFolder* rawFolder = nullptr;
+        result = folders.get()->get_Item(Position(index), &rawFolder);
+        const ComPtr<ITaskFolder> folder(rawFolder);
+        if (FAILED(result) || !folder) continue;
+        BSTR rawPath = nullptr;
+        result = folder.get()->get_Path(&rawPath);
+        const UniqueBstr path(rawPath);
+        if (FAILED(result) || !path) continue;
+        const std::wstring_view pathText(path.get(), SysStringLen(path.get()));
+        // A folder that fails part-way keeps the tasks read before it.
+        (void)ForEachTask(*folder.get(), TASK_ENUM_HIDDEN, [&](IRegisteredTask& task, std::wstring_view name) {
+            return StartsAtLogonOrBoot(task) ? visit(task, pathText, name) : S_OK;
+        });
+        ForEachLogonTaskBelow(*folder.get(), visit);
+    }
+}
+
+// Calls visit(task, folderPath, name) for each task the catalogue lists: every task of the root
+// folder that is not hidden, in the scheduler's order (a failure part-way keeps what was read),
+// then the tasks of the folders below it that start at sign-in or at boot. Each folder is read
+// once.
+template <class Visit>
+void ForEachListedTask(ITaskService* service, Visit visit)
+{
+    ComPtr<ITaskFolder> root;
+    if (FAILED(GetFolder(service, kRootFolder, root))) return;
+    // flags 0: the root folder's hidden tasks stay out
+    (void)ForEachTask(*root.get(), 0, [&](IRegisteredTask& task, std::wstring_view name) {
+        return visit(task, kRootFolder, name);
+    });
+    ForEachLogonTaskBelow(*root.get(), visit);
+}
+
 }  // namespace
 
 void ReadScheduledTasks(TAutorunList& list)
 {
     const TaskServiceSession session;
-    if (auto* service = session.Service()) {
-        // A listing that fails part-way keeps what it read; nobody is told.
-        (void)ReadTaskFolder(service, kRootFolder, list);
-    }
-}
-
-HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folderPath, TAutorunList& list)
-{
-    return ForEachTask(service, folderPath, [&](IRegisteredTask& task, std::wstring_view name) {
+    auto* service = session.Service();
+    if (!service) return;
+    ForEachListedTask(service, [&](IRegisteredTask& task, std::wstring_view folderPath, std::wstring_view name) {
         VARIANT_BOOL enabled = VARIANT_FALSE;
         if (const HRESULT result = task.get_Enabled(&enabled); FAILED(result)) return result;
         auto entry = std::make_unique<TAutorunInfo>();
@@ -151,17 +219,16 @@ HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folderPath, TAut
     });
 }
 
-std::unordered_map<std::wstring, TaskExecAction> ReadRootTaskExecActions()
+std::unordered_map<std::wstring, TaskExecAction> ReadTaskExecActions()
 {
     std::unordered_map<std::wstring, TaskExecAction> actions;
     // Reading every task's definition takes long: on a connection of its own, a switch or a load
     // meanwhile does not wait for it.
     const OwnTaskService own;
     if (auto* service = own.Service()) {
-        // A listing that fails part-way keeps what it read.
-        (void)ForEachTask(service, kRootFolder, [&](IRegisteredTask& task, std::wstring_view name) {
+        ForEachListedTask(service, [&](IRegisteredTask& task, std::wstring_view folderPath, std::wstring_view name) {
             if (auto action = FirstExecAction(&task))
-                actions.emplace(UpperCaseText(TaskTarget(kRootFolder, name)), std::move(*action));
+                actions.emplace(UpperCaseText(TaskTarget(folderPath, name)), std::move(*action));
             return S_OK;
         });
     }
@@ -174,7 +241,7 @@ void SetTaskEnabled(std::wstring_view taskPath, bool enabled)
     auto* service = session.Service();
     if (!service) return;
     // Whether the write took is not asked: the next load shows the task's state.
-    if (const auto task = OpenRootTask(service, taskPath)) task.get()->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
+    if (const auto task = OpenTask(service, taskPath)) task.get()->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 }  // namespace vornetta

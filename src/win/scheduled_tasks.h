@@ -1,22 +1,20 @@
 #pragma once
-// The scheduled-task source: one entry per task of the scheduler's root folder, with the task's
-// own enabled flag; and the switch of that flag.
+// The scheduled-task source: one entry per task of the scheduler's root folder, and per task of
+// the folders below it that starts at sign-in or at boot, with the task's own enabled flag; and
+// the switch of that flag.
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "core/autorun_info.h"
-#include "win/task_sched_api.h"
 
 namespace vornetta {
 
-// The tasks of the root folder "\"; a failure part-way keeps the tasks read before it.
+// The tasks of the root folder "\" that are not hidden, then depth first the tasks of every folder
+// below it (hidden ones too) with a logon or boot trigger. A failure part-way through a folder
+// keeps the tasks read before it; a folder that refuses is skipped, the others still read.
 void ReadScheduledTasks(TAutorunList& list);
-
-// Appends the tasks of one folder (not hidden, not in subfolders) in the scheduler's order;
-// stops at the first failing call and answers its result.
-[[nodiscard]] HRESULT ReadTaskFolder(ITaskService* service, std::wstring_view folder, TAutorunList& list);
 
 // The program a task runs: its first exec action as the task holds it.
 struct TaskExecAction {
@@ -24,12 +22,12 @@ struct TaskExecAction {
     std::wstring Arguments;
 };
 
-// The first exec action of each task of the root folder that has one, by the task's path
+// The first exec action of each task the source lists that has one, by the task's path
 // upper-cased; a task whose definition cannot be read is left out.
-std::unordered_map<std::wstring, TaskExecAction> ReadRootTaskExecActions();
+std::unordered_map<std::wstring, TaskExecAction> ReadTaskExecActions();
 
-// Sets the enabled flag of a task of the root folder; a task that is gone, or any other failure,
-// changes nothing.
+// Sets the enabled flag of a task found by its full path; a task that is gone, or any other
+// failure, changes nothing.
 void SetTaskEnabled(std::wstring_view taskPath, bool enabled);
 
 }  // namespace vornetta

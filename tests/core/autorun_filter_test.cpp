@@ -84,6 +84,31 @@ TEST_F(AutorunFilterTest, SwitchedOffEntriesOnlyForTheWholeListAndNeverWithoutCa
     }
 }
 
+// Tasks in Windows' own folder wait for the whole list; a folder only named like it does not, nor
+// a value of another kind whose address runs through a "Microsoft" key.
+TEST_F(AutorunFilterTest, WindowsOwnTasksOnlyForTheWholeList)
+{
+    struct Case {
+        TAutorunInfo entry;
+        bool addedByDefault;
+    };
+    const Case cases[] = {
+        {Entry(L"SCHE", L"Defrag", L"\\Microsoft\\Windows\\Defrag\\Optimize"), false},
+        {Entry(L"sche", L"Logon", L"\\MICROSOFT\\Office\\Logon"), false},
+        {Entry(L"SCHE", L"Microsoft", L"\\Microsoft"), true},
+        {Entry(L"SCHE", L"Updater", L"\\MicrosoftEdgeUpdate\\Updater"), true},
+        {Entry(L"SCHE", L"Sync", L"\\Vendor\\Microsoft\\Sync"), true},
+        {Entry(L"HKCU", L"Tool", L"\\Microsoft\\Tool"), true},
+    };
+    for (const auto& [entry, addedByDefault] : cases) {
+        const std::string target(entry.Target.begin(), entry.Target.end());
+        EXPECT_EQ(Added(entry), addedByDefault) << target;
+        EXPECT_TRUE(Added(entry, true)) << target;
+    }
+    // The whitelist still hides a task of Windows' own by its name.
+    EXPECT_FALSE(Added(Entry(L"SCHE", L"MyTask", L"\\Microsoft\\Windows\\MyTask"), true));
+}
+
 TEST(AutorunShownNameTest, ProductNameStandsForStartupFilesAndRunValuesOnly)
 {
     std::vector<std::wstring> asked;

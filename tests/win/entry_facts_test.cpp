@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,7 +231,11 @@ TEST_F(EntryFactsTest, TasksGiveTheirFirstExecAction)
         {L"Spaced", VARIANT_TRUE, false, {{TASK_ACTION_EXEC, L"C:\\Program Files\\Gone\\gone.exe", L"-a b"}}},
         {L"Handler", VARIANT_TRUE, false, {{TASK_ACTION_COM_HANDLER}}},
         {L"Empty"},
+        // A logon task in a folder of its own.
+        {L"Logon", VARIANT_TRUE, true, {{TASK_ACTION_EXEC, L"C:\\Vendor\\logon.exe", L"--tray"}}, L"\\Vendor",
+         {TASK_TRIGGER_LOGON}},
     };
+    scheduler_.Folders = {L"\\Vendor"};
     struct Case {
         std::wstring task, command, file;
         bool exists;
@@ -242,6 +247,7 @@ TEST_F(EntryFactsTest, TasksGiveTheirFirstExecAction)
         {L"\\Handler", L"", L"", false},
         {L"\\Empty", L"", L"", false},
         {L"\\NoSuchTask", L"", L"", false},
+        {L"\\Vendor\\Logon", L"C:\\Vendor\\logon.exe --tray", L"C:\\Vendor\\logon.exe", false},
     };
     // While the definitions are read, a switch or a load elsewhere gets the shared connection's lock.
     std::vector<bool> lockFree;
@@ -261,7 +267,8 @@ TEST_F(EntryFactsTest, TasksGiveTheirFirstExecAction)
         EXPECT_SAME_PATH(facts.File, c.file);
         EXPECT_EQ(facts.Facts.Exists, c.exists);
     }
-    EXPECT_EQ(lockFree, std::vector<bool>(scheduler_.Tasks.size(), true));
+    EXPECT_GE(lockFree.size(), scheduler_.Tasks.size());
+    EXPECT_EQ(std::count(lockFree.begin(), lockFree.end(), false), 0);
     scheduler_.OnDefinition = {};
     // One connection reads every task's action, until the tasks may have changed.
     EXPECT_EQ(scheduler_.Connects, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -138,10 +139,66 @@ private:
     std::vector<FakeAction> actions_;
 };
 
+class FakeTrigger : public FakeObject<ITrigger, IID_ITrigger> {
+public:
+    FakeTrigger(FakeScheduler& scheduler, TASK_TRIGGER_TYPE2 type) : FakeObject(scheduler), type_(type) {}
+
+    HRESULT STDMETHODCALLTYPE get_Type(TASK_TRIGGER_TYPE2* type) override
+    {
+        *type = type_;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Id(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Id(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Repetition(IRepetitionPattern**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Repetition(IRepetitionPattern*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ExecutionTimeLimit(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ExecutionTimeLimit(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_StartBoundary(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_StartBoundary(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_EndBoundary(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_EndBoundary(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL) override { return E_NOTIMPL; }
+
+private:
+    TASK_TRIGGER_TYPE2 type_;
+};
+
+class FakeTriggerCollection : public FakeObject<ITriggerCollection, IID_ITriggerCollection> {
+public:
+    FakeTriggerCollection(FakeScheduler& scheduler, std::vector<TASK_TRIGGER_TYPE2> types)
+        : FakeObject(scheduler), types_(std::move(types))
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override
+    {
+        *count = static_cast<LONG>(types_.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Item(LONG index, ITrigger** trigger) override
+    {
+        *trigger = nullptr;
+        if (index < 1 || index > static_cast<LONG>(types_.size())) return E_INVALIDARG;
+        *trigger = new FakeTrigger(scheduler_, types_[static_cast<std::size_t>(index - 1)]);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Create(TASK_TRIGGER_TYPE2, ITrigger**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Remove(VARIANT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
+
+private:
+    std::vector<TASK_TRIGGER_TYPE2> types_;
+};
+
 class FakeTaskDefinition : public FakeObject<ITaskDefinition, IID_ITaskDefinition> {
 public:
-    FakeTaskDefinition(FakeScheduler& scheduler, std::vector<FakeAction> actions)
-        : FakeObject(scheduler), actions_(std::move(actions))
+    FakeTaskDefinition(FakeScheduler& scheduler, const FakeTask& task)
+        : FakeObject(scheduler), actions_(task.Actions), triggers_(task.Triggers)
     {
     }
 
@@ -150,10 +207,14 @@ public:
         *actions = new FakeActionCollection(scheduler_, actions_);
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE get_Triggers(ITriggerCollection** triggers) override
+    {
+        *triggers = new FakeTriggerCollection(scheduler_, triggers_);
+        return S_OK;
+    }
 
     HRESULT STDMETHODCALLTYPE get_RegistrationInfo(IRegistrationInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_RegistrationInfo(IRegistrationInfo*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Triggers(ITriggerCollection**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Triggers(ITriggerCollection*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Settings(ITaskSettings**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Settings(ITaskSettings*) override { return E_NOTIMPL; }
@@ -167,6 +228,7 @@ public:
 
 private:
     std::vector<FakeAction> actions_;
+    std::vector<TASK_TRIGGER_TYPE2> triggers_;
 };
 
 class FakeRegisteredTask : public FakeObject<IRegisteredTask, IID_IRegisteredTask> {
@@ -202,7 +264,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition** definition) override
     {
         if (scheduler_.OnDefinition) scheduler_.OnDefinition();
-        *definition = new FakeTaskDefinition(scheduler_, Task().Actions);
+        *definition = new FakeTaskDefinition(scheduler_, Task());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Xml(BSTR*) override { return E_NOTIMPL; }
@@ -250,37 +312,61 @@ private:
     std::vector<std::size_t> listed_;
 };
 
+// The path of the folder that holds a folder or task with this path: "\\" for the root's own.
+std::wstring ParentOf(const std::wstring& path)
+{
+    const auto slash = path.find_last_of(L'\\');
+    return slash == 0 || slash == std::wstring::npos ? L"\\" : path.substr(0, slash);
+}
+
+std::wstring TaskPath(const FakeTask& task)
+{
+    return (task.Folder == L"\\" ? L"" : task.Folder) + L"\\" + task.Name;
+}
+
 class FakeTaskFolder : public FakeObject<ITaskFolder, IID_ITaskFolder> {
 public:
-    using FakeObject::FakeObject;
+    FakeTaskFolder(FakeScheduler& scheduler, std::wstring path) : FakeObject(scheduler), path_(std::move(path)) {}
 
     HRESULT STDMETHODCALLTYPE GetTasks(LONG flags, IRegisteredTaskCollection** tasks) override
     {
+        *tasks = nullptr;
         scheduler_.TaskFlagsAsked.push_back(flags);
+        scheduler_.FoldersListed.push_back(path_);
+        if (Refused()) return E_ACCESSDENIED;
         std::vector<std::size_t> listed;
-        for (std::size_t i = 0; i < scheduler_.Tasks.size(); ++i)
-            if (!scheduler_.Tasks[i].Hidden || (flags & TASK_ENUM_HIDDEN)) listed.push_back(i);
+        for (std::size_t i = 0; i < scheduler_.Tasks.size(); ++i) {
+            const FakeTask& task = scheduler_.Tasks[i];
+            if (task.Folder == path_ && (!task.Hidden || (flags & TASK_ENUM_HIDDEN))) listed.push_back(i);
+        }
         *tasks = new FakeTaskCollection(scheduler_, std::move(listed));
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE GetFolders(LONG, ITaskFolderCollection** folders) override;
+    // A path from the root ("\\Vendor\\Name") or relative to this folder ("Name").
     HRESULT STDMETHODCALLTYPE GetTask(BSTR path, IRegisteredTask** task) override
     {
         *task = nullptr;
         const std::wstring asked(path, SysStringLen(path));
         scheduler_.TasksAsked.push_back(asked);
+        const std::wstring full =
+            asked.starts_with(L"\\") ? asked : (path_ == L"\\" ? L"" : path_) + L"\\" + asked;
         for (std::size_t i = 0; i < scheduler_.Tasks.size(); ++i) {
-            if (asked == L"\\" + scheduler_.Tasks[i].Name || asked == scheduler_.Tasks[i].Name) {
+            if (TaskPath(scheduler_.Tasks[i]) == full) {
                 *task = new FakeRegisteredTask(scheduler_, i);
                 return S_OK;
             }
         }
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     }
+    HRESULT STDMETHODCALLTYPE get_Path(BSTR* path) override
+    {
+        *path = NewBstr(path_);
+        return S_OK;
+    }
 
     HRESULT STDMETHODCALLTYPE get_Name(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Path(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetFolder(BSTR, ITaskFolder**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetFolders(LONG, ITaskFolderCollection**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE CreateFolder(BSTR, VARIANT, ITaskFolder**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DeleteFolder(BSTR, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DeleteTask(BSTR, LONG) override { return E_NOTIMPL; }
@@ -296,7 +382,56 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetSecurityDescriptor(LONG, BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetSecurityDescriptor(BSTR, LONG) override { return E_NOTIMPL; }
+
+private:
+    bool Refused() const
+    {
+        return std::find(scheduler_.RefusedFolders.begin(), scheduler_.RefusedFolders.end(), path_) !=
+               scheduler_.RefusedFolders.end();
+    }
+
+    std::wstring path_;
 };
+
+class FakeFolderCollection : public FakeObject<ITaskFolderCollection, IID_ITaskFolderCollection> {
+public:
+    FakeFolderCollection(FakeScheduler& scheduler, std::vector<std::wstring> paths)
+        : FakeObject(scheduler), paths_(std::move(paths))
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override
+    {
+        *count = static_cast<LONG>(paths_.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Item(VARIANT index, ITaskFolder** folder) override
+    {
+        *folder = nullptr;
+        if (index.vt != VT_I4) {
+            scheduler_.ItemIndexWasI4 = false;
+            return E_INVALIDARG;
+        }
+        if (index.lVal < 1 || index.lVal > static_cast<LONG>(paths_.size())) return E_INVALIDARG;
+        *folder = new FakeTaskFolder(scheduler_, paths_[static_cast<std::size_t>(index.lVal - 1)]);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown**) override { return E_NOTIMPL; }
+
+private:
+    std::vector<std::wstring> paths_;
+};
+
+HRESULT STDMETHODCALLTYPE FakeTaskFolder::GetFolders(LONG, ITaskFolderCollection** folders)
+{
+    *folders = nullptr;
+    if (Refused()) return E_ACCESSDENIED;
+    std::vector<std::wstring> below;
+    for (const auto& path : scheduler_.Folders)
+        if (ParentOf(path) == path_) below.push_back(path);
+    *folders = new FakeFolderCollection(scheduler_, std::move(below));
+    return S_OK;
+}
 
 class FakeTaskService : public FakeObject<ITaskService, IID_ITaskService> {
 public:
@@ -307,9 +442,10 @@ public:
         *folder = nullptr;
         scheduler_.FoldersAsked.emplace_back(path, SysStringLen(path));
         if (FAILED(scheduler_.GetFolderResult)) return scheduler_.GetFolderResult;
-        // Only the root folder exists here.
-        if (scheduler_.FoldersAsked.back() != L"\\") return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-        *folder = new FakeTaskFolder(scheduler_);
+        const std::wstring& asked = scheduler_.FoldersAsked.back();
+        if (asked != L"\\" && std::find(scheduler_.Folders.begin(), scheduler_.Folders.end(), asked) == scheduler_.Folders.end())
+            return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+        *folder = new FakeTaskFolder(scheduler_, asked);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Connect(VARIANT server, VARIANT user, VARIANT domain, VARIANT password) override

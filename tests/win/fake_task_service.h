@@ -21,10 +21,16 @@ struct FakeTask {
     VARIANT_BOOL Enabled = VARIANT_TRUE;
     bool Hidden = false;
     std::vector<FakeAction> Actions{};  // the definition's actions, in order
+    std::wstring Folder = L"\\";  // the path of the folder that holds it
+    std::vector<TASK_TRIGGER_TYPE2> Triggers{};
 };
 
 struct FakeScheduler {
-    std::vector<FakeTask> Tasks;  // the root folder's tasks, in the scheduler's order
+    std::vector<FakeTask> Tasks;  // every folder's tasks, each folder's in the scheduler's order
+    // The folders below the root by path ("\\Vendor", "\\Vendor\\Sub"), in the scheduler's order.
+    std::vector<std::wstring> Folders;
+    // Folders whose tasks and subfolders cannot be listed (access denied).
+    std::vector<std::wstring> RefusedFolders;
 
     HRESULT ConnectResult = S_OK;
     HRESULT GetFolderResult = S_OK;
@@ -38,6 +44,7 @@ struct FakeScheduler {
     bool ConnectArgumentsEmpty = true;
     std::vector<std::wstring> FoldersAsked;
     std::vector<LONG> TaskFlagsAsked;
+    std::vector<std::wstring> FoldersListed;  // each GetTasks, by the folder's path
     std::vector<std::wstring> TasksAsked;
     bool ItemIndexWasI4 = true;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "autorun_fixture.h"
+#include "core/text_lines.h"
 #include "fake_task_service.h"
 #include "win/autorun.h"
 #include "win/task_service.h"
@@ -100,6 +101,71 @@ TEST_F(ScheduledTaskTest, ListsTheRootFolderInTheSchedulersOrder)
     EXPECT_EQ(scheduler_.FoldersAsked, std::vector<std::wstring>{L"\\"});
     EXPECT_EQ(scheduler_.TaskFlagsAsked, std::vector<LONG>{0});
     EXPECT_TRUE(scheduler_.ItemIndexWasI4);
+}
+
+// Below the root only tasks that start at sign-in or at boot count, hidden or not; the walk goes
+// depth first in the scheduler's order and lists each folder once.
+TEST_F(ScheduledTaskTest, FoldersBelowTheRootGiveTheirLogonAndBootTasks)
+{
+    scheduler_.Folders = {L"\\Vendor", L"\\Vendor\\Sub", L"\\Other", L"\\Microsoft", L"\\Microsoft\\Windows"};
+    const FakeTask kFolderTasks[] = {
+        {L"Logon", VARIANT_TRUE, false, {}, L"\\Vendor", {TASK_TRIGGER_LOGON}},
+        {L"Daily", VARIANT_TRUE, false, {}, L"\\Vendor", {TASK_TRIGGER_DAILY}},
+        {L"Boot", VARIANT_FALSE, true, {}, L"\\Vendor\\Sub", {TASK_TRIGGER_BOOT}},
+        {L"Mixed", VARIANT_TRUE, false, {}, L"\\Vendor\\Sub", {TASK_TRIGGER_IDLE, TASK_TRIGGER_LOGON}},
+        {L"Untriggered", VARIANT_TRUE, false, {}, L"\\Other"},
+        {L"Own", VARIANT_TRUE, false, {}, L"\\Microsoft\\Windows", {TASK_TRIGGER_BOOT}},
+    };
+    scheduler_.Tasks.insert(scheduler_.Tasks.end(), std::begin(kFolderTasks), std::end(kFolderTasks));
+    bool comLeftClean = false;
+    const auto list = ReadOnFreshThread(comLeftClean);
+    EXPECT_TRUE(comLeftClean);
+    EXPECT_EQ(Targets(list), (std::vector<std::wstring>{L"\\Alpha", L"\\Beta", L"\\Gamma", L"\\Delta", L"\\Epsilon",
+                                                        L"\\Vendor\\Logon", L"\\Vendor\\Sub\\Boot",
+                                                        L"\\Vendor\\Sub\\Mixed", L"\\Microsoft\\Windows\\Own"}));
+    ASSERT_EQ(list.size(), 9u);
+    EXPECT_EQ(list[6]->Caption, L"Boot");
+    EXPECT_EQ(list[6]->From, L"SCHE");
+    EXPECT_FALSE(list[6]->Enabled);
+    EXPECT_TRUE(list[7]->Enabled);
+    EXPECT_EQ(scheduler_.FoldersListed, (std::vector<std::wstring>{L"\\", L"\\Vendor", L"\\Vendor\\Sub", L"\\Other",
+                                                                   L"\\Microsoft", L"\\Microsoft\\Windows"}));
+    EXPECT_EQ(scheduler_.TaskFlagsAsked, (std::vector<LONG>{0, TASK_ENUM_HIDDEN, TASK_ENUM_HIDDEN, TASK_ENUM_HIDDEN,
+                                                            TASK_ENUM_HIDDEN, TASK_ENUM_HIDDEN}));
+    EXPECT_EQ(scheduler_.FoldersAsked, std::vector<std::wstring>{L"\\"}) << "one connection, one walk";
+    EXPECT_EQ(scheduler_.Connects, 1);
+
+    // A folder that refuses is skipped with what it holds; the folders beside and above it are
+    // still read.
+    struct Refusal {
+        const wchar_t* folder;
+        std::vector<std::wstring> targets;
+    };
+    const Refusal refusals[] = {
+        {L"\\Vendor", {L"\\Microsoft\\Windows\\Own"}},
+        {L"\\Vendor\\Sub", {L"\\Vendor\\Logon", L"\\Microsoft\\Windows\\Own"}},
+    };
+    for (const auto& [folder, targets] : refusals) {
+        scheduler_.RefusedFolders = {folder};
+        const auto partial = Targets(ReadOnFreshThread(comLeftClean));
+        ASSERT_GE(partial.size(), 5u);
+        EXPECT_EQ(std::vector<std::wstring>(partial.begin() + 5, partial.end()), targets) << EncodeUtf8(folder);
+    }
+}
+
+// A task in a folder is switched by its full path; the root's task of the same name stays.
+TEST_F(ScheduledTaskTest, ATaskInAFolderIsSwitchedByItsPath)
+{
+    scheduler_.Folders = {L"\\Vendor"};
+    scheduler_.Tasks.push_back({L"Alpha", VARIANT_TRUE, true, {}, L"\\Vendor", {TASK_TRIGGER_LOGON}});
+    SetAutorunEnabled(Entry(L"SCHE", L"\\Vendor\\Alpha"), false);
+    EXPECT_EQ(scheduler_.Tasks.back().Enabled, VARIANT_FALSE);
+    EXPECT_EQ(scheduler_.Tasks.front().Enabled, VARIANT_TRUE);
+    SetAutorunEnabled(Entry(L"SCHE", L"\\Vendor\\Alpha"), true);
+    EXPECT_EQ(scheduler_.Tasks.back().Enabled, VARIANT_TRUE);
+    SetAutorunEnabled(Entry(L"SCHE", L"\\Elsewhere\\Alpha"), false);
+    EXPECT_EQ(scheduler_.Tasks.back().Enabled, VARIANT_TRUE);
+    EXPECT_EQ(scheduler_.Tasks.front().Enabled, VARIANT_TRUE);
 }
 
 TEST_F(ScheduledTaskTest, AFailurePartWayKeepsWhatWasRead)
