@@ -7,6 +7,9 @@
 // Removes its seeds before and after.
 
 #include <windows.h>
+#include <shlwapi.h>
+#include <initguid.h>
+#include <xmllite.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,11 +19,15 @@
 #include <vector>
 
 #include "core/startup_approved.h"
+#include "core/folder_placeholders.h"
 #include "core/startup_file.h"
 #include "win/autorun.h"
 #include "fake_task_service.h"
+#include "win/files.h"
 #include "win/folders.h"
+#include "win/packaged_apps.h"
 #include "win/run_keys.h"
+#include "win/windows_version.h"
 #include "win/scheduled_tasks.h"
 #include "win/startup_folders.h"
 #include "win/task_service.h"
@@ -349,6 +356,118 @@ std::size_t BareTaskTree()
     return seen;
 }
 
+constexpr wchar_t kPackages[] =
+    L"Software\\Classes\\Local Settings\\Software\\Microsoft\\Windows\\CurrentVersion\\AppModel\\Repository\\Packages";
+constexpr wchar_t kSystemAppData[] =
+    L"Software\\Classes\\Local Settings\\Software\\Microsoft\\Windows\\CurrentVersion\\AppModel\\SystemAppData";
+
+std::wstring PackageFullName(int i)
+{
+    return L"VornettaBench.Package" + std::to_wstring(i) + L"_1.0." + std::to_wstring(i) + L".0_x64__benchpublisher";
+}
+
+// 300 packages of the current user, each a folder with a manifest of two applications; every
+// fifteenth (20 in all) declares a startup task, half of those with a state.
+void SeedPackages(const std::wstring& root)
+{
+    CreateDirectoryW(root.c_str(), nullptr);
+    for (int i = 0; i < 300; ++i) {
+        const std::wstring folder = root + L"\\" + PackageFullName(i);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        const std::string name = "VornettaBench.Package" + std::to_string(i);
+        const std::string task = i % 15 == 0 ? "<uap5:Extension Category=\"windows.startupTask\"><uap5:StartupTask "
+                                               "TaskId=\"Tray\" Enabled=\"true\" DisplayName=\"Tray " + std::to_string(i) +
+                                                   "\"/></uap5:Extension>"
+                                             : "";
+        WriteFileBytes(folder + L"\\AppxManifest.xml",
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Package xmlns=\"http://schemas.microsoft.com/appx/"
+                       "manifest/foundation/windows10\" xmlns:uap5=\"http://schemas.microsoft.com/appx/manifest/uap/"
+                       "windows10/5\"><Identity Name=\"" + name + "\" Publisher=\"CN=Bench\" Version=\"1.0.0.0\"/>"
+                       "<Properties><DisplayName>" + name + "</DisplayName><PublisherDisplayName>Bench</PublisherDisplayName>"
+                       "<Logo>Assets\\Logo.png</Logo></Properties><Dependencies><TargetDeviceFamily Name=\"Windows.Desktop\" "
+                       "MinVersion=\"10.0.17763.0\" MaxVersionTested=\"10.0.22621.0\"/></Dependencies><Resources><Resource "
+                       "Language=\"en-us\"/></Resources><Applications><Application Id=\"Main\" Executable=\"main.exe\" "
+                       "EntryPoint=\"Windows.FullTrustApplication\"><Extensions>" + task +
+                       "</Extensions></Application><Application Id=\"Helper\" Executable=\"helper.exe\" "
+                       "EntryPoint=\"Windows.FullTrustApplication\"/></Applications></Package>\r\n");
+        const auto key = CreateKey(HKEY_CURRENT_USER, (std::wstring(kPackages) + L"\\" + PackageFullName(i)).c_str());
+        RegSetValueExW(key.get(), L"PackageRootFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                       static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+        if (i % 30 == 0) {
+            const auto state = CreateKey(HKEY_CURRENT_USER, (std::wstring(kSystemAppData) + L"\\VornettaBench.Package" +
+                                                             std::to_wstring(i) + L"_benchpublisher\\Tray").c_str());
+            const DWORD off = 1;
+            RegSetValueExW(state.get(), L"State", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+        }
+    }
+}
+
+void RemovePackages(const std::wstring& root)
+{
+    for (int i = 0; i < 300; ++i) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(kPackages) + L"\\" + PackageFullName(i)).c_str());
+        RegDeleteTreeW(HKEY_CURRENT_USER,
+                       (std::wstring(kSystemAppData) + L"\\VornettaBench.Package" + std::to_wstring(i) + L"_benchpublisher").c_str());
+        const std::wstring folder = root + L"\\" + PackageFullName(i);
+        DeleteFileW((folder + L"\\AppxManifest.xml").c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+    RemoveDirectoryW(root.c_str());
+}
+
+// The calls the packaged-app source makes, building nothing: the repository's keys, each
+// package's folder value, its manifest read to the end with XmlLite, and a task's state.
+std::size_t BarePackages()
+{
+    using Create = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+    static const auto create = reinterpret_cast<Create>(reinterpret_cast<void*>(
+        GetProcAddress(LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), "CreateXmlReader")));
+    std::vector<std::wstring> names;
+    {
+        const auto key = OpenKey(HKEY_CURRENT_USER, kPackages, KEY_READ);
+        if (!key) return 0;
+        wchar_t name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD length = 256;
+            if (RegEnumKeyExW(key.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            names.emplace_back(name, length);
+        }
+    }
+    std::size_t nodes = 0;
+    for (const auto& name : names) {
+        wchar_t folder[MAX_PATH];
+        DWORD size = sizeof folder;
+        if (RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kPackages) + L"\\" + name).c_str(), L"PackageRootFolder",
+                         RRF_RT_REG_SZ, nullptr, folder, &size) != ERROR_SUCCESS)
+            continue;
+        IStream* stream = nullptr;
+        if (FAILED(SHCreateStreamOnFileEx((std::wstring(folder) + L"\\AppxManifest.xml").c_str(), STGM_READ, 0, FALSE,
+                                          nullptr, &stream)))
+            continue;
+        IXmlReader* reader = nullptr;
+        if (SUCCEEDED(create(IID_IXmlReader, reinterpret_cast<void**>(&reader), nullptr)) &&
+            SUCCEEDED(reader->SetInput(stream))) {
+            XmlNodeType type{};
+            bool task = false;
+            while (reader->Read(&type) == S_OK) {
+                ++nodes;
+                const wchar_t* local = nullptr;
+                if (type == XmlNodeType_Element && SUCCEEDED(reader->GetLocalName(&local, nullptr)))
+                    task = task || std::wstring_view(local) == L"StartupTask";
+            }
+            if (task) {
+                DWORD state = 0;
+                DWORD stateSize = sizeof state;
+                RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kSystemAppData) + L"\\" + name + L"\\Tray").c_str(),
+                             L"State", RRF_RT_REG_DWORD, nullptr, &state, &stateSize);
+            }
+        }
+        if (reader) reader->Release();
+        stream->Release();
+    }
+    return nodes;
+}
+
 // The whole catalogue's sources with one way of reading the folders and the Run keys.
 std::size_t Sources(std::size_t (*folder)(const std::wstring&, HKEY),
                     std::size_t (*runKey)(HKEY, const wchar_t*, const wchar_t*))
@@ -429,5 +548,18 @@ int wmain(int argc, wchar_t** argv)
     std::printf("%-28s | %7zu %10.2fms %12.2fms %6.3f\n", "500 tasks in 60 folders", tasks.size(), t[0] * 1e3,
                 t[1] * 1e3, t[0] / t[1]);
     SetTaskSchedulerFactory({});
+
+    // The packaged-app source alone against the bare loop of its calls. This program carries no
+    // manifest naming Windows 10, so it is told the version the source reads on.
+    SetWindowsMajorVersion(10);
+    const std::wstring packageRoot = GetKnownFolder(kCsidlAppData) + L"\\VornettaBench Packages";
+    RemovePackages(packageRoot);
+    SeedPackages(packageRoot);
+    TAutorunList packaged;
+    const auto p = Measure(15, {[&] { packaged.clear(); ReadPackagedApps(packaged); }, [] { BarePackages(); }});
+    std::printf("\n%-28s | %7s %12s %14s %6s\n", "packages", "entries", "source", "bare loop", "ratio");
+    std::printf("%-28s | %7zu %10.2fms %12.2fms %6.3f\n", "300 packages, 20 with tasks", packaged.size(), p[0] * 1e3,
+                p[1] * 1e3, p[0] / p[1]);
+    RemovePackages(packageRoot);
     return 0;
 }

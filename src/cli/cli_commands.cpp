@@ -113,7 +113,8 @@ std::wstring_view ShownOnlyReason(AutorunPlace place)
 {
     switch (place) {
     case AutorunPlace::RunOnce: return L"Runs once at the next sign-in";
-    case AutorunPlace::PolicyRun: return L"Set by policy";
+    case AutorunPlace::PolicyRun:
+    case AutorunPlace::PackagedAppPolicy: return L"Set by policy";
     case AutorunPlace::Winlogon: return L"Replaces or adds to the Windows sign-in";
     default: return L"";
     }
@@ -201,6 +202,11 @@ int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStrea
     }
     const std::wstring from = entry->From;
     const std::wstring target = entry->Target;
+    // A state an administrator's policy set is one Windows keeps: switching it fails.
+    if (entry->Place == AutorunPlace::PackagedAppPolicy) {
+        Fail(err, L"cannot switch " + from + L" " + target + L": " + std::wstring(ShownOnlyReason(entry->Place)));
+        return kExitFailed;
+    }
     if (!IsSwitchable(entry->Place)) {
         Fail(err, L"cannot switch " + from + L" " + target + L": " + std::wstring(ShownOnlyReason(entry->Place)) +
                       L"; Windows keeps no off state there (change it in the registry editor)");

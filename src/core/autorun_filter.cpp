@@ -25,6 +25,9 @@ bool IsAutorunRowAdded(const TAutorunInfo& entry, const AutorunNameLists& lists,
         if (!allList && IsWindowsOwnTask(entry.Target)) return false;
         return !MatchesList(lists.NameWhite, FileNamePart(entry.Target), MatchMode::Name);
     case AutorunKind::Registry: return !MatchesList(lists.NameWhite, FileNamePart(entry.Target), MatchMode::Name);
+    case AutorunKind::PackagedApp:
+        return !MatchesList(lists.NameWhite, std::wstring_view(entry.Target).substr(0, entry.Target.find(L'\\')),
+                            MatchMode::Name);
     }
     return false;
 }

@@ -21,7 +21,8 @@ struct AutorunNameLists {
 // True when a load adds a row for the entry: its Caption is not empty; it is switched on and not a
 // task of Windows' own "\Microsoft\" folder, or the whole list (ChkAllList) is asked for; and no
 // whitelist names it (a startup file by its Target in FileWhite, file mode; a service by its
-// Target, a task or Run value by the file-name part of its Target, in NameWhite, name mode).
+// Target, a task or Run value by the file-name part of its Target, a packaged app's startup task
+// by its package family, the part of Target before the backslash, in NameWhite, name mode).
 bool IsAutorunRowAdded(const TAutorunInfo& entry, const AutorunNameLists& lists, bool allList);
 
 // The product name of a program file ("ProductName" of its version resource), empty when none.

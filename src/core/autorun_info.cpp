@@ -10,10 +10,11 @@ namespace vornetta {
 
 AutorunKind KindOf(std::wstring_view from)
 {
-    static constexpr std::array<std::pair<std::wstring_view, AutorunKind>, 3> kKinds{{
+    static constexpr std::array<std::pair<std::wstring_view, AutorunKind>, 4> kKinds{{
         {kFromFile, AutorunKind::File},
         {kFromTask, AutorunKind::Task},
         {kFromService, AutorunKind::Service},
+        {kFromPackagedApp, AutorunKind::PackagedApp},
     }};
     for (const auto& [code, kind] : kKinds)
         if (CompareTextIgnoringCase(from, code) == 0) return kind;
@@ -27,10 +28,12 @@ bool IsSwitchable(AutorunPlace place)
     case AutorunPlace::Run:
     case AutorunPlace::Task:
     case AutorunPlace::Service:
+    case AutorunPlace::PackagedApp:
         return true;
     case AutorunPlace::RunOnce:
     case AutorunPlace::PolicyRun:
     case AutorunPlace::Winlogon:
+    case AutorunPlace::PackagedAppPolicy:
         break;
     }
     return false;
@@ -46,6 +49,8 @@ std::wstring_view PlaceName(AutorunPlace place)
     case AutorunPlace::RunOnce: return L"RunOnce";
     case AutorunPlace::PolicyRun: return L"Policy Run";
     case AutorunPlace::Winlogon: return L"Winlogon";
+    case AutorunPlace::PackagedApp: return L"Packaged app";
+    case AutorunPlace::PackagedAppPolicy: return L"Packaged app (policy)";
     }
     return L"";
 }

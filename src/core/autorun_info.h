@@ -9,9 +9,11 @@
 
 namespace vornetta {
 
-// Where Windows keeps an entry. The first four keep an off state that can be switched; the others
-// are shown only: switching one off would mean deleting what another program wrote.
-enum class AutorunPlace { StartupFolder, Run, Task, Service, RunOnce, PolicyRun, Winlogon };
+// Where Windows keeps an entry. The first four and a packaged app's startup task keep an off state
+// that can be switched; the others are shown only: switching one off would mean deleting what
+// another program wrote, or overriding an administrator's policy (a startup task whose state a
+// policy set).
+enum class AutorunPlace { StartupFolder, Run, Task, Service, RunOnce, PolicyRun, Winlogon, PackagedApp, PackagedAppPolicy };
 
 class TAutorunInfo {
 public:
@@ -26,6 +28,8 @@ public:
     std::wstring KeyPath;
     std::wstring ValueName;
     AutorunPlace Place = AutorunPlace::Run;
+    // A packaged app's publisher as its manifest names it; empty for the other kinds.
+    std::wstring Publisher;
 };
 
 // Owns its entries: clearing the list frees them. Entries keep their address while listed.
@@ -34,16 +38,17 @@ using TAutorunList = std::vector<std::unique_ptr<TAutorunInfo>>;
 inline constexpr std::wstring_view kFromFile = L"FILE";
 inline constexpr std::wstring_view kFromTask = L"SCHE";
 inline constexpr std::wstring_view kFromService = L"SERV";
+inline constexpr std::wstring_view kFromPackagedApp = L"APPX";
 
-enum class AutorunKind { File, Task, Service, Registry };
+enum class AutorunKind { File, Task, Service, Registry, PackagedApp };
 
-// "FILE", "SCHE", "SERV" compared in the user's locale without regard to case; every other code
+// "FILE", "SCHE", "SERV", "APPX" compared in the user's locale without regard to case; every other code
 // (a root-key name) is a registry entry.
 AutorunKind KindOf(std::wstring_view from);
 
 bool IsSwitchable(AutorunPlace place);
 // The place's name as the console companion writes it: "Startup folder", "Run", "Task",
-// "Service", "RunOnce", "Policy Run", "Winlogon".
+// "Service", "RunOnce", "Policy Run", "Winlogon", "Packaged app", "Packaged app (policy)".
 std::wstring_view PlaceName(AutorunPlace place);
 
 // The first entry with this kind code and Target, ASCII case ignored, or null.

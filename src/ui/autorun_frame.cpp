@@ -111,6 +111,8 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnServices->OnClick = [this] { BtnConsoleClick(); };
     BtnTasks = &Menu->Items().Add(L"BtnTasks", L"\uC791\uC5C5 \uC2A4\uCF00\uC904\uB7EC \uC5F4\uAE30");  // 작업 스케줄러 열기
     BtnTasks->OnClick = [this] { BtnConsoleClick(); };
+    BtnStartupApps = &Menu->Items().Add(L"BtnStartupApps", L"\uC2DC\uC791 \uC571 \uC124\uC815 \uC5F4\uAE30");  // 시작 앱 설정 열기
+    BtnStartupApps->OnClick = [this] { BtnStartupAppsClick(); };
     BtnCopy = &Menu->Items().Add(L"BtnCopy", L"\uBCF5\uC0AC");  // 복사
     BtnCopy->OnClick = [this] { BtnCopyClick(); };
     Menu->OnPopup = [this] { MenuPopup(); };
@@ -236,7 +238,8 @@ std::wstring TFrmAutorun::ShownOnlyHint(const TAutorunItem& item) const
 {
     switch (item.Place) {
     case AutorunPlace::RunOnce: return Translate(L"\uB2E4\uC74C \uB85C\uADF8\uC778 \uB54C \uD55C \uBC88 \uC2E4\uD589\uB428");  // 다음 로그인 때 한 번 실행됨
-    case AutorunPlace::PolicyRun: return Translate(L"\uC815\uCC45\uC73C\uB85C \uC124\uC815\uB428");  // 정책으로 설정됨
+    case AutorunPlace::PolicyRun:
+    case AutorunPlace::PackagedAppPolicy: return Translate(L"\uC815\uCC45\uC73C\uB85C \uC124\uC815\uB428");  // 정책으로 설정됨
     case AutorunPlace::Winlogon:  // Windows 로그인을 대체하거나 추가함
         return Translate(L"Windows \uB85C\uADF8\uC778\uC744 \uB300\uCCB4\uD558\uAC70\uB098 \uCD94\uAC00\uD568");
     default: return {};
@@ -293,6 +296,9 @@ RowLook TFrmAutorun::DescribeEntry(const TAutorunInfo& entry)
         return {L"", 2};
     case AutorunKind::Service:
         return {L"", 3};
+    case AutorunKind::PackagedApp:
+        // The caption is the package's own name; the picture its program's, else the gears.
+        return {L"", GetIconIndex(FListIconObj, *DataIcon, entry.FileName, 3)};
     case AutorunKind::File:
     case AutorunKind::Registry:
         break;
@@ -435,7 +441,11 @@ void TFrmAutorun::ListAutorunDblClick()
     if (!item) return;
     // On empty space the focused row counts only when the user chose it, not when a load placed it.
     if (ListAutorun->ClickedRow() != row && AutorunIdentity(item->From, item->Target) != FChosen) return;
-    const std::wstring address = EntryPageAddress(kEntryPageHost, item->From, item->Target);
+    Open(EntryPageAddress(kEntryPageHost, item->From, item->Target));
+}
+
+void TFrmAutorun::Open(std::wstring_view address) const
+{
     if (OpenAddress) {
         OpenAddress(address);
     } else {
@@ -494,6 +504,7 @@ void TFrmAutorun::MenuPopup()
     BtnRegistry->Enabled = entry && kind == AutorunKind::Registry;
     BtnServices->Enabled = entry && kind == AutorunKind::Service;
     BtnTasks->Enabled = entry && kind == AutorunKind::Task;
+    BtnStartupApps->Enabled = entry && kind == AutorunKind::PackagedApp;
     BtnCopy->Enabled = entry != nullptr;
 }
 
@@ -518,6 +529,12 @@ void TFrmAutorun::BtnRegistryClick()
 void TFrmAutorun::BtnConsoleClick()
 {
     if (const auto* entry = FocusedEntry()) Start(ConsoleStart(KindOf(entry->From)));
+}
+
+void TFrmAutorun::BtnStartupAppsClick()
+{
+    const auto* entry = FocusedEntry();
+    if (entry && KindOf(entry->From) == AutorunKind::PackagedApp) Open(L"ms-settings:startupapps");
 }
 
 void TFrmAutorun::BtnCopyClick()

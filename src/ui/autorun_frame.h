@@ -74,6 +74,7 @@ public:
     void BtnFileLocationClick();
     void BtnRegistryClick();
     void BtnConsoleClick();
+    void BtnStartupAppsClick();
     void BtnCopyClick();
 
     TListView<TAutorunItem>* ListAutorun = nullptr;
@@ -88,6 +89,7 @@ public:
     TMenuItem* BtnRegistry = nullptr;
     TMenuItem* BtnServices = nullptr;
     TMenuItem* BtnTasks = nullptr;
+    TMenuItem* BtnStartupApps = nullptr;
     TMenuItem* BtnCopy = nullptr;
 
     const TAutorunList& ListAutoObj() const { return FListAutoObj; }
@@ -108,6 +110,8 @@ private:
     // The switch button offers the opposite of the row's state, and only where Windows keeps one.
     void SetButtonFor(const TAutorunItem& item);
     std::wstring ShownOnlyHint(const TAutorunItem& item) const;
+    // Through OpenAddress when a test looks at it, else the shell.
+    void Open(std::wstring_view address) const;
     // Focuses and selects the row of the entry the user chose, else the focused row, else the first.
     void PlaceFocus();
     // The record of the row the switch button acts on, or null.

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "win/logon_values.h"
+#include "win/packaged_apps.h"
 #include "win/registry.h"
 #include "win/run_keys.h"
 #include "win/scheduled_tasks.h"
@@ -37,10 +38,13 @@ void ReadAutorun(TAutorunList& list)
     ReadStartupFolders(list);
     ReadRunKeys(list);
     ReadLogonValues(list);
+    TAutorunList packaged;
+    ReadPackagedApps(packaged);
     for (auto* source : {&tasks, &services}) {
         auto entries = source->get();
         list.insert(list.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
     }
+    list.insert(list.end(), std::make_move_iterator(packaged.begin()), std::make_move_iterator(packaged.end()));
 }
 
 std::future<TAutorunList> ReadAutorunAhead()
@@ -60,6 +64,7 @@ void SetAutorunEnabled(const TAutorunInfo& entry, bool enabled)
     case AutorunKind::File: return SetStartupFileEnabled(entry.Target, enabled);
     case AutorunKind::Task: return SetTaskEnabled(entry.Target, enabled);
     case AutorunKind::Service: return SetServiceEnabled(entry.Target, enabled);
+    case AutorunKind::PackagedApp: return SetPackagedAppEnabled(entry.Target, enabled);
     case AutorunKind::Registry:
         // An entry that no Run key gave has nothing to switch.
         if (entry.KeyPath.empty()) return;

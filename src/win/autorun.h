@@ -10,8 +10,9 @@
 namespace vornetta {
 
 // Empties the list, then appends the entries of the startup folders, the Run keys, the places that
-// are shown only (RunOnce, policy Run keys, a changed sign-in shell), the scheduled tasks and the
-// services, in this order. A source that fails contributes what it could read.
+// are shown only (RunOnce, policy Run keys, a changed sign-in shell), the scheduled tasks, the
+// services and the packaged apps' startup tasks, in this order. A source that fails contributes
+// what it could read.
 void ReadAutorun(TAutorunList& list);
 
 // The same read on a thread of its own, for a caller that has other work meanwhile.

@@ -90,6 +90,10 @@ EntryFacts EntryCommand(const TAutorunInfo& entry, FactsCache& cache)
         facts.Command = entry.RawData;
         facts.File = LocateProgramFile(entry.FileName);
         break;
+    case AutorunKind::PackagedApp:
+        facts.Command = entry.RawData;
+        facts.File = entry.FileName;
+        break;
     case AutorunKind::Service:
         facts.Command = entry.RawData;
         facts.File = LocateProgramFile(GetServiceImageTarget(entry.RawData));
@@ -175,6 +179,8 @@ EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify, FactsCache& ca
 {
     EntryFacts facts = EntryCommand(entry, cache);
     facts.Facts = cache.Get(facts.File, verify);
+    // A package names its publisher itself, as Settings shows it.
+    if (!entry.Publisher.empty()) facts.Facts.Publisher = entry.Publisher;
     return facts;
 }
 

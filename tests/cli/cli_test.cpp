@@ -18,6 +18,7 @@
 #include "win/child_process.h"
 #include "win/files.h"
 #include "win/folders.h"
+#include "win/seeded_package.h"
 #include "win/startup_folders.h"
 #include "win/signed_fixtures.h"
 #include "win/test_program_folder.h"
@@ -660,6 +661,58 @@ TEST_F(CliTest, AStateThatWindowsKeepsEndsWithOneAndSaysSo)
     EXPECT_EQ(run.Out, "");
     EXPECT_TRUE(run.Err.starts_with("vornetta-cli: Windows kept SERV " + tag_ + "Doomed on")) << run.Err;
     EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+}
+
+// A packaged app's startup tasks are listed with their state and their names intact whatever
+// the characters, and switched as Settings switches them; a state a policy set is refused.
+TEST_F(CliTest, PackagedAppsAreListedAndSwitchedAndAPolicysStateIsRefused)
+{
+    const std::string odd = "Caf\xC3\xA9 \"Tray\" & \xED\x95\x9C";
+    const SeededPackage package(
+        wtag_ + L"Pkg", L"2.0.0.0",
+        ManifestXml(tag_ + "Pkg", StartupTaskXml("Tray", true, "Caf\xC3\xA9 &quot;Tray&quot; &amp; \xED\x95\x9C") +
+                                      StartupTaskXml("Managed", true, "Managed")));
+    package.SetState(L"Managed", 3);
+    const std::wstring tray = package.Target(L"Tray");
+    const std::wstring managed = package.Target(L"Managed");
+
+    const CliRun list = RunCli(L"list --all --json");
+    ASSERT_EQ(list.ExitCode, 0u) << list.Err;
+    const auto parsed = nlohmann::ordered_json::parse(list.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array());
+    const auto mine = TaggedObjects(parsed, tag_);
+    ASSERT_EQ(mine.size(), 2u);
+    const auto& trayObject = mine[0].at("Target") == Utf8(tray) ? mine[0] : mine[1];
+    const auto& managedObject = mine[0].at("Target") == Utf8(tray) ? mine[1] : mine[0];
+    EXPECT_EQ(trayObject.at("Target"), Utf8(tray));
+    EXPECT_EQ(trayObject.at("From"), "APPX");
+    EXPECT_EQ(trayObject.at("Caption"), odd);
+    EXPECT_EQ(trayObject.at("Name"), odd);
+    EXPECT_EQ(trayObject.at("Enabled"), true);
+    EXPECT_EQ(trayObject.at("Switchable"), true);
+    EXPECT_EQ(trayObject.at("Place"), "Packaged app");
+    EXPECT_EQ(trayObject.at("Publisher"), "Seeded Publisher & Sons");
+    EXPECT_EQ(trayObject.at("File"), Utf8(package.Folder() + L"\\app\\main.exe"));
+    EXPECT_EQ(managedObject.at("Enabled"), false);
+    EXPECT_EQ(managedObject.at("Switchable"), false);
+    EXPECT_EQ(managedObject.at("Place"), "Packaged app (policy)");
+
+    const CliRun off = RunCli(L"disable APPX \"" + tray + L"\"");
+    EXPECT_EQ(off.ExitCode, 0u) << off.Err;
+    EXPECT_EQ(off.Out, "APPX\t" + Utf8(tray) + "\toff\r\n");
+    EXPECT_EQ(package.Dword(L"Tray", L"State"), 1);
+    const CliRun on = RunCli(L"enable APPX \"" + tray + L"\"");
+    EXPECT_EQ(on.ExitCode, 0u) << on.Err;
+    EXPECT_EQ(on.Out, "APPX\t" + Utf8(tray) + "\ton\r\n");
+    EXPECT_EQ(package.Dword(L"Tray", L"State"), 2);
+    EXPECT_EQ(package.Dword(L"Tray", L"UserEnabledStartupOnce"), 1);
+
+    const CliRun refused = RunCli(L"enable APPX \"" + managed + L"\"");
+    EXPECT_EQ(refused.ExitCode, 1u);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_NE(refused.Err.find("Set by policy"), std::string::npos) << refused.Err;
+    EXPECT_EQ(package.Dword(L"Managed", L"State"), 3);
+    EXPECT_EQ(package.Dword(L"Managed", L"UserEnabledStartupOnce"), -1);
 }
 
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)

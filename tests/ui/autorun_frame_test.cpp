@@ -26,6 +26,7 @@
 #include "win/files.h"
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
+#include "win/seeded_package.h"
 #include "win/clipboard_text.h"
 #include "win/refusing_key.h"
 #include "win/registry.h"
@@ -849,6 +850,37 @@ TEST_F(AutorunFrameTest, FactsComeInAfterTheRowsAndTheMenuLeadsToTheEntrysSource
     frame_->BtnServices->OnClick();
     ASSERT_EQ(started.size(), 3u);
     EXPECT_EQ(started[2], (ProgramStart{L"services.msc", L""}));
+    EXPECT_FALSE(frame_->BtnStartupApps->Enabled);
+}
+
+// A packaged app's startup task: its publisher as the package names it, and a menu that leads to
+// Settings' startup apps, not to the registry or a console.
+TEST_F(AutorunFrameTest, APackagedAppsRowNamesItsPublisherAndOpensStartupAppsSettings)
+{
+    const EnglishPhrases english;
+    const test::SeededPackage package(tag_ + L"Pkg", L"1.0.0.0",
+                                      test::ManifestXml(EncodeUtf8(tag_ + L"Pkg"), test::StartupTaskXml("Tray", true, "Tray")));
+    std::vector<std::wstring> opened;
+    frame_->OpenAddress = [&](std::wstring_view address) { opened.emplace_back(address); };
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const int row = frame_->FindAutorunNode(package.Target(L"Tray"), L"APPX");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list.RowRecord(row)->FileName, L"Tray");
+    for (int i = 0; i < 2000 && !frame_->KnownFacts(*list.RowRecord(row)); ++i) PumpMessages();
+    ASSERT_NE(frame_->KnownFacts(*list.RowRecord(row)), nullptr);
+    const std::wstring program = package.Folder() + L"\\app\\main.exe";
+    EXPECT_EQ(TipOf(list, row), program + L"\r\nSeeded Publisher & Sons\r\nFile not found");
+
+    list.SelectRow(row);
+    frame_->Menu->OnPopup();
+    EXPECT_TRUE(frame_->BtnStartupApps->Enabled);
+    EXPECT_FALSE(frame_->BtnRegistry->Enabled);
+    EXPECT_FALSE(frame_->BtnServices->Enabled);
+    EXPECT_FALSE(frame_->BtnTasks->Enabled);
+    EXPECT_EQ(Translate(frame_->BtnStartupApps->Caption()), L"Open Startup apps settings");
+    frame_->BtnStartupApps->OnClick();
+    EXPECT_EQ(opened, std::vector<std::wstring>{L"ms-settings:startupapps"});
 }
 
 // Closing stops after the entry in hand, however many still wait.

@@ -32,6 +32,7 @@
 #include "win/child_process.h"
 #include "win/files.h"
 #include "win/folders.h"
+#include "win/seeded_package.h"
 #include "win/test_program_folder.h"
 #include "window_test_support.h"
 
@@ -383,6 +384,9 @@ protected:
             if (std::find(shown.begin(), shown.end(), entry->Caption) != shown.end()) continue;
             if (entry->From == L"FILE") {
                 fileWhite.push_back(EncodeUtf8(entry->Target));
+            } else if (entry->From == L"APPX") {
+                // A packaged app's startup task by its package family.
+                nameWhite.push_back(EncodeUtf8(entry->Target.substr(0, entry->Target.find(L'\\'))));
             } else {
                 nameWhite.push_back(EncodeUtf8(entry->From == L"SERV" ? std::wstring_view(entry->Target)
                                                                       : FileNamePart(entry->Target)));
@@ -814,6 +818,30 @@ TEST_F(ProgramWindowTest, AJapaneseUserSeesJapaneseCaptionsAndAProgramUnderProgr
     }
     DeleteFileW(program.c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+// A packaged app's startup task is a row of its own, switched off and on again from the keyboard
+// as Settings switches it.
+TEST_F(ProgramWindowTest, APackagedAppsStartupTaskIsARowTheKeyboardSwitches)
+{
+    const std::wstring name = tag_ + L"Pkg";
+    const test::SeededPackage package(name, L"1.0.0.0",
+                                      test::ManifestXml(EncodeUtf8(name), test::StartupTaskXml("Tray", true, "Seeded Tray")));
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({L"Seeded Tray"}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+    EXPECT_EQ(RemoteList(parts.list).Text(0, 0), L"Seeded Tray");
+    Type({{VK_TAB}, {VK_TAB}});
+    ASSERT_EQ(FocusOf(main_), parts.switchButton);
+    const std::wstring offersOff = TextOf(parts.switchButton);
+    Type({{VK_SPACE}});
+    EXPECT_TRUE(WaitFor([&] { return package.Dword(L"Tray", L"State") == 1; }, 10000)) << "switched off";
+    EXPECT_TRUE(WaitFor([&] { return TextOf(parts.switchButton) != offersOff; }, 5000));
+    Type({{VK_SPACE}});
+    EXPECT_TRUE(WaitFor([&] { return package.Dword(L"Tray", L"State") == 2; }, 10000)) << "switched on again";
+    EXPECT_EQ(package.Dword(L"Tray", L"UserEnabledStartupOnce"), 1);
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
 }
 
 // With one row as with several, a press on the switch button switches the row the button names:

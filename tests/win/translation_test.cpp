@@ -40,13 +40,14 @@ const std::wstring_view kShippedCells[][8] = {
     {L"다음 로그인 때 한 번 실행됨", L"Runs once at the next sign-in", L"次回のサインイン時に一度だけ実行されます", L"在下次登录时运行一次", L"Запускается один раз при следующем входе", L"Viene eseguito una volta al prossimo accesso", L"S'exécute une fois à la prochaine connexion", L"يعمل مرة واحدة عند تسجيل الدخول التالي"},
     {L"정책으로 설정됨", L"Set by policy", L"ポリシーで設定", L"由策略设置", L"Задано политикой", L"Impostato da criterio", L"Défini par une stratégie", L"معيّن بواسطة نهج"},
     {L"Windows 로그인을 대체하거나 추가함", L"Replaces or adds to the Windows sign-in", L"Windows のサインインを置き換えるか追加します", L"替换或添加到 Windows 登录", L"Заменяет или дополняет вход в Windows", L"Sostituisce o integra l'accesso a Windows", L"Remplace ou complète la connexion à Windows", L"يستبدل تسجيل الدخول إلى Windows أو يضيف إليه"},
+    {L"시작 앱 설정 열기", L"Open Startup apps settings", L"スタートアップ アプリの設定を開く", L"打开启动应用设置", L"Открыть параметры автозагрузки приложений", L"Apri impostazioni app di avvio", L"Ouvrir les paramètres des applications de démarrage", L"فتح إعدادات تطبيقات بدء التشغيل"},
 };
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 24u);
+    ASSERT_EQ(kBlocks, 25u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {

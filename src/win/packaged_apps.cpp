@@ -1,0 +1,298 @@
+#include "win/packaged_apps.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+// MinGW defines IID_IXmlReader only after <initguid.h>.
+#include <initguid.h>
+#include <xmllite.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+#include "core/locale.h"
+#include "core/text.h"
+#include "win/registry.h"
+#include "win/unique_handle.h"
+#include "win/windows_version.h"
+
+namespace vornetta {
+namespace {
+
+constexpr std::wstring_view kAppModelKey =
+    L"\\Software\\Classes\\Local Settings\\Software\\Microsoft\\Windows\\CurrentVersion\\AppModel";
+constexpr std::wstring_view kStartupTaskCategory = L"windows.startupTask";
+constexpr std::wstring_view kResourceScheme = L"ms-resource:";
+
+// States Windows keeps for a startup task: 2 and 4 are on; 3 and 4 an administrator's policy set.
+constexpr std::int32_t kStateOffByUser = 1;
+constexpr std::int32_t kStateOn = 2;
+constexpr std::int32_t kStateOffByPolicy = 3;
+constexpr std::int32_t kStateOnByPolicy = 4;
+
+std::wstring PackagesKey()
+{
+    return std::wstring(kAppModelKey) + L"\\Repository\\Packages";
+}
+
+using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+
+// XmlLite has no MinGW import library; it is taken from the system folder only.
+CreateXmlReaderFunction XmlReaderFactory()
+{
+    static const CreateXmlReaderFunction create = [] {
+        const HMODULE module = LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return module ? reinterpret_cast<CreateXmlReaderFunction>(
+                            reinterpret_cast<void*>(GetProcAddress(module, "CreateXmlReader")))
+                      : nullptr;
+    }();
+    return create;
+}
+
+// The value of the current element's attribute with this local name (any prefix); empty when
+// it has none.
+std::wstring Attribute(IXmlReader& reader, std::wstring_view localName)
+{
+    std::wstring found;
+    for (HRESULT more = reader.MoveToFirstAttribute(); more == S_OK; more = reader.MoveToNextAttribute()) {
+        const wchar_t* name = nullptr;
+        UINT nameLength = 0;
+        if (FAILED(reader.GetLocalName(&name, &nameLength)) || std::wstring_view(name, nameLength) != localName)
+            continue;
+        const wchar_t* value = nullptr;
+        UINT valueLength = 0;
+        if (SUCCEEDED(reader.GetValue(&value, &valueLength))) found.assign(value, valueLength);
+        break;
+    }
+    reader.MoveToElement();
+    return found;
+}
+
+// Whether the open elements are exactly these local names, outermost first.
+bool Within(const std::vector<std::wstring>& open, std::initializer_list<std::wstring_view> names)
+{
+    return std::equal(open.begin(), open.end(), names.begin(), names.end());
+}
+
+// The text a DisplayName stands for: itself, or the package resource an "ms-resource:" reference
+// names ("Name", "Resources/Name", "/Resources/Name" or "//Package/Resources/Name" after the
+// scheme); empty when the resource cannot be loaded.
+std::wstring ResolvedText(const std::wstring& fullName, const std::wstring& packageName, const std::wstring& text)
+{
+    if (!StartsWithIgnoringAsciiCase(text, kResourceScheme)) return text;
+    const std::wstring_view reference = std::wstring_view(text).substr(kResourceScheme.size());
+    std::wstring uri;
+    if (reference.starts_with(L"//")) {
+        uri = text;
+    } else if (reference.starts_with(L'/')) {
+        uri = L"ms-resource://" + packageName + std::wstring(reference);
+    } else if (reference.find(L'/') != std::wstring_view::npos) {
+        uri = L"ms-resource://" + packageName + L"/" + std::wstring(reference);
+    } else {
+        uri = L"ms-resource://" + packageName + L"/resources/" + std::wstring(reference);
+    }
+    const std::wstring source = L"@{" + fullName + L"?" + uri + L"}";
+    wchar_t resolved[1024]{};
+    if (FAILED(SHLoadIndirectString(source.c_str(), resolved, ARRAYSIZE(resolved), nullptr))) return {};
+    return resolved;
+}
+
+struct Package {
+    std::wstring FullName;
+    PackageFullName Parts;
+};
+
+}  // namespace
+
+std::optional<PackageManifest> ReadPackageManifest(const std::wstring& path)
+{
+    const auto create = XmlReaderFactory();
+    if (!create) return std::nullopt;
+    IStream* rawStream = nullptr;
+    HRESULT result = SHCreateStreamOnFileEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL,
+                                            FALSE, nullptr, &rawStream);
+    const ComPtr<IStream> stream(rawStream);
+    if (FAILED(result) || !stream) return std::nullopt;
+    IXmlReader* rawReader = nullptr;
+    result = create(IID_IXmlReader, reinterpret_cast<void**>(&rawReader), nullptr);
+    const ComPtr<IXmlReader> reader(rawReader);
+    if (FAILED(result) || !reader) return std::nullopt;
+    // A manifest never needs a document type: one that brings its own is not read.
+    if (FAILED(reader.get()->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
+        FAILED(reader.get()->SetInput(stream.get())))
+        return std::nullopt;
+
+    PackageManifest manifest;
+    std::vector<std::wstring> open;    // local names of the elements around the reader
+    std::wstring* text = nullptr;      // where the current element's text goes
+    std::wstring applicationExecutable;
+    std::optional<ManifestStartupTask> extension;  // inside a startup-task extension
+    XmlNodeType type{};
+    while ((result = reader.get()->Read(&type)) == S_OK) {
+        if (type == XmlNodeType_EndElement) {
+            if (!open.empty()) open.pop_back();
+            text = nullptr;
+            continue;
+        }
+        if (type == XmlNodeType_Text || type == XmlNodeType_CDATA) {
+            const wchar_t* value = nullptr;
+            UINT length = 0;
+            if (text && SUCCEEDED(reader.get()->GetValue(&value, &length))) text->append(value, length);
+            continue;
+        }
+        if (type != XmlNodeType_Element) continue;
+        const wchar_t* rawName = nullptr;
+        UINT nameLength = 0;
+        if (FAILED(reader.get()->GetLocalName(&rawName, &nameLength))) return std::nullopt;
+        const std::wstring name(rawName, nameLength);
+        text = nullptr;
+        if (Within(open, {L"Package"}) && name == L"Identity") {
+            manifest.Name = Attribute(*reader.get(), L"Name");
+        } else if (Within(open, {L"Package", L"Properties"}) && name == L"DisplayName") {
+            text = &manifest.DisplayName;
+        } else if (Within(open, {L"Package", L"Properties"}) && name == L"PublisherDisplayName") {
+            text = &manifest.PublisherDisplayName;
+        } else if (Within(open, {L"Package", L"Applications"}) && name == L"Application") {
+            applicationExecutable = Attribute(*reader.get(), L"Executable");
+        } else if (Within(open, {L"Package", L"Applications", L"Application", L"Extensions"}) && name == L"Extension") {
+            extension.reset();
+            if (Attribute(*reader.get(), L"Category") == kStartupTaskCategory) {
+                extension.emplace();
+                extension->Executable = Attribute(*reader.get(), L"Executable");
+                if (extension->Executable.empty()) extension->Executable = applicationExecutable;
+                extension->Parameters = Attribute(*reader.get(), L"Parameters");
+            }
+        } else if (extension &&
+                   Within(open, {L"Package", L"Applications", L"Application", L"Extensions", L"Extension"}) &&
+                   name == L"StartupTask") {
+            ManifestStartupTask task = *extension;
+            task.TaskId = Attribute(*reader.get(), L"TaskId");
+            const std::wstring enabled = Attribute(*reader.get(), L"Enabled");
+            task.Enabled = enabled == L"true" || enabled == L"1";
+            task.DisplayName = Attribute(*reader.get(), L"DisplayName");
+            if (std::wstring parameters = Attribute(*reader.get(), L"Parameters"); !parameters.empty())
+                task.Parameters = std::move(parameters);
+            if (!task.TaskId.empty() && !task.Executable.empty()) manifest.StartupTasks.push_back(std::move(task));
+        }
+        if (!reader.get()->IsEmptyElement()) open.push_back(name);
+    }
+    // Anything but the end of the document is a file that is not whole XML.
+    if (result != S_FALSE) return std::nullopt;
+    return manifest;
+}
+
+std::optional<PackageFullName> ParsePackageFullName(std::wstring_view fullName)
+{
+    std::vector<std::wstring_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = fullName.find(L'_', start);
+        parts.push_back(fullName.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
+        if (end == std::wstring_view::npos) break;
+        start = end + 1;
+    }
+    // The resource id may be empty ("__"); the others may not.
+    if (parts.size() != 5 || parts[0].empty() || parts[1].empty() || parts[2].empty() || parts[4].empty())
+        return std::nullopt;
+    return PackageFullName{std::wstring(parts[0]), std::wstring(parts[1]),
+                           std::wstring(parts[0]) + L"_" + std::wstring(parts[4])};
+}
+
+bool IsHigherVersion(std::wstring_view version, std::wstring_view than)
+{
+    // Part by part; a missing part counts as 0.
+    auto next = [](std::wstring_view& text) {
+        unsigned long long number = 0;
+        std::size_t i = 0;
+        for (; i < text.size() && text[i] != L'.'; ++i)
+            if (text[i] >= L'0' && text[i] <= L'9') number = number * 10 + static_cast<unsigned>(text[i] - L'0');
+        text.remove_prefix(i < text.size() ? i + 1 : i);
+        return number;
+    };
+    while (!version.empty() || !than.empty()) {
+        const auto a = next(version);
+        const auto b = next(than);
+        if (a != b) return a > b;
+    }
+    return false;
+}
+
+std::wstring StartupTaskStateKey(std::wstring_view family, std::wstring_view taskId)
+{
+    return std::wstring(kAppModelKey) + L"\\SystemAppData\\" + std::wstring(family) + L"\\" + std::wstring(taskId);
+}
+
+void ReadPackagedApps(TAutorunList& list)
+{
+    if (!IsWindows10OrLater()) return;
+    const std::wstring packagesKey = PackagesKey();
+    std::vector<std::wstring> fullNames;
+    TReg::ReadKeyNames(HKEY_CURRENT_USER, packagesKey, fullNames);
+
+    // Families in the order their first package is listed, each with its versions newest first.
+    std::vector<std::vector<Package>> families;
+    for (auto& fullName : fullNames) {
+        auto parts = ParsePackageFullName(fullName);
+        if (!parts) continue;
+        auto family = std::find_if(families.begin(), families.end(), [&](const std::vector<Package>& packages) {
+            return EqualsIgnoringAsciiCase(packages.front().Parts.Family, parts->Family);
+        });
+        if (family == families.end()) family = families.emplace(families.end());
+        family->push_back({std::move(fullName), std::move(*parts)});
+    }
+    for (auto& packages : families) {
+        std::stable_sort(packages.begin(), packages.end(), [](const Package& a, const Package& b) {
+            return IsHigherVersion(a.Parts.Version, b.Parts.Version);
+        });
+        std::unordered_set<std::wstring> taken;  // task ids, upper-cased, of a newer version
+        for (const auto& package : packages) {
+            const std::wstring folder =
+                TReg::ReadString(HKEY_CURRENT_USER, packagesKey + L"\\" + package.FullName, L"PackageRootFolder", L"");
+            if (folder.empty()) continue;
+            const auto manifest = ReadPackageManifest(folder + L"\\AppxManifest.xml");
+            if (!manifest) continue;
+            const std::wstring packageName = manifest->Name.empty() ? package.Parts.Name : manifest->Name;
+            for (const auto& task : manifest->StartupTasks) {
+                if (!taken.insert(UpperCaseText(task.TaskId)).second) continue;
+                auto entry = std::make_unique<TAutorunInfo>();
+                entry->From = kFromPackagedApp;
+                entry->Target = package.Parts.Family + L"\\" + task.TaskId;
+                entry->Caption = ResolvedText(package.FullName, packageName, task.DisplayName);
+                if (entry->Caption.empty())
+                    entry->Caption = ResolvedText(package.FullName, packageName, manifest->DisplayName);
+                if (entry->Caption.empty()) entry->Caption = task.TaskId;
+                entry->FileName = folder + L"\\" + task.Executable;
+                entry->RawData = task.Parameters.empty() ? entry->FileName : entry->FileName + L" " + task.Parameters;
+                entry->Publisher = ResolvedText(package.FullName, packageName, manifest->PublisherDisplayName);
+                // No state yet: Windows has not taken the task in, and the manifest decides.
+                const std::int32_t state = TReg::ReadInteger(
+                    HKEY_CURRENT_USER, StartupTaskStateKey(package.Parts.Family, task.TaskId), L"State", -1);
+                entry->Enabled = state < 0 ? task.Enabled : state == kStateOn || state == kStateOnByPolicy;
+                entry->Place = state == kStateOffByPolicy || state == kStateOnByPolicy ? AutorunPlace::PackagedAppPolicy
+                                                                                        : AutorunPlace::PackagedApp;
+                list.push_back(std::move(entry));
+            }
+        }
+    }
+}
+
+void SetPackagedAppEnabled(std::wstring_view target, bool enabled)
+{
+    if (!IsWindows10OrLater()) return;
+    const std::size_t slash = target.find(L'\\');
+    if (slash == 0 || slash == std::wstring_view::npos || slash + 1 == target.size() ||
+        target.find(L'\\', slash + 1) != std::wstring_view::npos)
+        return;
+    const std::wstring key = StartupTaskStateKey(target.substr(0, slash), target.substr(slash + 1));
+    const std::int32_t state = TReg::ReadInteger(HKEY_CURRENT_USER, key, L"State", -1);
+    if (state == kStateOffByPolicy || state == kStateOnByPolicy) return;
+    if (!enabled) {
+        TReg::WriteInteger(HKEY_CURRENT_USER, key, L"State", kStateOffByUser);
+        return;
+    }
+    TReg::WriteInteger(HKEY_CURRENT_USER, key, L"State", kStateOn);
+    TReg::WriteInteger(HKEY_CURRENT_USER, key, L"UserEnabledStartupOnce", 1);
+}
+
+}  // namespace vornetta
