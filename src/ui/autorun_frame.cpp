@@ -297,8 +297,9 @@ RowLook TFrmAutorun::DescribeEntry(const TAutorunInfo& entry)
     case AutorunKind::Service:
         return {L"", 3};
     case AutorunKind::PackagedApp:
-        // The caption is the package's own name; the picture its program's, else the gears.
-        return {L"", GetIconIndex(FListIconObj, *DataIcon, entry.FileName, 3)};
+        // The caption is the package's own name; the picture its program's, else the gears (not
+        // the blank page a missing file gets elsewhere: the package folder may refuse a look).
+        return {L"", FileExists(entry.FileName) ? GetIconIndex(FListIconObj, *DataIcon, entry.FileName, 3) : 3};
     case AutorunKind::File:
     case AutorunKind::Registry:
         break;

@@ -867,6 +867,7 @@ TEST_F(AutorunFrameTest, APackagedAppsRowNamesItsPublisherAndOpensStartupAppsSet
     const int row = frame_->FindAutorunNode(package.Target(L"Tray"), L"APPX");
     ASSERT_GE(row, 0);
     EXPECT_EQ(list.RowRecord(row)->FileName, L"Tray");
+    EXPECT_EQ(list.RowRecord(row)->Icon, 3) << "the gears while its program cannot be found";
     for (int i = 0; i < 2000 && !frame_->KnownFacts(*list.RowRecord(row)); ++i) PumpMessages();
     ASSERT_NE(frame_->KnownFacts(*list.RowRecord(row)), nullptr);
     const std::wstring program = package.Folder() + L"\\app\\main.exe";
