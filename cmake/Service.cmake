@@ -6,9 +6,11 @@ set(VORNETTA_DEVSERVICE_PORT 47391 CACHE STRING "Port of the development service
 set(VORNETTA_SERVICE_URL "http://127.0.0.1:${VORNETTA_DEVSERVICE_PORT}/api.init.php" CACHE STRING
     "Start-up endpoint of the web service: https, or http on the loopback address; empty asks no service")
 set(VORNETTA_PRODUCT_URL "https://www.tessarin.example/vornetta" CACHE STRING
-    "Product page that the logo opens")
+    "Product page that the logo opens; empty: the logo opens the About box")
 set(VORNETTA_ENTRY_HOST "www.tessarin.example" CACHE STRING
-    "Host of the entry web pages, reached over https")
+    "Host of the entry web pages, reached over https; empty: a row opens a web search for its entry")
+set(VORNETTA_SEARCH_URL "https://duckduckgo.com/?q=%s" CACHE STRING
+    "Web search that \"Search online\" opens: an https address, %s where the query goes")
 
 include("${CMAKE_CURRENT_LIST_DIR}/ServiceAddresses.cmake")
 vornetta_check_service_addresses()

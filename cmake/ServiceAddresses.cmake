@@ -46,14 +46,25 @@ acts on what it receives")
   endif()
 endfunction()
 
-# Checks the three address settings: the service's start-up endpoint (empty: the program asks no
-# service), the product page, and the host of the entry pages (always reached over https).
+# Checks the address settings: the service's start-up endpoint, the product page and the host of
+# the entry pages (always reached over https), each of which may be empty (no service, the About
+# box, a web search), and the web search (https, its query place "%s" once).
 function(vornetta_check_service_addresses)
   if(NOT VORNETTA_SERVICE_URL STREQUAL "")
     vornetta_check_address(VORNETTA_SERVICE_URL "${VORNETTA_SERVICE_URL}")
   endif()
-  vornetta_check_address(VORNETTA_PRODUCT_URL "${VORNETTA_PRODUCT_URL}")
-  if(NOT VORNETTA_ENTRY_HOST MATCHES "^([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:.]+\\])(:[0-9]+)?$")
+  if(NOT VORNETTA_PRODUCT_URL STREQUAL "")
+    vornetta_check_address(VORNETTA_PRODUCT_URL "${VORNETTA_PRODUCT_URL}")
+  endif()
+  vornetta_check_address(VORNETTA_SEARCH_URL "${VORNETTA_SEARCH_URL}")
+  string(FIND "${VORNETTA_SEARCH_URL}" "%s" first)
+  string(FIND "${VORNETTA_SEARCH_URL}" "%s" last REVERSE)
+  if(first EQUAL -1 OR NOT first EQUAL last OR NOT VORNETTA_SEARCH_URL MATCHES "^[Hh][Tt][Tt][Pp][Ss]://")
+    message(FATAL_ERROR "VORNETTA_SEARCH_URL \"${VORNETTA_SEARCH_URL}\" must be an https address with %s once, \
+where the query goes")
+  endif()
+  if(NOT VORNETTA_ENTRY_HOST STREQUAL "" AND
+     NOT VORNETTA_ENTRY_HOST MATCHES "^([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:.]+\\])(:[0-9]+)?$")
     message(FATAL_ERROR "VORNETTA_ENTRY_HOST \"${VORNETTA_ENTRY_HOST}\" is not a host name (with an optional \
 port): the entry pages are https://<host>/entry/...")
   endif()

@@ -120,4 +120,24 @@ std::wstring EntryPageAddress(std::wstring_view host, std::wstring_view from, st
     return address;
 }
 
+std::wstring EntrySearchQuery(std::wstring_view file, std::wstring_view description, std::wstring_view publisher,
+                              std::wstring_view shownName)
+{
+    if (file.empty()) return std::wstring(shownName);
+    std::wstring query(FileNamePart(file));
+    const std::wstring_view more = !Trim(description).empty() ? Trim(description) : Trim(publisher);
+    if (!more.empty()) query.append(1, L' ').append(more);
+    return query;
+}
+
+std::wstring SearchAddress(std::wstring_view pattern, std::wstring_view query)
+{
+    const std::size_t at = pattern.find(L"%s");
+    if (at == std::wstring_view::npos) return std::wstring(pattern);
+    std::wstring address(pattern.substr(0, at));
+    address += PercentEncode(query);
+    address += pattern.substr(at + 2);
+    return address;
+}
+
 }  // namespace vornetta

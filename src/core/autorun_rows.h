@@ -75,4 +75,13 @@ void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAuto
 // characters, so a name cannot break out of the address.
 std::wstring EntryPageAddress(std::wstring_view host, std::wstring_view from, std::wstring_view target);
 
+// What a web search for an entry asks: the file name of its program, then the file's description,
+// else its publisher, when known; the entry's shown name when no program is known.
+std::wstring EntrySearchQuery(std::wstring_view file, std::wstring_view description, std::wstring_view publisher,
+                              std::wstring_view shownName);
+
+// The search address: pattern with its "%s" replaced by the query, percent-encoded (UTF-8)
+// outside the unreserved characters, so the query can add nothing to the address but itself.
+std::wstring SearchAddress(std::wstring_view pattern, std::wstring_view query);
+
 }  // namespace vornetta

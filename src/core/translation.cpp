@@ -93,4 +93,10 @@ std::wstring LanguageFromIsoName(std::wstring_view isoName)
     return isoName.empty() ? L"en" : std::wstring(isoName.substr(0, 2));
 }
 
+std::wstring WithValue(std::wstring phrase, std::wstring_view value)
+{
+    if (const auto at = phrase.find(L"%1"); at != std::wstring::npos) phrase.replace(at, 2, value);
+    return phrase;
+}
+
 }  // namespace vornetta

@@ -24,6 +24,9 @@ void SetPhrases(PhraseTable table);
 std::wstring Translate(std::wstring_view phrase, std::wstring_view language, const PhraseTable& table);
 std::wstring Translate(std::wstring_view phrase, std::wstring_view language = {});
 
+// A translated phrase with its "%1" replaced by the value.
+std::wstring WithValue(std::wstring phrase, std::wstring_view value);
+
 // The program's language code for a locale's ISO 639 name: its first two characters, or "en"
 // when the name is empty.
 std::wstring LanguageFromIsoName(std::wstring_view isoName);

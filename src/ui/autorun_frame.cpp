@@ -26,14 +26,6 @@ constexpr UINT kFactsMessage = WM_APP + 1;
 // How long a catalogue read ahead stands for the system as it is.
 constexpr ULONGLONG kPrefetchFreshMs = 5000;
 
-// The phrase with its "%1" replaced by the value.
-std::wstring WithValue(std::wstring phrase, const std::wstring& value)
-{
-    const auto at = phrase.find(L"%1");
-    if (at != std::wstring::npos) phrase.replace(at, 2, value);
-    return phrase;
-}
-
 std::wstring JoinLines(std::initializer_list<std::wstring> parts)
 {
     std::wstring text;
@@ -86,6 +78,7 @@ private:
 
 TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     : TPanel(owner, L"FrmAutorun", parent),
+      EntryHost(kEntryPageHost),
       FFactsLookup([this] { PostMessageW(HandleAllocated(), kFactsMessage, 0, 0); })
 {
     SetAlign(TAlign::alClient);
@@ -113,6 +106,8 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnTasks->OnClick = [this] { BtnConsoleClick(); };
     BtnStartupApps = &Menu->Items().Add(L"BtnStartupApps", L"\uC2DC\uC791 \uC571 \uC124\uC815 \uC5F4\uAE30");  // 시작 앱 설정 열기
     BtnStartupApps->OnClick = [this] { BtnStartupAppsClick(); };
+    BtnSearch = &Menu->Items().Add(L"BtnSearch", L"\uC628\uB77C\uC778\uC5D0\uC11C \uAC80\uC0C9");  // 온라인에서 검색
+    BtnSearch->OnClick = [this] { BtnSearchClick(); };
     BtnCopy = &Menu->Items().Add(L"BtnCopy", L"\uBCF5\uC0AC");  // 복사
     BtnCopy->OnClick = [this] { BtnCopyClick(); };
     Menu->OnPopup = [this] { MenuPopup(); };
@@ -442,7 +437,33 @@ void TFrmAutorun::ListAutorunDblClick()
     if (!item) return;
     // On empty space the focused row counts only when the user chose it, not when a load placed it.
     if (ListAutorun->ClickedRow() != row && AutorunIdentity(item->From, item->Target) != FChosen) return;
-    Open(EntryPageAddress(kEntryPageHost, item->From, item->Target));
+    OpenEntry(*item);
+}
+
+void TFrmAutorun::ListAutorunKeyDown(WORD key, int)
+{
+    if (key == VK_F5) {
+        ReloadAutorun();
+    } else if (key == VK_RETURN) {
+        const int row = ListAutorun->FocusedRow();
+        if (const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row)) OpenEntry(*item);
+    }
+}
+
+void TFrmAutorun::OpenEntry(const TAutorunItem& item)
+{
+    if (!EntryHost.empty()) {
+        Open(EntryPageAddress(EntryHost, item.From, item.Target));
+    } else if (const TAutorunInfo* entry = FindAutorunEntry(FListAutoObj, item.From, item.Target)) {
+        SearchOnline(*entry, item);
+    }
+}
+
+void TFrmAutorun::SearchOnline(const TAutorunInfo& entry, const TAutorunItem& item)
+{
+    const EntryFacts facts = FactsOf(entry);
+    Open(SearchAddress(kSearchUrl, EntrySearchQuery(facts.File, facts.Facts.Description, facts.Facts.Publisher,
+                                                     item.FileName)));
 }
 
 void TFrmAutorun::Open(std::wstring_view address) const
@@ -454,11 +475,6 @@ void TFrmAutorun::Open(std::wstring_view address) const
     }
 }
 
-void TFrmAutorun::ListAutorunKeyDown(WORD key, int)
-{
-    if (key != VK_F5) return;
-    ReloadAutorun();
-}
 
 void TFrmAutorun::ChkAllListClick()
 {
@@ -506,6 +522,7 @@ void TFrmAutorun::MenuPopup()
     BtnServices->Enabled = entry && kind == AutorunKind::Service;
     BtnTasks->Enabled = entry && kind == AutorunKind::Task;
     BtnStartupApps->Enabled = entry && kind == AutorunKind::PackagedApp;
+    BtnSearch->Enabled = entry != nullptr;
     BtnCopy->Enabled = entry != nullptr;
 }
 
@@ -536,6 +553,13 @@ void TFrmAutorun::BtnStartupAppsClick()
 {
     const auto* entry = FocusedEntry();
     if (entry && KindOf(entry->From) == AutorunKind::PackagedApp) Open(L"ms-settings:startupapps");
+}
+
+void TFrmAutorun::BtnSearchClick()
+{
+    const auto* entry = FocusedEntry();
+    if (!entry) return;
+    SearchOnline(*entry, *ListAutorun->RowRecord(ListAutorun->FocusedRow()));
 }
 
 void TFrmAutorun::BtnCopyClick()

@@ -75,6 +75,7 @@ public:
     void BtnRegistryClick();
     void BtnConsoleClick();
     void BtnStartupAppsClick();
+    void BtnSearchClick();
     void BtnCopyClick();
 
     TListView<TAutorunItem>* ListAutorun = nullptr;
@@ -90,12 +91,16 @@ public:
     TMenuItem* BtnServices = nullptr;
     TMenuItem* BtnTasks = nullptr;
     TMenuItem* BtnStartupApps = nullptr;
+    TMenuItem* BtnSearch = nullptr;
     TMenuItem* BtnCopy = nullptr;
 
     const TAutorunList& ListAutoObj() const { return FListAutoObj; }
 
     // Where the entry web page goes; ShellOpen unless a test looks at the address.
     std::function<void(std::wstring_view address)> OpenAddress;
+    // The host of the entry pages a row's double click or Enter opens; empty: a web search for the
+    // entry instead. The build's host unless a test sets another.
+    std::wstring EntryHost;
     // Where the ways to an entry's source start their program; StartProgram unless a test looks
     // at what would start.
     std::function<bool(const ProgramStart& start)> StartTool;
@@ -112,6 +117,9 @@ private:
     std::wstring ShownOnlyHint(const TAutorunItem& item) const;
     // Through OpenAddress when a test looks at it, else the shell.
     void Open(std::wstring_view address) const;
+    // The entry page of the row's entry, or a web search for it without an entry host.
+    void OpenEntry(const TAutorunItem& item);
+    void SearchOnline(const TAutorunInfo& entry, const TAutorunItem& item);
     // Focuses and selects the row of the entry the user chose, else the focused row, else the first.
     void PlaceFocus();
     // The record of the row the switch button acts on, or null.

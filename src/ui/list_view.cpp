@@ -265,6 +265,12 @@ LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         // The list reports keys only without Alt.
         KeyDown(static_cast<WORD>(wParam));
         break;
+    case WM_GETDLGCODE:
+        // Enter acts on the focused row rather than being a dialog's default button.
+        if (const auto* key = reinterpret_cast<const MSG*>(lParam);
+            key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+            return TWinControl::WndProc(message, wParam, lParam) | DLGC_WANTMESSAGE;
+        break;
     case WM_DESTROY:
         // The parent may already be gone and with it the delete notifications: free the records
         // here, and leave none for the list to report.

@@ -8,8 +8,10 @@
 #include "core/text_lines.h"
 #include "core/translation.h"
 #include "service_config.h"
+#include "ui/about_box.h"
 #include "ui/theme_helper.h"
 #include "ui/translate_component.h"
+#include "win/app_version.h"
 #include "win/autorun.h"
 #include "win/name_list_resource.h"
 #include "win/shell_open.h"
@@ -24,7 +26,7 @@ constexpr UINT kFirstLoadMessage = WM_APP;
 }  // namespace
 
 TFrmVornetta::TFrmVornetta(TComponent* owner, std::wstring serviceUrl, UpdatePacing pacing)
-    : TForm(owner, L"FrmVornetta", 412, 432)
+    : TForm(owner, L"FrmVornetta", 412, 432), ProductPage(kProductPageUrl), FServiceUrl(serviceUrl)
 {
     SetCaption(L"Vornetta");
     SetColor(kWhite);
@@ -162,7 +164,12 @@ void TFrmVornetta::FirstLoad()
 
 void TFrmVornetta::ImgLogoClick()
 {
-    ShellOpen(kProductPageUrl);
+    if (!ProductPage.empty()) {
+        ShellOpen(ProductPage);
+        return;
+    }
+    TAboutBox about(this, kProductVersion, FServiceUrl, ProgramFolder());
+    about.ShowModal(Handle());
 }
 
 }  // namespace vornetta

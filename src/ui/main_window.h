@@ -32,7 +32,11 @@ public:
     // answer's lists and loads the list, for the first time or, when rows were loaded before it
     // came, again from empty.
     void UpdateFinished(bool launched, const std::wstring& data);
+    // Opens the product page, or without one the About box.
     void ImgLogoClick();
+
+    // The page the logo opens; empty: the About box. The build's page unless a test sets another.
+    std::wstring ProductPage;
 
     TCardPanel* PnlMain = nullptr;
     TCard* PnlAutorun = nullptr;
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<NameList> NameWhite;
     std::unique_ptr<NameList> NameBlack;
     bool FListLoaded = false;  // the first load has begun
+    std::wstring FServiceUrl;  // the web service this window asks; empty: none
     // What the start-up request's callbacks hold of the window.
     std::shared_ptr<TFrmVornetta*> FSelf;
 };

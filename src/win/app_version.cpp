@@ -48,4 +48,10 @@ std::wstring GetAppVersion(const wchar_t* format)
     return result;
 }
 
+std::wstring ProgramFolder()
+{
+    const std::wstring file = OwnFileName();
+    return file.substr(0, file.find_last_of(L'\\') == std::wstring::npos ? 0 : file.find_last_of(L'\\'));
+}
+
 }  // namespace vornetta

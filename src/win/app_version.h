@@ -9,4 +9,7 @@ namespace vornetta {
 // the file has no version resource.
 std::wstring GetAppVersion(const wchar_t* format);
 
+// The folder that holds the running program's own file, without a trailing backslash.
+std::wstring ProgramFolder();
+
 }  // namespace vornetta

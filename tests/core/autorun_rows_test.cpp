@@ -8,6 +8,7 @@
 
 #include "core/saved_list.h"
 #include "core/text.h"
+#include "core/text_lines.h"
 
 namespace vornetta {
 namespace {
@@ -201,6 +202,29 @@ TEST(EntryPageAddressTest, LowerCasesAndEncodesTheKey)
         {L"FILE", L"D:tool.lnk", L"https://h.example/entry/file/tool.lnk"},
     };
     for (const auto& c : cases) EXPECT_EQ(EntryPageAddress(L"h.example", c.from, c.target), c.address) << c.target;
+}
+
+// The program's file name with its description, else its publisher; the row's name when no program
+// is known; the whole query encoded into the one place the pattern keeps for it.
+TEST(SearchAddressTest, TheQueryNamesTheProgramAndStaysOneQuery)
+{
+    struct Case {
+        const wchar_t *file, *description, *publisher, *shown;
+        const wchar_t* address;
+    };
+    const Case cases[] = {
+        {L"C:\\Users\\u\\AppData\\Local\\Microsoft\\OneDrive\\OneDrive.exe", L"Microsoft OneDrive", L"Microsoft Corporation",
+         L"OneDrive", L"https://s.example/?q=OneDrive.exe%20Microsoft%20OneDrive&ia=web"},
+        {L"C:\\Tools\\tool.exe", L"  ", L"Maker & Co", L"Tool", L"https://s.example/?q=tool.exe%20Maker%20%26%20Co&ia=web"},
+        {L"C:\\Tools\\a#b+c d \uBCF4\uC548.exe", L"", L"", L"x",
+         L"https://s.example/?q=a%23b%2Bc%20d%20%EB%B3%B4%EC%95%88.exe&ia=web"},
+        {L"", L"ignored", L"ignored", L"My Task & more", L"https://s.example/?q=My%20Task%20%26%20more&ia=web"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SearchAddress(L"https://s.example/?q=%s&ia=web", EntrySearchQuery(c.file, c.description, c.publisher, c.shown)),
+                  c.address)
+            << EncodeUtf8(c.file);
+    }
 }
 
 }  // namespace

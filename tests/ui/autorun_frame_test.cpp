@@ -26,6 +26,8 @@
 #include "win/files.h"
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
+#include "win/signed_fixtures.h"
+#include "service_config.h"
 #include "win/seeded_package.h"
 #include "win/clipboard_text.h"
 #include "win/refusing_key.h"
@@ -418,6 +420,30 @@ TEST_F(AutorunFrameTest, ADoubleClickOpensTheEntryPageOfTheRowTheUserChose)
     click(centre(0), WM_LBUTTONDOWN);
     click(centre(0), WM_LBUTTONDBLCLK);
     EXPECT_EQ(opened, page + L"on");
+    // Enter, as the window's message loop hands it on, opens the focused row's page as well.
+    const auto enter = [&] {
+        MSG key{};
+        key.hwnd = list.Handle();
+        key.message = WM_KEYDOWN;
+        key.wParam = VK_RETURN;
+        key.lParam = 1;
+        ProcessMessage(key);
+        PumpMessages();
+    };
+    opened.clear();
+    enter();
+    EXPECT_EQ(opened, page + L"on");
+
+    // A build without entry pages searches the web for the entry instead: the row's name here,
+    // where no program is known.
+    frame_->EntryHost.clear();
+    const std::wstring search = SearchAddress(kSearchUrl, tag_ + L"On");
+    EXPECT_TRUE(search.starts_with(L"https://")) << EncodeUtf8(search);
+    click(centre(0), WM_LBUTTONDBLCLK);
+    EXPECT_EQ(opened, search);
+    opened.clear();
+    enter();
+    EXPECT_EQ(opened, search);
 }
 
 // A row drawn in bold: its font for the column is the list's own made bold.
@@ -882,6 +908,28 @@ TEST_F(AutorunFrameTest, APackagedAppsRowNamesItsPublisherAndOpensStartupAppsSet
     EXPECT_EQ(Translate(frame_->BtnStartupApps->Caption()), L"Open Startup apps settings");
     frame_->BtnStartupApps->OnClick();
     EXPECT_EQ(opened, std::vector<std::wstring>{L"ms-settings:startupapps"});
+}
+
+// "Search online" on any row asks the web search for the row's program and what the program says
+// of itself.
+TEST_F(AutorunFrameTest, SearchOnlineAsksForTheProgramAndItsDescription)
+{
+    const EnglishPhrases english;
+    // Described as "Startup fixture" by "Tessarin Fixtures".
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Described", L"\"" + test::UnsignedProgram() + L"\" --tray");
+    std::vector<std::wstring> opened;
+    frame_->OpenAddress = [&](std::wstring_view address) { opened.emplace_back(address); };
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const int row = frame_->FindAutorunNode(Target(L"Described"), L"HKCU");
+    ASSERT_GE(row, 0);
+    list.SelectRow(row);
+    frame_->Menu->OnPopup();
+    EXPECT_TRUE(frame_->BtnSearch->Enabled);
+    EXPECT_EQ(Translate(frame_->BtnSearch->Caption()), L"Search online");
+    frame_->BtnSearch->OnClick();
+    EXPECT_EQ(opened, std::vector<std::wstring>{SearchAddress(kSearchUrl, L"version_signed.exe Startup fixture")});
+    test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Described");
 }
 
 // Closing stops after the entry in hand, however many still wait.

@@ -1,6 +1,7 @@
 // The loopback server brings winsock2.h, which must come before windows.h.
 #include "loopback_http_server.h"
 #include "ui/main_window.h"
+#include "ui/about_box.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/error_report.h"
 #include "core/text.h"
@@ -19,6 +21,7 @@
 #include "win/child_process.h"
 #include "win/folders.h"
 #include "win/test_program_folder.h"
+#include "screenshot.h"
 #include "window_test_support.h"
 
 namespace vornetta {
@@ -252,6 +255,85 @@ TEST_F(MainWindowTest, WithoutAServiceTheListLoadsAtOnce)
     ASSERT_TRUE(WaitForRows(form));
     EXPECT_TRUE(Shows(form, L"On"));
     EXPECT_TRUE(Shows(form, L"White"));
+}
+
+// The texts of a window's static controls, in the order the window holds them.
+std::vector<std::wstring> LabelTexts(HWND window)
+{
+    std::vector<std::wstring> texts;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[32]{};
+        GetClassNameW(child, className, 32);
+        if (_wcsicmp(className, L"Static") != 0) continue;
+        wchar_t text[512]{};
+        GetWindowTextW(child, text, 512);
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+// Without a product page the logo opens the About box: owned by the main window, showing the
+// version CMake sets and that no web service is asked, its links opening the files beside the
+// program; Escape closes it, as Enter does.
+TEST_F(MainWindowTest, WithoutAProductPageTheLogoOpensTheAboutBox)
+{
+    TFrmVornetta form(nullptr, L"");
+    form.ProductPage.clear();
+    form.Show();
+    ASSERT_TRUE(WaitForRows(form));
+    for (const WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+        HWND box = nullptr;
+        HWND owner = nullptr;
+        std::vector<std::wstring> texts;
+        std::thread user([&] {
+            for (int i = 0; i < 500 && !box; ++i) {
+                Sleep(10);
+                for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+                    DWORD process = 0;
+                    GetWindowThreadProcessId(window, &process);
+                    if (process == GetCurrentProcessId() && window != form.Handle() && IsWindowVisible(window) &&
+                        GetWindow(window, GW_OWNER) == form.Handle())
+                        box = window;
+                }
+            }
+            if (!box) return;
+            owner = GetWindow(box, GW_OWNER);
+            texts = LabelTexts(box);
+            // The key as a user presses it, to the control that has the focus.
+            const HWND focus = GetWindow(box, GW_CHILD);
+            PostMessageW(GetDlgItem(box, IDOK) ? GetDlgItem(box, IDOK) : focus, WM_KEYDOWN, key, 1);
+            PostMessageW(GetDlgItem(box, IDOK) ? GetDlgItem(box, IDOK) : focus, WM_KEYUP, key, 0xC0000001);
+        });
+        const ULONGLONG start = GetTickCount64();
+        form.ImgLogoClick();  // returns once the box is closed
+        user.join();
+        ASSERT_NE(box, nullptr) << "no About box";
+        EXPECT_LT(GetTickCount64() - start, 5000u) << "the key did not close the box";
+        EXPECT_EQ(owner, form.Handle());
+        EXPECT_FALSE(IsWindowVisible(box));
+        ASSERT_EQ(texts.size(), 6u) << testing::PrintToString(texts);
+        EXPECT_EQ(texts[0], L"Vornetta");
+        EXPECT_TRUE(texts[1].ends_with(L" " VORNETTA_PROJECT_VERSION)) << testing::PrintToString(texts[1]);
+        EXPECT_EQ(texts[2], L"\u00A9 The Vornetta developers");
+        EXPECT_EQ(texts[5], L"\uC6F9 \uC11C\uBE44\uC2A4 \uC5C6\uC74C");  // no web service
+    }
+}
+
+// The links open LICENSE and the notices beside the program; a build with a service names it.
+TEST(AboutBoxTest, LinksOpenTheFilesBesideTheProgramAndTheServiceIsNamed)
+{
+    TAboutBox about(nullptr, L"1.2.3.4", L"https://api.example.org/api.init.php", L"C:\\Program Files\\Vornetta");
+    std::vector<std::wstring> opened;
+    about.OpenFile = [&](std::wstring_view path) { opened.emplace_back(path); };
+    about.LblLicence->OnClick(*about.LblLicence);
+    about.LblNotices->OnClick(*about.LblNotices);
+    EXPECT_EQ(opened, (std::vector<std::wstring>{L"C:\\Program Files\\Vornetta\\LICENSE",
+                                                 L"C:\\Program Files\\Vornetta\\THIRD-PARTY-NOTICES.txt"}));
+    EXPECT_EQ(about.LblService->Caption(), L"\uC6F9 \uC11C\uBE44\uC2A4: https://api.example.org/api.init.php");
+    EXPECT_EQ(about.LblVersion->Caption(), L"\uBC84\uC804 1.2.3.4");
+    about.Show();
+    PumpMessages();
+    EXPECT_TRUE(testing_support::SaveScreenshot(about.Handle(), L"about-box.png"));
 }
 
 // Sends the window WM_NULL from another thread for about durationMs while this (its) thread runs

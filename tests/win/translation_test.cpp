@@ -41,13 +41,21 @@ const std::wstring_view kShippedCells[][8] = {
     {L"정책으로 설정됨", L"Set by policy", L"ポリシーで設定", L"由策略设置", L"Задано политикой", L"Impostato da criterio", L"Défini par une stratégie", L"معيّن بواسطة نهج"},
     {L"Windows 로그인을 대체하거나 추가함", L"Replaces or adds to the Windows sign-in", L"Windows のサインインを置き換えるか追加します", L"替换或添加到 Windows 登录", L"Заменяет или дополняет вход в Windows", L"Sostituisce o integra l'accesso a Windows", L"Remplace ou complète la connexion à Windows", L"يستبدل تسجيل الدخول إلى Windows أو يضيف إليه"},
     {L"시작 앱 설정 열기", L"Open Startup apps settings", L"スタートアップ アプリの設定を開く", L"打开启动应用设置", L"Открыть параметры автозагрузки приложений", L"Apri impostazioni app di avvio", L"Ouvrir les paramètres des applications de démarrage", L"فتح إعدادات تطبيقات بدء التشغيل"},
+    {L"온라인에서 검색", L"Search online", L"オンラインで検索", L"在线搜索", L"Искать в Интернете", L"Cerca online", L"Rechercher en ligne", L"البحث عبر الإنترنت"},
+    {L"Vornetta 정보", L"About Vornetta", L"Vornetta について", L"关于 Vornetta", L"О программе Vornetta", L"Informazioni su Vornetta", L"À propos de Vornetta", L"حول Vornetta"},
+    {L"버전 %1", L"Version %1", L"バージョン %1", L"版本 %1", L"Версия %1", L"Versione %1", L"Version %1", L"الإصدار %1"},
+    {L"라이선스: MIT", L"Licence: MIT", L"ライセンス: MIT", L"许可证: MIT", L"Лицензия: MIT", L"Licenza: MIT", L"Licence : MIT", L"الترخيص: MIT"},
+    {L"타사 고지", L"Third-party notices", L"サードパーティの通知", L"第三方声明", L"Уведомления о сторонних компонентах", L"Avvisi di terze parti", L"Avis de tiers", L"إشعارات الجهات الخارجية"},
+    {L"웹 서비스: %1", L"Web service: %1", L"Web サービス: %1", L"Web 服务: %1", L"Веб-служба: %1", L"Servizio web: %1", L"Service web : %1", L"خدمة الويب: %1"},
+    {L"웹 서비스 없음", L"No web service", L"Web サービスなし", L"无 Web 服务", L"Нет веб-службы", L"Nessun servizio web", L"Aucun service web", L"لا توجد خدمة ويب"},
+    {L"확인", L"OK", L"OK", L"确定", L"ОК", L"OK", L"OK", L"موافق"},
 };
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 25u);
+    ASSERT_EQ(kBlocks, 33u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {
