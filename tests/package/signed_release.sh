@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Packages the release signed with a throwaway code-signing certificate (a test root made here,
+# a signer under it, in a password-protected PKCS#12 file), unzips it and checks under Wine, with
+# the test root trusted, that both programs verify, that a program with one byte changed does not,
+# and that the notices and the licence travel with them.
+#
+#   signed_release.sh WINDOWS_BUILD_DIR   the windows build that has signature_probe.exe
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(
+  cd "$work"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "/CN=Vornetta Package Test Root" \
+    -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
+    -keyout root.key -out root.pem 2>/dev/null
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=Vornetta Package Test Signer" -keyout signer.key -out signer.csr 2>/dev/null
+  printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' > signer.ext
+  openssl x509 -req -in signer.csr -CA root.pem -CAkey root.key -CAcreateserial -days 30 -extfile signer.ext \
+    -out signer.pem 2>/dev/null
+  printf 'not-a-real-secret\n' > password
+  openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile root.pem -passout file:password -out signer.pfx
+  openssl x509 -in root.pem -outform DER -out root.cer
+)
+
+scripts/package --sign "$work/signer.pfx" --password-file "$work/password"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
+mkdir "$work/unzipped"
+unzip -q "dist/Vornetta-$version-x64.zip" -d "$work/unzipped"
+for file in THIRD-PARTY-NOTICES.txt LICENSE; do
+  [ -s "$work/unzipped/$file" ] || { echo "signed_release: $file is not in the zip" >&2; exit 1; }
+done
+cp "$work/unzipped/vornetta-cli.exe" "$work/altered.exe"
+# "This program cannot be run in DOS mode" at 0x4E: covered by the signature's hash, never run.
+printf 't' | dd of="$work/altered.exe" bs=1 seek=78 conv=notrunc status=none
+
+probe() { scripts/wine-run --build "$build" --headless -- "$build/tests/signature_probe.exe" "$@"; }
+probe "Z:$work/root.cer" "Z:$work/unzipped/vornetta.exe" "Z:$work/unzipped/vornetta-cli.exe"
+if probe "Z:$work/root.cer" "Z:$work/altered.exe"; then
+  echo "signed_release: a program with a changed byte still verifies" >&2
+  exit 1
+fi
+echo "signed_release: both programs verify; a changed byte does not"
