@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Packages the release signed with a throwaway code-signing certificate (a test root made here,
-# a signer under it, in a password-protected PKCS#12 file), unzips it and checks under Wine, with
-# the test root trusted, that both programs verify, that a program with one byte changed does not,
-# and that the notices and the licence travel with them.
+# Packages the release as it is published: signed with a throwaway code-signing certificate (a
+# test root made here, a signer under it, in a password-protected PKCS#12 file) and with the
+# package managers' manifests. Unzips it and checks under Wine, with the test root trusted, that
+# both programs verify and that a program with one byte changed does not; that the notices and
+# the licence travel with them; and that the manifests hold their formats' rules.
 #
-#   signed_release.sh WINDOWS_BUILD_DIR   the windows build that has signature_probe.exe
+#   release_test.sh WINDOWS_BUILD_DIR   the windows build that has signature_probe.exe
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "$1")
@@ -25,12 +26,13 @@ trap 'rm -rf "$work"' EXIT
   openssl x509 -in root.pem -outform DER -out root.cer
 )
 
-scripts/package --sign "$work/signer.pfx" --password-file "$work/password"
+base=https://downloads.vornetta.test/releases
+scripts/package --sign "$work/signer.pfx" --password-file "$work/password" --url "$base"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
 mkdir "$work/unzipped"
 unzip -q "dist/Vornetta-$version-x64.zip" -d "$work/unzipped"
 for file in THIRD-PARTY-NOTICES.txt LICENSE; do
-  [ -s "$work/unzipped/$file" ] || { echo "signed_release: $file is not in the zip" >&2; exit 1; }
+  [ -s "$work/unzipped/$file" ] || { echo "release_test: $file is not in the zip" >&2; exit 1; }
 done
 cp "$work/unzipped/vornetta-cli.exe" "$work/altered.exe"
 # "This program cannot be run in DOS mode" at 0x4E: covered by the signature's hash, never run.
@@ -39,7 +41,8 @@ printf 't' | dd of="$work/altered.exe" bs=1 seek=78 conv=notrunc status=none
 probe() { scripts/wine-run --build "$build" --headless -- "$build/tests/signature_probe.exe" "$@"; }
 probe "Z:$work/root.cer" "Z:$work/unzipped/vornetta.exe" "Z:$work/unzipped/vornetta-cli.exe"
 if probe "Z:$work/root.cer" "Z:$work/altered.exe"; then
-  echo "signed_release: a program with a changed byte still verifies" >&2
+  echo "release_test: a program with a changed byte still verifies" >&2
   exit 1
 fi
-echo "signed_release: both programs verify; a changed byte does not"
+tests/package/check_manifests.py dist "dist/Vornetta-$version-x64.zip" "$base/Vornetta-$version-x64.zip"
+echo "release_test: both programs verify, a changed byte does not, and the manifests hold"
