@@ -17,6 +17,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     else if (command == L"enable") result.Action = Command::Enable;
     else if (command == L"disable") result.Action = Command::Disable;
     else if (command == L"diff") result.Action = Command::Diff;
+    else if (command == L"history") result.Action = Command::History;
     else {
         error = L"unknown command '" + command + L"'";
         return std::nullopt;
@@ -30,8 +31,18 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
             result.All = true;
         } else if (listing && arg == L"--verify") {
             result.Verify = true;
-        } else if ((listing || result.Action == Command::Diff) && arg == L"--json") {
+        } else if ((listing || result.Action == Command::Diff || result.Action == Command::History) && arg == L"--json") {
             result.Json = true;
+        } else if (result.Action == Command::History && arg == L"--limit") {
+            // A positive whole number, nothing else.
+            const std::wstring number = i + 1 < args.size() ? args[i + 1] : L"";
+            if (number.empty() || number.size() > 9 || number.find_first_not_of(L"0123456789") != std::wstring::npos ||
+                std::stoul(number) == 0) {
+                error = L"--limit needs a number above 0";
+                return std::nullopt;
+            }
+            result.Limit = std::stoul(number);
+            ++i;
         } else if ((listing || result.Action == Command::Save) && arg == L"--answer") {
             if (i + 1 == args.size()) {
                 error = L"--answer needs a file";

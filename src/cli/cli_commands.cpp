@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "cli/cli_diff.h"
@@ -18,7 +19,9 @@
 #include "win/entry_facts.h"
 #include "win/file_version.h"
 #include "win/files.h"
+#include "win/history_file.h"
 #include "win/name_list_resource.h"
+#include "win/seen_file.h"
 #include "win/unique_handle.h"
 #include "win/win32_error.h"
 
@@ -35,6 +38,7 @@ constexpr wchar_t kUsage[] =
     L"       vornetta-cli enable  FROM TARGET\r\n"
     L"       vornetta-cli disable FROM TARGET\r\n"
     L"       vornetta-cli diff BASELINE.json [--json]\r\n"
+    L"       vornetta-cli history [--json] [--limit N]\r\n"
     L"       vornetta-cli --help | --version\r\n"
     L"\r\n"
     L"list      the entries the Vornetta window shows at start: switched on and not whitelisted,\r\n"
@@ -55,6 +59,10 @@ constexpr wchar_t kUsage[] =
     L"          \"-\" removed (kind, name, target, on/off), \"~\" changed (kind, name, target,\r\n"
     L"          \"command\" or \"state\", old value, new value)\r\n"
     L"  --json    a JSON object {\"added\", \"removed\", \"changed\"} instead of lines\r\n"
+    L"history   the switches the window and this program made, newest first, one per line: time\r\n"
+    L"          (UTC), program, kind, target, the state before, asked for and read back\r\n"
+    L"  --json    a JSON array of the records as the history file keeps them\r\n"
+    L"  --limit   at most N records\r\n"
     L"\r\n"
     L"Exit codes: 0 done; 1 Windows kept the entry's state or a file could not be written;\r\n"
     L"2 usage error, no such entry, or a baseline that is missing or not such a list;\r\n"
@@ -212,17 +220,26 @@ int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStrea
                       L"; Windows keeps no off state there (change it in the registry editor)");
         return kExitUsage;
     }
+    const std::wstring caption = entry->Caption;
+    const bool before = entry->Enabled;
+    bool refused = false;
     try {
         SetAutorunEnabled(*entry, enabled);
     } catch (const Win32Error& error) {
         Fail(err, L"cannot switch " + from + L" " + target + L" " + (enabled ? L"on: " : L"off: ") + error.Message());
-        return kExitFailed;
+        refused = true;
     }
 
     ReadAutorun(catalogue);
     entry = FindAutorunEntry(catalogue, from, target);
     // An entry that switching off removed (a Run value or startup file before Windows 10) is off.
     const bool now = entry != nullptr && entry->Enabled;
+    // Refused or not, the switch is remembered with the state read back; the history never turns
+    // a switch into a failure.
+    const std::wstring history = UserHistoryFilePath();
+    if (!AppendHistory(history, {CurrentUtcTime(), L"cli", from, target, caption, before, enabled, now}))
+        Fail(err, L"the switch is not in the history: cannot write " + (history.empty() ? L"the history file" : history));
+    if (refused) return kExitFailed;
     const std::wstring state = now ? L"on" : L"off";
     if (now != enabled) {
         std::wstring message = L"Windows kept " + from + L" " + target + L" " + state;
@@ -232,6 +249,31 @@ int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStrea
     }
     out.Write(from + L"\t" + target + L"\t" + state + L"\r\n");
     return kExitDone;
+}
+
+const wchar_t* StateWord(bool on)
+{
+    return on ? L"on" : L"off";
+}
+
+int History(const Arguments& args, ConsoleStream& out)
+{
+    auto records = ReadHistory(UserHistoryFilePath());
+    std::reverse(records.begin(), records.end());
+    if (args.Limit > 0 && records.size() > args.Limit) records.resize(args.Limit);
+    if (args.Json) {
+        // The file's own objects, as one array.
+        auto array = nlohmann::ordered_json::array();
+        for (const auto& record : records) array.push_back(nlohmann::ordered_json::parse(FormatHistoryLine(record)));
+        return out.Write(DecodeUtf8(array.dump(2) + "\n")) ? kExitDone : kExitFailed;
+    }
+    std::wstring lines;
+    for (const auto& record : records) {
+        lines += DecodeUtf8(FormatUtcTime(record.Time)) + L"\t" + record.Program + L"\t" + record.From + L"\t" +
+                 record.Target + L"\t" + StateWord(record.Before) + L"\t" + StateWord(record.Asked) + L"\t" +
+                 StateWord(record.After) + L"\r\n";
+    }
+    return out.Write(lines) ? kExitDone : kExitFailed;
 }
 
 }  // namespace
@@ -253,6 +295,7 @@ int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     case Command::Enable: return Switch(args, true, out, err);
     case Command::Disable: return Switch(args, false, out, err);
     case Command::Diff: return Diff(args, out, err);
+    case Command::History: return History(args, out);
     }
     return kExitUsage;
 }

@@ -10,19 +10,9 @@
 #include <vector>
 
 #include "core/autorun_info.h"
+#include "core/utc_time.h"
 
 namespace vornetta {
-
-struct UtcTime {
-    int Year = 0;
-    int Month = 0;
-    int Day = 0;
-    int Hour = 0;
-    int Minute = 0;
-    int Second = 0;
-
-    bool operator==(const UtcTime&) const = default;
-};
 
 struct SeenEntry {
     std::wstring From;

@@ -15,6 +15,7 @@
 #include "win/autorun.h"
 #include "win/file_version.h"
 #include "win/files.h"
+#include "win/history_file.h"
 #include "win/shell_open.h"
 #include "win/win32_error.h"
 
@@ -419,9 +420,32 @@ void TFrmAutorun::BtnAutorunClick()
     }
     const std::wstring target = item->Target;
     const std::wstring from = item->From;
+    const bool before = item->Enabled;
     // The row's entry of the last load knows where its source read it.
-    if (const auto* entry = FindAutorunEntry(FListAutoObj, from, target)) SetAutorunEnabled(*entry, !item->Enabled);
+    const auto* entry = FindAutorunEntry(FListAutoObj, from, target);
+    if (!entry) {
+        LoadAutorun();
+        return;
+    }
+    const std::wstring caption = entry->Caption;
+    // Refused or not, the switch is remembered with the state read back afterwards. A history
+    // that cannot be written says nothing: the switch stands.
+    const auto remember = [&](const TAutorunList& readBack) {
+        const auto* now = FindAutorunEntry(readBack, from, target);
+        (void)AppendHistory(HistoryPath, {CurrentUtcTime(), L"window", from, target, caption, before, !before,
+                                          now != nullptr && now->Enabled});
+    };
+    try {
+        SetAutorunEnabled(*entry, !before);
+    } catch (const Win32Error&) {
+        // The list stays as it was for the error report; the state is read aside.
+        TAutorunList readBack;
+        if (!HistoryPath.empty()) ReadAutorun(readBack);
+        remember(readBack);
+        throw;
+    }
     LoadAutorun();
+    remember(FListAutoObj);
 }
 
 const TAutorunItem* TFrmAutorun::SelectedItem() const

@@ -98,6 +98,8 @@ public:
 
     // Where the entry web page goes; ShellOpen unless a test looks at the address.
     std::function<void(std::wstring_view address)> OpenAddress;
+    // Where every switch is remembered (the user's history file); empty: nowhere.
+    std::wstring HistoryPath;
     // The host of the entry pages a row's double click or Enter opens; empty: a web search for the
     // entry instead. The build's host unless a test sets another.
     std::wstring EntryHost;

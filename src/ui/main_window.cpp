@@ -13,6 +13,7 @@
 #include "ui/translate_component.h"
 #include "win/app_version.h"
 #include "win/autorun.h"
+#include "win/history_file.h"
 #include "win/name_list_resource.h"
 #include "win/shell_open.h"
 
@@ -85,6 +86,7 @@ void TFrmVornetta::FormCreate(std::wstring serviceUrl, UpdatePacing pacing)
     FrmAutorun->SetFileWhite(FileWhite.get());
     FrmAutorun->SetNameWhite(NameWhite.get());
     FrmAutorun->SetNameBlack(NameBlack.get());
+    FrmAutorun->HistoryPath = UserHistoryFilePath();
 
     FrmAutorun->PrefetchAutorun(std::move(catalogue));
     // Without a service nothing is asked: no identifier, no offer, no notice.

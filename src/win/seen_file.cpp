@@ -12,14 +12,14 @@ namespace {
 // Far above what a machine's catalogue makes; a larger file is not ours.
 constexpr std::size_t kMaxSeenFile = 64 * 1024 * 1024;
 
+}  // namespace
+
 UtcTime CurrentUtcTime()
 {
     SYSTEMTIME now{};
     GetSystemTime(&now);
     return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
 }
-
-}  // namespace
 
 std::wstring UserSeenFilePath()
 {

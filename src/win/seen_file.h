@@ -39,6 +39,8 @@ private:
     NewEntries new_;
 };
 
+UtcTime CurrentUtcTime();
+
 // The UTC time in the user's short date format, on the user's local calendar day.
 std::wstring LocalDateText(const UtcTime& time);
 

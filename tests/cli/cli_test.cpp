@@ -18,6 +18,7 @@
 #include "win/child_process.h"
 #include "win/files.h"
 #include "win/folders.h"
+#include "win/history_file.h"
 #include "win/seeded_package.h"
 #include "win/startup_folders.h"
 #include "win/signed_fixtures.h"
@@ -460,6 +461,14 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
         {L"file", file, "FILE\t" + Utf8(file)},
         {L"SERV", wtag_ + L"AUTO", "SERV\t" + tag_ + "Auto"},
     };
+    const auto Machine32History = [&] {
+        std::vector<HistoryRecord> records;
+        for (auto& record : ReadHistory(UserHistoryFilePath()))
+            if (record.Program == L"cli" && record.Target.ends_with(L"\\" + wtag_ + L"Machine32"))
+                records.push_back(std::move(record));
+        return records;
+    };
+    const std::size_t earlierRecords = Machine32History().size();
     for (const auto& [from, target, line] : cases) {
         for (const bool enable : {false, true}) {
             const CliRun run = RunCli(std::wstring(enable ? L"enable " : L"disable ") + from + L" \"" + target + L"\"");
@@ -479,6 +488,19 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
     Bytes record;
     ASSERT_TRUE(GetValue(HKEY_LOCAL_MACHINE, kApprovedRun32Path, wtag_ + L"Machine32", record));
     EXPECT_EQ(record.at(0), 2);
+
+    // Every switch is in the user's history, as the console companion made it (after those of
+    // earlier runs of this test).
+    std::vector<HistoryRecord> mine = Machine32History();
+    ASSERT_EQ(mine.size(), earlierRecords + 2);
+    mine.erase(mine.begin(), mine.begin() + static_cast<long>(earlierRecords));
+    EXPECT_EQ(mine[0].From, L"HKLM");
+    EXPECT_TRUE(mine[0].Before);
+    EXPECT_FALSE(mine[0].Asked);
+    EXPECT_FALSE(mine[0].After);
+    EXPECT_FALSE(mine[1].Before);
+    EXPECT_TRUE(mine[1].Asked);
+    EXPECT_TRUE(mine[1].After);
 
     // A demand-start service is off; switching it on makes it start automatically.
     const CliRun on = RunCli(L"enable SERV " + wtag_ + L"Demand");
@@ -713,6 +735,42 @@ TEST_F(CliTest, PackagedAppsAreListedAndSwitchedAndAPolicysStateIsRefused)
     EXPECT_NE(refused.Err.find("Set by policy"), std::string::npos) << refused.Err;
     EXPECT_EQ(package.Dword(L"Managed", L"State"), 3);
     EXPECT_EQ(package.Dword(L"Managed", L"UserEnabledStartupOnce"), -1);
+}
+
+// The history command reads back what the switches wrote, newest first, as lines or as the
+// file's own objects; a limit keeps the newest.
+TEST_F(CliTest, HistoryListsTheSwitchesNewestFirst)
+{
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Logged", L"C:\\Tools\\logged.exe");
+    values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Logged"});
+    const std::wstring target = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"Logged";
+    for (const wchar_t* command : {L"disable", L"enable"}) {
+        const CliRun run = RunCli(std::wstring(command) + L" HKCU \"" + target + L"\"");
+        ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    }
+    const CliRun lines = RunCli(L"history");
+    ASSERT_EQ(lines.ExitCode, 0u) << lines.Err;
+    const auto mine = TaggedLines(lines.Out, tag_ + "Logged");
+    ASSERT_GE(mine.size(), 2u);
+    // Newest first: the switch on, then the switch off.
+    EXPECT_TRUE(mine[0].ends_with("\tcli\tHKCU\t" + Utf8(target) + "\toff\ton\ton")) << mine[0];
+    EXPECT_TRUE(mine[1].ends_with("\tcli\tHKCU\t" + Utf8(target) + "\ton\toff\toff")) << mine[1];
+
+    const CliRun json = RunCli(L"history --json --limit 1");
+    ASSERT_EQ(json.ExitCode, 0u) << json.Err;
+    const auto parsed = nlohmann::ordered_json::parse(json.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array());
+    ASSERT_EQ(parsed.size(), 1u);
+    if (parsed[0].at("target") == Utf8(target)) {  // unless another test switched meanwhile
+        EXPECT_EQ(parsed[0].at("program"), "cli");
+        EXPECT_EQ(parsed[0].at("caption"), tag_ + "Logged");
+        EXPECT_EQ(parsed[0].at("before"), false);
+        EXPECT_EQ(parsed[0].at("after"), true);
+    }
+    for (const wchar_t* bad : {L"history --limit", L"history --limit 0", L"history --limit x", L"history extra"}) {
+        const CliRun run = RunCli(bad);
+        EXPECT_EQ(run.ExitCode, 2u) << EncodeUtf8(bad);
+    }
 }
 
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)

@@ -24,6 +24,7 @@
 #include "core/error_report.h"
 #include "ui/form.h"
 #include "win/files.h"
+#include "win/history_file.h"
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
 #include "win/signed_fixtures.h"
@@ -294,6 +295,8 @@ TEST_F(AutorunFrameTest, ASwitchThatFailsReachesTheErrorReportingAndLeavesTheLis
     // Before Windows 10 switching off recycles the file; a folder in its place is not recycled.
     DeleteFileW(path.c_str());
     ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+    const std::wstring history = path + L".history.jsonl";
+    frame_->HistoryPath = history;
     std::vector<DWORD> reported;
     SetErrorReporter([&](const std::exception& error) {
         const auto* win32 = dynamic_cast<const Win32Error*>(&error);
@@ -310,6 +313,46 @@ TEST_F(AutorunFrameTest, ASwitchThatFailsReachesTheErrorReportingAndLeavesTheLis
     EXPECT_TRUE(frame_->ListAutorun->RowRecord(row)->Enabled);
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
     EXPECT_FALSE(frame_->BtnAutorun->Down());
+    // The refused switch is remembered with the state read back: the folder in the file's place
+    // is no startup file, so the entry reads as off.
+    const auto records = ReadHistory(history);
+    DeleteFileW(history.c_str());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Target, path);
+    EXPECT_TRUE(records[0].Before);
+    EXPECT_FALSE(records[0].Asked);
+    EXPECT_FALSE(records[0].After);
+}
+
+// Every switch the window makes is remembered: which program, the entry, and the states before,
+// asked for and read back.
+TEST_F(AutorunFrameTest, EverySwitchIsRememberedInTheHistory)
+{
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring history = std::wstring(temp) + tag_ + L".jsonl";
+    DeleteFileW(history.c_str());
+    frame_->HistoryPath = history;
+    frame_->LoadAutorun();
+    for (int i = 0; i < 2; ++i) {
+        const int row = RowOf(L"On");
+        ASSERT_GE(row, 0);
+        frame_->ListAutorun->SelectRow(row);
+        frame_->ListAutorunClick();
+        SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    }
+    const auto records = ReadHistory(history);
+    DeleteFileW(history.c_str());
+    ASSERT_EQ(records.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(records[i].Program, L"window");
+        EXPECT_EQ(records[i].From, L"HKCU");
+        EXPECT_EQ(records[i].Target, Target(L"On"));
+        EXPECT_EQ(records[i].Caption, tag_ + L"On");
+        EXPECT_EQ(records[i].Before, i == 0);
+        EXPECT_EQ(records[i].Asked, i == 1);
+        EXPECT_EQ(records[i].After, records[i].Asked);
+    }
 }
 
 TEST_F(AutorunFrameTest, RowsAre24PixelsAt96DpiScaledAndTheKindColumnIsConsolas)

@@ -1,0 +1,21 @@
+// Appends records to a history file as fast as it can, as a program switching in a loop would:
+//
+//   history_probe PATH COUNT TAG   appends COUNT records whose target is TAG and their number
+#include <string>
+
+#include "win/history_file.h"
+#include "win/seen_file.h"
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 4) return 2;
+    const int count = _wtoi(argv[2]);
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        const vornetta::HistoryRecord record{vornetta::CurrentUtcTime(), L"cli", L"HKCU",
+                                             std::wstring(argv[3]) + L"\\" + std::to_wstring(i), L"Probe",
+                                             i % 2 == 0, i % 2 != 0, i % 2 != 0};
+        failed += !vornetta::AppendHistory(argv[1], record);
+    }
+    return failed == 0 ? 0 : 1;
+}
