@@ -32,19 +32,18 @@ void ReadAutorun(TAutorunList& list)
     list.clear();
     // The task scheduler and the service manager answer from processes of their own: they are
     // asked while this thread reads the folders and the Run keys, and their entries join the list
-    // in the fixed order.
+    // in the fixed order, as the packaged apps' do.
     auto tasks = ReadAside(ReadScheduledTasks);
     auto services = ReadAside(ReadServices);
+    // Every package's manifest is opened and parsed: read beside the registry too.
+    auto packaged = ReadAside(ReadPackagedApps);
     ReadStartupFolders(list);
     ReadRunKeys(list);
     ReadLogonValues(list);
-    TAutorunList packaged;
-    ReadPackagedApps(packaged);
-    for (auto* source : {&tasks, &services}) {
+    for (auto* source : {&tasks, &services, &packaged}) {
         auto entries = source->get();
         list.insert(list.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
     }
-    list.insert(list.end(), std::make_move_iterator(packaged.begin()), std::make_move_iterator(packaged.end()));
 }
 
 std::future<TAutorunList> ReadAutorunAhead()
