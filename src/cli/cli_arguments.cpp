@@ -18,6 +18,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     else if (command == L"disable") result.Action = Command::Disable;
     else if (command == L"diff") result.Action = Command::Diff;
     else if (command == L"history") result.Action = Command::History;
+    else if (command == L"undo") result.Action = Command::Undo;
+    else if (command == L"apply") result.Action = Command::Apply;
     else {
         error = L"unknown command '" + command + L"'";
         return std::nullopt;
@@ -27,12 +29,15 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::wstring& arg = args[i];
         const bool listing = result.Action == Command::List;
+        const bool withBaseline = result.Action == Command::Diff || result.Action == Command::Apply;
         if (listing && arg == L"--all") {
             result.All = true;
         } else if (listing && arg == L"--verify") {
             result.Verify = true;
-        } else if ((listing || result.Action == Command::Diff || result.Action == Command::History) && arg == L"--json") {
+        } else if ((listing || withBaseline || result.Action == Command::History) && arg == L"--json") {
             result.Json = true;
+        } else if (result.Action == Command::Apply && arg == L"--dry-run") {
+            result.DryRun = true;
         } else if (result.Action == Command::History && arg == L"--limit") {
             // A positive whole number, nothing else.
             const std::wstring number = i + 1 < args.size() ? args[i + 1] : L"";
@@ -58,11 +63,12 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     }
 
     std::size_t wanted = 0;
-    if (result.Action == Command::Save || result.Action == Command::Diff) wanted = 1;
+    const bool withBaseline = result.Action == Command::Diff || result.Action == Command::Apply;
+    if (result.Action == Command::Save || withBaseline) wanted = 1;
     if (result.Action == Command::Enable || result.Action == Command::Disable) wanted = 2;
     if (operands.size() < wanted) {
         error = wanted == 2                        ? command + L" needs a kind code and a target"
-                : result.Action == Command::Diff ? L"diff needs a baseline file"
+                : withBaseline                   ? command + L" needs a baseline file"
                                                  : L"save needs a file";
         return std::nullopt;
     }
@@ -71,7 +77,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
         return std::nullopt;
     }
     if (result.Action == Command::Save) result.SaveFile = operands[0];
-    if (result.Action == Command::Diff) result.BaselineFile = operands[0];
+    if (withBaseline) result.BaselineFile = operands[0];
     if (wanted == 2) {
         result.From = operands[0];
         result.Target = operands[1];

@@ -7,18 +7,19 @@
 
 namespace vornetta::cli {
 
-enum class Command { Help, Version, List, Save, Enable, Disable, Diff, History };
+enum class Command { Help, Version, List, Save, Enable, Disable, Diff, History, Undo, Apply };
 
 struct Arguments {
     Command Action = Command::Help;
     bool All = false;           // list: every entry, with its state
-    bool Json = false;          // list, history: a JSON array; diff: a JSON object
+    bool Json = false;          // list, history: a JSON array; diff, apply: a JSON object
     bool Verify = false;        // list: check the signature of each entry's file
     std::wstring AnswerFile;    // list, save: a saved service answer whose arrays extend the lists
     std::wstring SaveFile;      // save
     std::wstring From;          // enable, disable
     std::wstring Target;        // enable, disable
-    std::wstring BaselineFile;  // diff: what `list --all --json` wrote earlier
+    std::wstring BaselineFile;  // diff, apply: what `list --all --json` wrote earlier
+    bool DryRun = false;        // apply: say what would be switched, switch nothing
     std::size_t Limit = 0;      // history: at most this many records, newest first; 0 for all
 };
 

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <string>
 
-#include "cli/cli_diff.h"
+#include "cli/cli_baseline.h"
+#include "cli/cli_switch.h"
 #include "core/autorun_filter.h"
 #include "core/catalogue_json.h"
 #include "core/name_list_json.h"
@@ -19,9 +19,7 @@
 #include "win/entry_facts.h"
 #include "win/file_version.h"
 #include "win/files.h"
-#include "win/history_file.h"
 #include "win/name_list_resource.h"
-#include "win/seen_file.h"
 #include "win/unique_handle.h"
 #include "win/win32_error.h"
 
@@ -39,6 +37,8 @@ constexpr wchar_t kUsage[] =
     L"       vornetta-cli disable FROM TARGET\r\n"
     L"       vornetta-cli diff BASELINE.json [--json]\r\n"
     L"       vornetta-cli history [--json] [--limit N]\r\n"
+    L"       vornetta-cli undo\r\n"
+    L"       vornetta-cli apply BASELINE.json [--dry-run] [--json]\r\n"
     L"       vornetta-cli --help | --version\r\n"
     L"\r\n"
     L"list      the entries the Vornetta window shows at start: switched on and not whitelisted,\r\n"
@@ -60,12 +60,22 @@ constexpr wchar_t kUsage[] =
     L"          \"command\" or \"state\", old value, new value)\r\n"
     L"  --json    a JSON object {\"added\", \"removed\", \"changed\"} instead of lines\r\n"
     L"history   the switches the window and this program made, newest first, one per line: time\r\n"
-    L"          (UTC), program, kind, target, the state before, asked for and read back\r\n"
+    L"          (UTC), program, kind, target, the state before, asked for and read back, and\r\n"
+    L"          \"undo\" for an undo\r\n"
     L"  --json    a JSON array of the records as the history file keeps them\r\n"
     L"  --limit   at most N records\r\n"
+    L"undo      switch back the newest switch of the history not yet undone, whichever program\r\n"
+    L"          made it; the undo is recorded too, and the next undo goes further back\r\n"
+    L"apply     switch every entry that BASELINE.json, written earlier by \"list --all --json\",\r\n"
+    L"          also holds in another state to the baseline's state; nothing else changes. One line\r\n"
+    L"          per entry, separated by tabs: \"on\" or \"off\", kind, target, and \"switched\",\r\n"
+    L"          \"failed\", \"unchanged\", \"only in baseline\" or \"only here\" (left alone)\r\n"
+    L"  --dry-run switch nothing; \"would switch\" for what would be switched\r\n"
+    L"  --json    a JSON object {\"dryRun\", \"switched\", \"failed\", \"unchanged\",\r\n"
+    L"            \"onlyInBaseline\", \"onlyHere\"} instead of lines\r\n"
     L"\r\n"
-    L"Exit codes: 0 done; 1 Windows kept the entry's state or a file could not be written;\r\n"
-    L"2 usage error, no such entry, or a baseline that is missing or not such a list;\r\n"
+    L"Exit codes: 0 done; 1 Windows kept an entry's state or a file could not be written;\r\n"
+    L"2 usage error, no such entry, nothing to undo, or a baseline that is missing or not such a list;\r\n"
     L"3 diff found an added entry.\r\n";
 
 UniqueFileHandle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
@@ -114,18 +124,6 @@ void AddEntryFacts(nlohmann::ordered_json& object, const EntryFacts& facts, bool
     if (!verified) return;
     object["Signature"] = SignatureStateName(facts.Facts.Signature.State);
     object["Signer"] = EncodeUtf8(facts.Facts.Signature.Signer);
-}
-
-// Why an entry of a place that keeps no off state is not switched.
-std::wstring_view ShownOnlyReason(AutorunPlace place)
-{
-    switch (place) {
-    case AutorunPlace::RunOnce: return L"Runs once at the next sign-in";
-    case AutorunPlace::PolicyRun:
-    case AutorunPlace::PackagedAppPolicy: return L"Set by policy";
-    case AutorunPlace::Winlogon: return L"Replaces or adds to the Windows sign-in";
-    default: return L"";
-    }
 }
 
 int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
@@ -187,95 +185,6 @@ int Save(const Arguments& args, ConsoleStream& err)
     return kExitDone;
 }
 
-bool IsElevated()
-{
-    HANDLE opened = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return false;
-    const UniqueFileHandle token(opened);  // closed like a file
-    TOKEN_ELEVATION elevation{};
-    DWORD size = 0;
-    return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
-           elevation.TokenIsElevated != 0;
-}
-
-int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStream& err)
-{
-    TAutorunList catalogue;
-    ReadAutorun(catalogue);
-    // Found by its Target, switched where it was read: a value name may hold backslashes.
-    const TAutorunInfo* entry = FindAutorunEntry(catalogue, args.From, args.Target);
-    if (!entry) {
-        Fail(err, L"no entry " + args.From + L" " + args.Target);
-        return kExitUsage;
-    }
-    const std::wstring from = entry->From;
-    const std::wstring target = entry->Target;
-    // A state an administrator's policy set is one Windows keeps: switching it fails.
-    if (entry->Place == AutorunPlace::PackagedAppPolicy) {
-        Fail(err, L"cannot switch " + from + L" " + target + L": " + std::wstring(ShownOnlyReason(entry->Place)));
-        return kExitFailed;
-    }
-    if (!IsSwitchable(entry->Place)) {
-        Fail(err, L"cannot switch " + from + L" " + target + L": " + std::wstring(ShownOnlyReason(entry->Place)) +
-                      L"; Windows keeps no off state there (change it in the registry editor)");
-        return kExitUsage;
-    }
-    const std::wstring caption = entry->Caption;
-    const bool before = entry->Enabled;
-    bool refused = false;
-    try {
-        SetAutorunEnabled(*entry, enabled);
-    } catch (const Win32Error& error) {
-        Fail(err, L"cannot switch " + from + L" " + target + L" " + (enabled ? L"on: " : L"off: ") + error.Message());
-        refused = true;
-    }
-
-    ReadAutorun(catalogue);
-    entry = FindAutorunEntry(catalogue, from, target);
-    // An entry that switching off removed (a Run value or startup file before Windows 10) is off.
-    const bool now = entry != nullptr && entry->Enabled;
-    // Refused or not, the switch is remembered with the state read back; the history never turns
-    // a switch into a failure.
-    const std::wstring history = UserHistoryFilePath();
-    if (!AppendHistory(history, {CurrentUtcTime(), L"cli", from, target, caption, before, enabled, now}))
-        Fail(err, L"the switch is not in the history: cannot write " + (history.empty() ? L"the history file" : history));
-    if (refused) return kExitFailed;
-    const std::wstring state = now ? L"on" : L"off";
-    if (now != enabled) {
-        std::wstring message = L"Windows kept " + from + L" " + target + L" " + state;
-        if (!IsElevated()) message += L"; switching it may need administrator rights: run from an elevated prompt";
-        Fail(err, message);
-        return kExitFailed;
-    }
-    out.Write(from + L"\t" + target + L"\t" + state + L"\r\n");
-    return kExitDone;
-}
-
-const wchar_t* StateWord(bool on)
-{
-    return on ? L"on" : L"off";
-}
-
-int History(const Arguments& args, ConsoleStream& out)
-{
-    auto records = ReadHistory(UserHistoryFilePath());
-    std::reverse(records.begin(), records.end());
-    if (args.Limit > 0 && records.size() > args.Limit) records.resize(args.Limit);
-    if (args.Json) {
-        // The file's own objects, as one array.
-        auto array = nlohmann::ordered_json::array();
-        for (const auto& record : records) array.push_back(nlohmann::ordered_json::parse(FormatHistoryLine(record)));
-        return out.Write(DecodeUtf8(array.dump(2) + "\n")) ? kExitDone : kExitFailed;
-    }
-    std::wstring lines;
-    for (const auto& record : records) {
-        lines += DecodeUtf8(FormatUtcTime(record.Time)) + L"\t" + record.Program + L"\t" + record.From + L"\t" +
-                 record.Target + L"\t" + StateWord(record.Before) + L"\t" + StateWord(record.Asked) + L"\t" +
-                 StateWord(record.After) + L"\r\n";
-    }
-    return out.Write(lines) ? kExitDone : kExitFailed;
-}
-
 }  // namespace
 
 void Fail(ConsoleStream& err, const std::wstring& message)
@@ -296,6 +205,8 @@ int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     case Command::Disable: return Switch(args, false, out, err);
     case Command::Diff: return Diff(args, out, err);
     case Command::History: return History(args, out);
+    case Command::Undo: return Undo(out, err);
+    case Command::Apply: return Apply(args, out, err);
     }
     return kExitUsage;
 }

@@ -25,7 +25,7 @@ std::optional<bool> StateField(const nlohmann::json& object, const char* name)
 
 std::string FormatHistoryLine(const HistoryRecord& record)
 {
-    const nlohmann::ordered_json line{{"time", FormatUtcTime(record.Time)},
+    nlohmann::ordered_json line{{"time", FormatUtcTime(record.Time)},
                                       {"program", EncodeUtf8(record.Program)},
                                       {"from", EncodeUtf8(record.From)},
                                       {"target", EncodeUtf8(record.Target)},
@@ -33,6 +33,8 @@ std::string FormatHistoryLine(const HistoryRecord& record)
                                       {"before", record.Before},
                                       {"asked", record.Asked},
                                       {"after", record.After}};
+    // Written only when set, so a plain switch's line stays as it always was.
+    if (record.Undo) line["undo"] = true;
     // Text that is not UTF-8 cannot reach here (EncodeUtf8 replaces lone surrogates), so dump
     // never throws; a line feed inside a value is escaped, so one record stays one line.
     return line.dump() + "\n";
@@ -53,7 +55,7 @@ std::optional<HistoryRecord> ParseHistoryLine(std::string_view line)
     const auto after = StateField(object, "after");
     if (!parsedTime || !program || !from || !target || !caption || !before || !asked || !after) return std::nullopt;
     return HistoryRecord{*parsedTime, std::move(*program), std::move(*from), std::move(*target), std::move(*caption),
-                         *before, *asked, *after};
+                         *before, *asked, *after, StateField(object, "undo").value_or(false)};
 }
 
 std::vector<HistoryRecord> ParseHistory(std::string_view bytes)
@@ -67,6 +69,22 @@ std::vector<HistoryRecord> ParseHistory(std::string_view bytes)
         bytes.remove_prefix(end + 1);
     }
     return records;
+}
+
+std::optional<std::size_t> NextUndo(const std::vector<HistoryRecord>& records)
+{
+    std::size_t undone = 0;  // undos met that have not yet met their switch
+    for (std::size_t i = records.size(); i-- > 0;) {
+        const HistoryRecord& record = records[i];
+        if (record.Undo) {
+            // A refused undo left its switch standing.
+            if (record.After == record.Asked) ++undone;
+        } else if (record.Before != record.After) {
+            if (undone == 0) return i;
+            --undone;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string_view HistoryTail(std::string_view bytes, std::size_t maxBytes)

@@ -10,6 +10,7 @@
 #include "service_config.h"
 #include "ui/application.h"
 #include "ui/form.h"
+#include "ui/recent_changes.h"
 #include "ui/save_dialog.h"
 #include "ui/translate_component.h"
 #include "win/autorun.h"
@@ -111,6 +112,11 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnSearch->OnClick = [this] { BtnSearchClick(); };
     BtnCopy = &Menu->Items().Add(L"BtnCopy", L"\uBCF5\uC0AC");  // 복사
     BtnCopy->OnClick = [this] { BtnCopyClick(); };
+    Menu->Items().Add(L"N2", L"-");
+    BtnUndo = &Menu->Items().Add(L"BtnUndo", L"\uC2E4\uD589 \uCDE8\uC18C");  // 실행 취소
+    BtnUndo->OnClick = [this] { Undo(); };
+    BtnRecent = &Menu->Items().Add(L"BtnRecent", L"\uCD5C\uADFC \uBCC0\uACBD \uB0B4\uC6A9\u2026");  // 최근 변경 내용…
+    BtnRecent->OnClick = [this] { BtnRecentClick(); };
     Menu->OnPopup = [this] { MenuPopup(); };
 
     // Windows are made in Tab order: the list, the box, the button.
@@ -396,6 +402,16 @@ void TFrmAutorun::ListAutorunClick()
 
 void TFrmAutorun::BtnAutorunClick()
 {
+    const auto* item = SelectedItem();
+    if (!item) {
+        LoadAutorun();
+        return;
+    }
+    SwitchEntry(item->From, item->Target, !item->Enabled, false);
+}
+
+void TFrmAutorun::SwitchEntry(std::wstring from, std::wstring target, bool enabled, bool undo)
+{
     BtnAutorun->SetEnabled(false);
     FSwitching = true;
     // However the switch ends, the button describes the selected row as the load read it back, so
@@ -413,30 +429,23 @@ void TFrmAutorun::BtnAutorunClick()
         }
     } reenable{*this};
 
-    const auto* item = SelectedItem();
-    if (!item) {
-        LoadAutorun();
-        return;
-    }
-    const std::wstring target = item->Target;
-    const std::wstring from = item->From;
-    const bool before = item->Enabled;
-    // The row's entry of the last load knows where its source read it.
+    // The entry of the last load knows where its source read it.
     const auto* entry = FindAutorunEntry(FListAutoObj, from, target);
     if (!entry) {
         LoadAutorun();
         return;
     }
     const std::wstring caption = entry->Caption;
+    const bool before = entry->Enabled;
     // Refused or not, the switch is remembered with the state read back afterwards. A history
     // that cannot be written says nothing: the switch stands.
     const auto remember = [&](const TAutorunList& readBack) {
         const auto* now = FindAutorunEntry(readBack, from, target);
-        (void)AppendHistory(HistoryPath, {CurrentUtcTime(), L"window", from, target, caption, before, !before,
-                                          now != nullptr && now->Enabled});
+        (void)AppendHistory(HistoryPath, {CurrentUtcTime(), L"window", from, target, caption, before, enabled,
+                                          now != nullptr && now->Enabled, undo});
     };
     try {
-        SetAutorunEnabled(*entry, !before);
+        SetAutorunEnabled(*entry, enabled);
     } catch (const Win32Error&) {
         // The list stays as it was for the error report; the state is read aside.
         TAutorunList readBack;
@@ -446,6 +455,46 @@ void TFrmAutorun::BtnAutorunClick()
     }
     LoadAutorun();
     remember(FListAutoObj);
+}
+
+std::optional<HistoryRecord> TFrmAutorun::UndoRecord() const
+{
+    if (HistoryPath.empty()) return std::nullopt;
+    auto records = ReadHistory(HistoryPath);
+    const auto next = NextUndo(records);
+    if (!next || !CanSwitchBack(records[*next])) return std::nullopt;
+    return std::move(records[*next]);
+}
+
+bool TFrmAutorun::CanSwitchBack(const HistoryRecord& record) const
+{
+    const auto* entry = FindAutorunEntry(FListAutoObj, record.From, record.Target);
+    return entry && IsSwitchable(entry->Place);
+}
+
+void TFrmAutorun::Undo()
+{
+    if (FSwitching) return;
+    // Another program may have switched since the last load: the undo acts on what is there now.
+    LoadAutorun();
+    if (!Handle()) return;
+    if (const auto record = UndoRecord()) SwitchEntry(record->From, record->Target, record->Before, true);
+}
+
+void TFrmAutorun::BtnRecentClick()
+{
+    TRecentChanges recent(this);
+    recent.CanSwitchBack = [this](const HistoryRecord& record) { return CanSwitchBack(record); };
+    // A record switched back is a switch of its own, which the next undo would switch again. As
+    // an undo, it acts on what is there now.
+    recent.OnSwitchBack = [this, &recent](const HistoryRecord& record) {
+        LoadAutorun();
+        if (!Handle()) return;
+        SwitchEntry(record.From, record.Target, record.Before, false);
+        recent.SetRecords(ReadHistory(HistoryPath));
+    };
+    recent.SetRecords(ReadHistory(HistoryPath));
+    recent.ShowModal(GetAncestor(Handle(), GA_ROOT));
 }
 
 const TAutorunItem* TFrmAutorun::SelectedItem() const
@@ -548,6 +597,14 @@ void TFrmAutorun::MenuPopup()
     BtnStartupApps->Enabled = entry && kind == AutorunKind::PackagedApp;
     BtnSearch->Enabled = entry != nullptr;
     BtnCopy->Enabled = entry != nullptr;
+    // The history is read only now, when the menu opens, never at start-up.
+    const auto undo = UndoRecord();
+    BtnUndo->Enabled = undo.has_value();
+    BtnUndo->SetCaption(undo ? WithValue(Translate(L"\uC2E4\uD589 \uCDE8\uC18C: %1"),  // 실행 취소: %1
+                                         (undo->Caption.empty() ? undo->Target : undo->Caption) + L" " +
+                                             Translate(undo->After ? L"\uCF2C" : L"\uB054"))  // 켬 / 끔
+                             : Translate(L"\uC2E4\uD589 \uCDE8\uC18C"));                     // 실행 취소
+    BtnRecent->Enabled = !HistoryPath.empty();
 }
 
 void TFrmAutorun::Start(const std::optional<ProgramStart>& start)

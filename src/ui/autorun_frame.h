@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "core/autorun_rows.h"
+#include "core/history_record.h"
 #include "core/name_list.h"
 #include "ui/check_box.h"
 #include "ui/facts_lookup.h"
@@ -77,6 +78,10 @@ public:
     void BtnStartupAppsClick();
     void BtnSearchClick();
     void BtnCopyClick();
+    // Switches back the newest switch of the user's history that no undo has switched back,
+    // whichever run or program made it, when its entry is still listed; recorded as an undo.
+    void Undo();
+    void BtnRecentClick();
 
     TListView<TAutorunItem>* ListAutorun = nullptr;
     TPanel* PnlAutorun = nullptr;
@@ -93,6 +98,8 @@ public:
     TMenuItem* BtnStartupApps = nullptr;
     TMenuItem* BtnSearch = nullptr;
     TMenuItem* BtnCopy = nullptr;
+    TMenuItem* BtnUndo = nullptr;
+    TMenuItem* BtnRecent = nullptr;
 
     const TAutorunList& ListAutoObj() const { return FListAutoObj; }
 
@@ -124,6 +131,12 @@ private:
     void SearchOnline(const TAutorunInfo& entry, const TAutorunItem& item);
     // Focuses and selects the row of the entry the user chose, else the focused row, else the first.
     void PlaceFocus();
+    // Switches the entry of the last load and loads again; the switch is remembered as the load
+    // reads it back. Its names are copies: the load may free the row they came from. A refused switch leaves the list as it was and throws its Win32Error.
+    void SwitchEntry(std::wstring from, std::wstring target, bool enabled, bool undo);
+    // The history's record the next undo switches back, when its entry is listed and switchable.
+    std::optional<HistoryRecord> UndoRecord() const;
+    bool CanSwitchBack(const HistoryRecord& record) const;
     // The record of the row the switch button acts on, or null.
     const TAutorunItem* SelectedItem() const;
     RowLook DescribeEntry(const TAutorunInfo& entry);

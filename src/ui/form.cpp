@@ -9,6 +9,8 @@ namespace {
 constexpr DWORD kSizeableStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kBorderlessStyle = WS_POPUP | WS_CLIPCHILDREN;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+// Asks a form whether a key pressed in it is one of its shortcuts (OnShortCut).
+constexpr UINT kShortCutMessage = WM_USER + 0x200;
 
 DWORD StyleFor(TFormBorderStyle style)
 {
@@ -207,6 +209,8 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case kShortCutMessage:
+        return OnShortCut && OnShortCut(static_cast<WORD>(wParam)) ? 1 : 0;
     case DM_GETDEFID:
         if (defaultId_) return MAKELRESULT(defaultId_, DC_HASDEFID);
         break;
@@ -220,7 +224,11 @@ void ProcessMessage(MSG& message)
 {
     if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST && message.hwnd) {
         const HWND root = GetAncestor(message.hwnd, GA_ROOT);
-        if (dynamic_cast<TForm*>(TWinControl::FindControl(root)) && IsDialogMessageW(root, &message)) return;
+        if (dynamic_cast<TForm*>(TWinControl::FindControl(root))) {
+            // Sent, so a shortcut runs inside a window procedure, where its errors are reported.
+            if (message.message == WM_KEYDOWN && SendMessageW(root, kShortCutMessage, message.wParam, 0)) return;
+            if (IsDialogMessageW(root, &message)) return;
+        }
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);

@@ -43,6 +43,9 @@ public:
 
     // Runs when the user closes the window, before it is destroyed.
     std::function<void()> OnClose;
+    // A key pressed anywhere in the form, before the focused control sees it; true when it was a
+    // shortcut of the form's and is done. The shift keys are as GetKeyState reads them.
+    std::function<bool(WORD key)> OnShortCut;
 
 protected:
     CreateParams GetCreateParams() const override;

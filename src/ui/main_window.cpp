@@ -87,6 +87,12 @@ void TFrmVornetta::FormCreate(std::wstring serviceUrl, UpdatePacing pacing)
     FrmAutorun->SetNameWhite(NameWhite.get());
     FrmAutorun->SetNameBlack(NameBlack.get());
     FrmAutorun->HistoryPath = UserHistoryFilePath();
+    OnShortCut = [this](WORD key) {
+        const bool ctrlOnly = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0;
+        if (key != 'Z' || !ctrlOnly) return false;
+        FrmAutorun->Undo();
+        return true;
+    };
 
     FrmAutorun->PrefetchAutorun(std::move(catalogue));
     // Without a service nothing is asked: no identifier, no offer, no notice.

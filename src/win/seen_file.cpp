@@ -57,18 +57,43 @@ void SeenFile::Record(const TAutorunList& catalogue)
     writing_ = std::async(std::launch::async, std::move(write));
 }
 
-std::wstring LocalDateText(const UtcTime& time)
+namespace {
+
+// The UTC time on the user's local clock.
+SYSTEMTIME LocalTime(const UtcTime& time)
 {
     const SYSTEMTIME utc{static_cast<WORD>(time.Year), static_cast<WORD>(time.Month), 0, static_cast<WORD>(time.Day),
                          static_cast<WORD>(time.Hour), static_cast<WORD>(time.Minute), static_cast<WORD>(time.Second),
                          0};
     SYSTEMTIME local{};
     if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) local = utc;
+    return local;
+}
+
+std::wstring DateText(const SYSTEMTIME& local)
+{
     wchar_t text[80]{};
     if (!GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, text, 80, nullptr)) {
         wsprintfW(text, L"%04u-%02u-%02u", local.wYear, local.wMonth, local.wDay);
     }
     return text;
+}
+
+}  // namespace
+
+std::wstring LocalDateText(const UtcTime& time)
+{
+    return DateText(LocalTime(time));
+}
+
+std::wstring LocalDateTimeText(const UtcTime& time)
+{
+    const SYSTEMTIME local = LocalTime(time);
+    wchar_t text[80]{};
+    if (!GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, text, 80)) {
+        wsprintfW(text, L"%02u:%02u", local.wHour, local.wMinute);
+    }
+    return DateText(local) + L" " + text;
 }
 
 }  // namespace vornetta

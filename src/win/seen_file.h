@@ -43,5 +43,7 @@ UtcTime CurrentUtcTime();
 
 // The UTC time in the user's short date format, on the user's local calendar day.
 std::wstring LocalDateText(const UtcTime& time);
+// The same date and the time of day in the user's short time format, without seconds.
+std::wstring LocalDateTimeText(const UtcTime& time);
 
 }  // namespace vornetta

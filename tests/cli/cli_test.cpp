@@ -19,6 +19,7 @@
 #include "win/files.h"
 #include "win/folders.h"
 #include "win/history_file.h"
+#include "win/own_history.h"
 #include "win/seeded_package.h"
 #include "win/startup_folders.h"
 #include "win/signed_fixtures.h"
@@ -773,6 +774,156 @@ TEST_F(CliTest, HistoryListsTheSwitchesNewestFirst)
     }
 }
 
+// Undo switches back the newest switch not yet undone and records that it did; the next undo
+// goes further back, until there is nothing left, and an entry that is gone is not undone.
+TEST_F(CliTest, UndoWalksBackThroughTheSwitchesOnceEach)
+{
+    const OwnHistory history;
+    const std::wstring first = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"First";
+    const std::wstring second = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"Second";
+    for (const wchar_t* name : {L"First", L"Second"}) {
+        AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + name, L"C:\\Tools\\x.exe");
+        values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name});
+    }
+    const CliRun none = RunCli(L"undo");
+    EXPECT_EQ(none.ExitCode, 2u);
+    EXPECT_EQ(none.Err, "vornetta-cli: nothing to undo\r\n");
+
+    ASSERT_EQ(RunCli(L"disable HKCU \"" + first + L"\"").ExitCode, 0u);
+    ASSERT_EQ(RunCli(L"disable HKCU \"" + second + L"\"").ExitCode, 0u);
+    const auto state = [&](const wchar_t* name) {
+        Bytes record;
+        return GetValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name, record) ? record.at(0) : -1;
+    };
+    ASSERT_EQ(state(L"First"), 3);
+    ASSERT_EQ(state(L"Second"), 3);
+
+    const CliRun undoSecond = RunCli(L"undo");
+    EXPECT_EQ(undoSecond.ExitCode, 0u) << undoSecond.Err;
+    EXPECT_EQ(undoSecond.Out, "HKCU\t" + Utf8(second) + "\ton\r\n");
+    EXPECT_EQ(state(L"Second"), 2);
+    EXPECT_EQ(state(L"First"), 3);
+    const CliRun undoFirst = RunCli(L"undo");
+    EXPECT_EQ(undoFirst.ExitCode, 0u) << undoFirst.Err;
+    EXPECT_EQ(undoFirst.Out, "HKCU\t" + Utf8(first) + "\ton\r\n");
+    EXPECT_EQ(state(L"First"), 2);
+    const CliRun nothing = RunCli(L"undo");
+    EXPECT_EQ(nothing.ExitCode, 2u) << nothing.Out;
+
+    const auto records = ReadHistory(UserHistoryFilePath());
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_FALSE(records[1].Undo);
+    EXPECT_TRUE(records[2].Undo);
+    EXPECT_EQ(records[2].Target, second);
+    EXPECT_EQ(records[2].Program, L"cli");
+    EXPECT_FALSE(records[2].Before);
+    EXPECT_TRUE(records[2].Asked);
+    EXPECT_TRUE(records[2].After);
+    const CliRun lines = RunCli(L"history --limit 1");
+    EXPECT_TRUE(lines.Out.ends_with("\tcli\tHKCU\t" + Utf8(first) + "\toff\ton\ton\tundo\r\n")) << lines.Out;
+
+    // Switched again, then its value removed: the undo finds no entry and leaves the history be.
+    ASSERT_EQ(RunCli(L"disable HKCU \"" + first + L"\"").ExitCode, 0u);
+    DeleteValue(HKEY_CURRENT_USER, kRunPath, wtag_ + L"First");
+    const CliRun gone = RunCli(L"undo");
+    EXPECT_EQ(gone.ExitCode, 2u);
+    EXPECT_NE(gone.Err.find("the entry is gone"), std::string::npos) << gone.Err;
+    EXPECT_EQ(ReadHistory(UserHistoryFilePath()).size(), 5u);
+}
+
+// Apply switches exactly the entries the baseline also holds in another state; a dry run writes
+// nothing; a state a policy keeps fails the run while the others are still switched.
+TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
+{
+    const OwnHistory history;
+    for (const wchar_t* name : {L"TurnedOff", L"TurnedOn", L"Kept", L"Removed"}) {
+        AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + name, L"C:\\Tools\\x.exe");
+        values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name});
+    }
+    Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"TurnedOn", 3);
+    const SeededPackage package(wtag_ + L"Pkg", L"1.0.0.0", ManifestXml(tag_ + "Pkg", StartupTaskXml("Managed", true, "Managed")));
+    package.SetState(L"Managed", 3);
+    const std::wstring baseline = TakeBaseline();
+    // Only this test's entries, so the other tests' are left alone; and it wants the policy's entry on.
+    auto json = TaggedObjects(nlohmann::ordered_json::parse(ReadFileBytes(baseline)), tag_);
+    for (auto& object : json)
+        if (object.at("Target") == Utf8(package.Target(L"Managed"))) object["Enabled"] = true;
+    WriteFileBytes(baseline, nlohmann::ordered_json(json).dump(2));
+
+    // Since then: one switched off, one on, one removed, one added.
+    Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"TurnedOff", 3);
+    Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"TurnedOn", 2);
+    DeleteValue(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Removed");
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Added", L"C:\\Tools\\added.exe");
+    const auto snapshot = [&] {
+        std::vector<Bytes> values;
+        for (const wchar_t* name : {L"TurnedOff", L"TurnedOn", L"Kept", L"Added"}) {
+            Bytes bytes;
+            GetValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name, bytes);
+            values.push_back(bytes);
+            GetValue(HKEY_CURRENT_USER, kRunPath, wtag_ + name, bytes);
+            values.push_back(bytes);
+        }
+        values.push_back({static_cast<std::uint8_t>(package.Dword(L"Managed", L"State"))});
+        return values;
+    };
+    const auto before = snapshot();
+
+    const std::string run = kHkcuRun + tag_;
+    const CliRun dry = RunCli(L"apply --dry-run --json \"" + baseline + L"\"");
+    EXPECT_EQ(dry.ExitCode, 0u) << dry.Err;
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(ReadHistory(UserHistoryFilePath()).empty());
+    const auto plan = nlohmann::ordered_json::parse(dry.Out, nullptr, false);
+    ASSERT_TRUE(plan.is_object()) << dry.Out;
+    EXPECT_EQ(plan.at("dryRun"), true);
+    const auto targets = [&](const char* list) {
+        std::vector<std::string> found;
+        for (const auto& object : TaggedObjects(plan.at(list), tag_))
+            found.push_back(object.at("Target").get<std::string>() + (object.at("Enabled") == true ? " on" : " off"));
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(targets("switched"), (std::vector<std::string>{Utf8(package.Target(L"Managed")) + " on",
+                                                              run + "TurnedOff on", run + "TurnedOn off"}));
+    EXPECT_EQ(targets("unchanged"), (std::vector<std::string>{run + "Kept on"}));
+    EXPECT_EQ(targets("onlyInBaseline"), (std::vector<std::string>{run + "Removed on"}));
+    EXPECT_EQ(targets("onlyHere"), (std::vector<std::string>{run + "Added on"}));
+    EXPECT_TRUE(targets("failed").empty());
+
+    const CliRun applied = RunCli(L"apply \"" + baseline + L"\"");
+    EXPECT_EQ(applied.ExitCode, 1u) << applied.Err;
+    auto lines = TaggedLines(applied.Out, tag_);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"off\tHKCU\t" + run + "TurnedOn\tswitched",
+                                               "on\tAPPX\t" + Utf8(package.Target(L"Managed")) + "\tfailed",
+                                               "on\tHKCU\t" + run + "Added\tonly here",
+                                               "on\tHKCU\t" + run + "Kept\tunchanged",
+                                               "on\tHKCU\t" + run + "Removed\tonly in baseline",
+                                               "on\tHKCU\t" + run + "TurnedOff\tswitched"}));
+    EXPECT_NE(applied.Err.find("Set by policy"), std::string::npos) << applied.Err;
+    Bytes record;
+    ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"TurnedOff", record));
+    EXPECT_EQ(record.at(0), 2);
+    ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"TurnedOn", record));
+    EXPECT_EQ(record.at(0), 3);
+    EXPECT_EQ(package.Dword(L"Managed", L"State"), 3);
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Added"));
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Removed"));
+    EXPECT_EQ(ReadHistory(UserHistoryFilePath()).size(), 2u) << "the two switches Windows was asked for";
+
+    // Now the same: nothing left to switch but what the policy keeps.
+    const CliRun again = RunCli(L"apply \"" + baseline + L"\"");
+    EXPECT_EQ(again.ExitCode, 1u);
+    EXPECT_EQ(TaggedLines(again.Out, "\tswitched").size(), 0u) << again.Out;
+
+    for (const std::string bad : {"", "{}", "[{\"From\":1}]"}) {
+        const std::wstring path = TempFile(L".json");
+        WriteFileBytes(path, bad);
+        EXPECT_EQ(RunCli(L"apply \"" + path + L"\"").ExitCode, 2u) << bad;
+    }
+}
+
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
 {
     struct Case {
@@ -793,6 +944,10 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
         {L"diff", "diff needs a baseline file"},
         {L"diff --all " + wtag_, "unknown option '--all' for diff"},
         {L"diff a.json b.json", "unexpected argument 'b.json'"},
+        {L"apply", "apply needs a baseline file"},
+        {L"apply --all " + wtag_, "unknown option '--all' for apply"},
+        {L"diff --dry-run " + wtag_, "unknown option '--dry-run' for diff"},
+        {L"undo now", "unexpected argument 'now'"},
         {L"disable SERV " + wtag_ + L"Missing", "no entry SERV " + tag_ + "Missing"},
         {L"enable HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + wtag_,
          "no entry HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_},

@@ -1,4 +1,5 @@
 #include "core/catalogue_diff.h"
+#include "core/baseline_apply.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -198,6 +199,50 @@ TEST_F(CatalogueDiffTest, ASecondEntryUnderTheSameKeyCountsOnce)
     EXPECT_TRUE(none.Added.empty() && none.Removed.empty() && none.Changed.empty());
     EXPECT_EQ(FormatDiffLines(none, same, same), L"");
     EXPECT_EQ(DiffJson(none, current, current).dump(), "{\"added\":[],\"removed\":[],\"changed\":[]}");
+}
+
+// Apply switches exactly the entries both lists hold whose state differs, to the baseline's
+// state; a changed command alone is no reason to switch.
+TEST_F(CatalogueDiffTest, ApplySwitchesOnlyWhatBothHoldInAnotherState)
+{
+    const auto before = Records(baseline);
+    const auto after = Records(current);
+    const ApplyPlan plan = PlanApply(before, after);
+    ASSERT_EQ(plan.Switches.size(), 2u);
+    EXPECT_EQ(plan.Switches[0].After, 1u);  // Both: off here, on in the baseline
+    EXPECT_EQ(plan.Switches[1].After, 2u);  // the service
+    EXPECT_EQ(plan.Unchanged, (std::vector<std::size_t>{3, 4}));
+    EXPECT_EQ(plan.OnlyInBaseline, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(plan.OnlyHere, (std::vector<std::size_t>{0, 5}));
+
+    const std::wstring rest = L"off\tHKLM\tHKLM\\Run\\case\tunchanged\r\n"
+                              L"on\tHKCU\tHKCU\\Run\\Same\tunchanged\r\n"
+                              L"on\tFILE\tC:\\Startup\\gone.lnk\tonly in baseline\r\n"
+                              L"on\tHKCU\tHKCU\\Run\\Added\tonly here\r\n"
+                              L"on\tSERV\t\u00C9\tonly here\r\n";
+    EXPECT_EQ(FormatApplyLines(plan, before, after, std::vector<bool>{true, false}),
+              L"on\tHKCU\tHKCU\\Run\\Both\tswitched\r\non\tSERV\tSVC\tfailed\r\n" + rest);
+    EXPECT_EQ(FormatApplyLines(plan, before, after, std::nullopt),
+              L"on\tHKCU\tHKCU\\Run\\Both\twould switch\r\non\tSERV\tSVC\twould switch\r\n" + rest);
+
+    const Json json = ApplyJson(plan, before, after, std::vector<bool>{true, false});
+    EXPECT_EQ(json.dump().substr(0, 29), "{\"dryRun\":false,\"switched\":[{");
+    EXPECT_EQ(json.at("switched"), Json::parse(R"([{"From":"HKCU","Target":"HKCU\\Run\\Both","Name":"Both now","Enabled":true}])"));
+    EXPECT_EQ(json.at("failed"), Json::parse(R"([{"From":"SERV","Target":"SVC","Name":"Service","Enabled":true}])"));
+    EXPECT_EQ(json.at("unchanged").size(), 2u);
+    EXPECT_EQ(json.at("onlyInBaseline").at(0).at("Target"), "C:\\Startup\\gone.lnk");
+    EXPECT_EQ(json.at("onlyHere").size(), 2u);
+    const Json dry = ApplyJson(plan, before, after, std::nullopt);
+    EXPECT_EQ(dry.at("dryRun"), true);
+    EXPECT_EQ(dry.at("switched").size(), 2u);
+    EXPECT_TRUE(dry.at("failed").empty());
+
+    // Against itself nothing is switched and everything is unchanged, each key once.
+    current.push_back(Object("HKCU", "hkcu\\run\\same", "x.exe", false, "Same"));
+    const auto same = Records(current);
+    const ApplyPlan none = PlanApply(same, same);
+    EXPECT_TRUE(none.Switches.empty() && none.OnlyInBaseline.empty() && none.OnlyHere.empty());
+    EXPECT_EQ(none.Unchanged, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
 }
 
 }  // namespace

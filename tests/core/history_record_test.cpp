@@ -49,6 +49,53 @@ TEST(HistoryRecordTest, LinesThatHoldNoRecordArePassedOver)
     EXPECT_EQ(records[1].Caption, L"later");
 }
 
+TEST(HistoryRecordTest, AnUndoSaysSoAndAPlainSwitchKeepsItsLine)
+{
+    HistoryRecord undo = Sample();
+    undo.Undo = true;
+    const std::string line = FormatHistoryLine(undo);
+    EXPECT_TRUE(line.ends_with(",\"after\":false,\"undo\":true}\n")) << line;
+    EXPECT_EQ(ParseHistoryLine(line), undo);
+    EXPECT_EQ(FormatHistoryLine(Sample()).find("undo"), std::string::npos);
+}
+
+// Each case: the history, oldest first, as letters: a switch that changed the state (s), one
+// Windows refused (r), an undo that held (u), an undo Windows refused (x); and the index Ctrl+Z
+// switches back next, -1 for none.
+TEST(HistoryRecordTest, EachUndoPairsWithTheNewestSwitchNotYetUndone)
+{
+    const struct {
+        const char* history;
+        int next;
+    } cases[] = {
+        {"", -1},
+        {"s", 0},
+        {"ss", 1},
+        {"ssu", 0},        // repeated undo walks further back
+        {"ssuu", -1},      // each switch undone once
+        {"ssus", 3},       // a switch after an undo is undone first
+        {"ssusuu", -1},
+        {"sr", 0},         // a refused switch changed nothing to undo
+        {"ssx", 1},        // a refused undo leaves its switch standing
+        {"sux", -1},
+        {"rrr", -1},
+        {"u", -1},         // an undo whose switch was cut from the file
+    };
+    for (const auto& c : cases) {
+        std::vector<HistoryRecord> records;
+        for (const char* letter = c.history; *letter; ++letter) {
+            HistoryRecord record = Sample();
+            record.Undo = *letter == 'u' || *letter == 'x';
+            record.Before = true;
+            record.Asked = false;
+            record.After = *letter == 's' || *letter == 'u' ? false : true;
+            records.push_back(record);
+        }
+        const auto next = NextUndo(records);
+        EXPECT_EQ(next ? static_cast<int>(*next) : -1, c.next) << c.history;
+    }
+}
+
 TEST(HistoryRecordTest, TheTailKeepsWholeNewestLines)
 {
     const std::string a = "{\"a\":1}\n", b = "{\"b\":22}\n", c = "{\"c\":333}\n";

@@ -94,6 +94,17 @@ protected:
         return L"HKCU\\" + std::wstring(test::kRunPath) + L"\\" + tag_ + name;
     }
 
+    // An empty history file of the test's own, where the frame remembers its switches.
+    std::wstring FreshHistory()
+    {
+        wchar_t temp[MAX_PATH]{};
+        GetTempPathW(MAX_PATH, temp);
+        const std::wstring history = std::wstring(temp) + tag_ + L".jsonl";
+        DeleteFileW(history.c_str());
+        frame_->HistoryPath = history;
+        return history;
+    }
+
     int RowOf(const std::wstring& name) const { return frame_->FindAutorunNode(Target(name), L"HKCU"); }
 
     // The row a scan finds, for comparing with the index.
@@ -328,11 +339,7 @@ TEST_F(AutorunFrameTest, ASwitchThatFailsReachesTheErrorReportingAndLeavesTheLis
 // asked for and read back.
 TEST_F(AutorunFrameTest, EverySwitchIsRememberedInTheHistory)
 {
-    wchar_t temp[MAX_PATH]{};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring history = std::wstring(temp) + tag_ + L".jsonl";
-    DeleteFileW(history.c_str());
-    frame_->HistoryPath = history;
+    const std::wstring history = FreshHistory();
     frame_->LoadAutorun();
     for (int i = 0; i < 2; ++i) {
         const int row = RowOf(L"On");
@@ -353,6 +360,34 @@ TEST_F(AutorunFrameTest, EverySwitchIsRememberedInTheHistory)
         EXPECT_EQ(records[i].Asked, i == 1);
         EXPECT_EQ(records[i].After, records[i].Asked);
     }
+}
+
+// The menu names the switch an undo takes back, read from the history when the menu opens, and
+// greys the item when there is none or its entry is gone.
+TEST_F(AutorunFrameTest, TheUndoItemNamesTheNewestSwitchNotUndoneWhileItsEntryIsListed)
+{
+    const std::wstring history = FreshHistory();
+    frame_->LoadAutorun();
+    frame_->MenuPopup();
+    EXPECT_FALSE(frame_->BtnUndo->Enabled);
+    const std::wstring none = frame_->BtnUndo->Caption();
+
+    const auto append = [&](const std::wstring& name, bool undo) {
+        ASSERT_TRUE(AppendHistory(history, {{2026, 12, 14, 8, 0, 0}, L"cli", L"HKCU", Target(name), L"Caption " + name,
+                                            !undo, undo, undo, undo}));
+    };
+    append(L"On", false);
+    append(L"Gone", false);
+    frame_->MenuPopup();
+    EXPECT_FALSE(frame_->BtnUndo->Enabled) << "the newest switch's entry is not listed";
+    EXPECT_EQ(frame_->BtnUndo->Caption(), none);
+    append(L"Gone", true);
+    frame_->MenuPopup();
+    EXPECT_TRUE(frame_->BtnUndo->Enabled);
+    const std::wstring named = frame_->BtnUndo->Caption();
+    EXPECT_NE(named.find(L"Caption On"), std::wstring::npos) << testing::PrintToString(named);
+    EXPECT_NE(named, none);
+    DeleteFileW(history.c_str());
 }
 
 TEST_F(AutorunFrameTest, RowsAre24PixelsAt96DpiScaledAndTheKindColumnIsConsolas)

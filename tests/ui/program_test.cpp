@@ -32,6 +32,8 @@
 #include "win/child_process.h"
 #include "win/files.h"
 #include "win/folders.h"
+#include "win/history_file.h"
+#include "win/own_history.h"
 #include "win/seeded_package.h"
 #include "win/test_program_folder.h"
 #include "window_test_support.h"
@@ -678,14 +680,14 @@ TEST_F(ProgramWindowTest, AGoneProgramIsMarkedAndTheMenuCopiesTheEntryAndOpensIt
     EXPECT_TRUE(WaitFor([&] { return markInk(goneRow) >= 3; }, 20000)) << markInk(goneRow) << " red pixels";
     EXPECT_EQ(markInk(1 - goneRow), 0);
 
-    // The menu key, then Up to its last item, Copy.
+    // The menu key, then Up past "Recent changes" and "Undo" to Copy.
     if (goneRow == 1) Type({{VK_DOWN}});
     ASSERT_TRUE(WaitFor([&] { return rows.Focused() == goneRow; }, 5000));
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
         CloseClipboard();
     }
-    Type({{VK_APPS}, {VK_UP}, {VK_RETURN}});
+    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
     const std::wstring command = L"C:\\nowhere\\" + gone + L".exe";
     const std::wstring copied = L"Source: HKCU\r\nName: " + gone + L"\r\nTarget: HKCU\\" + std::wstring(test::kRunPath) +
                                 L"\\" + gone + L"\r\nCommand: " + command + L"\r\nFile: " + command + L"\r\n";
@@ -840,6 +842,106 @@ TEST_F(ProgramWindowTest, APackagedAppsStartupTaskIsARowTheKeyboardSwitches)
     Type({{VK_SPACE}});
     EXPECT_TRUE(WaitFor([&] { return package.Dword(L"Tray", L"State") == 2; }, 10000)) << "switched on again";
     EXPECT_EQ(package.Dword(L"Tray", L"UserEnabledStartupOnce"), 1);
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+}
+
+// The console companion run to its end; its exit code.
+DWORD RunCli(const std::wstring& arguments)
+{
+    const ChildProcess cli(TestProgramFolder() + L"\\" + VORNETTA_CLI_FROM_TESTS, arguments, CREATE_NO_WINDOW);
+    return cli.Started() && cli.WaitForExit(60000) ? cli.ExitCode() : 0xFFFFFFFF;
+}
+
+// One history for both programs: the window's undo (the menu's item, Ctrl+Z) switches back what
+// the console companion switched as well as its own switches, the companion's undo what the
+// window switched; the recent changes window lists every switch with the way back.
+TEST_F(ProgramWindowTest, EachProgramUndoesTheOthersSwitchAndRecentChangesSwitchesBack)
+{
+    const test::OwnHistory history;
+    const std::wstring first = AddRunValue(L"First");
+    const std::wstring second = AddRunValue(L"Second");
+    const auto state = [&](const std::wstring& name) {
+        test::Bytes record;
+        return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, name, record) ? record.at(0) : -1;
+    };
+    const std::wstring runKey = L"HKCU\\" + std::wstring(test::kRunPath) + L"\\";
+    ASSERT_EQ(RunCli(L"disable HKCU \"" + runKey + first + L"\""), 0u);
+    ASSERT_EQ(state(first), 3);
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({first, second}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+    const RemoteList rows(parts.list);
+    ASSERT_EQ(rows.Text(0, 0), second);
+
+    // The menu's last items: "Undo: ...", then "Recent changes...".
+    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_RETURN}});
+    EXPECT_TRUE(WaitFor([&] { return state(first) == 2; }, 10000)) << "the companion's switch undone";
+    EXPECT_TRUE(WaitFor([&] { return rows.Count() == 2; }, 10000)) << "the entry switched on shows";
+
+    // Switched off on the button and undone by Ctrl+Z, where the switch leaves the keyboard;
+    // switched off again and undone by the companion.
+    Type({{VK_TAB}, {VK_TAB}});
+    ASSERT_EQ(FocusOf(main_), parts.switchButton);
+    Type({{VK_SPACE}});
+    EXPECT_TRUE(WaitFor([&] { return state(second) == 3; }, 10000)) << "switched off in the window";
+    Type({{VK_CONTROL, 'Z'}});
+    EXPECT_TRUE(WaitFor([&] { return state(second) == 2; }, 10000)) << "Ctrl+Z";
+    Type({{VK_SPACE}});
+    EXPECT_TRUE(WaitFor([&] { return state(second) == 3; }, 10000)) << "switched off again";
+    EXPECT_TRUE(WaitFor([&] { return ReadHistory(history.Path()).size() == 5; }, 5000));
+    EXPECT_EQ(RunCli(L"undo"), 0u);
+    EXPECT_EQ(state(second), 2) << "the window's switch undone by the companion";
+    EXPECT_EQ(RunCli(L"undo"), 2u) << "each switch undone once";
+    auto records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 6u);
+    const std::pair<const wchar_t*, bool> made[] = {{L"cli", false},   {L"window", true},  {L"window", false},
+                                                    {L"window", true}, {L"window", false}, {L"cli", true}};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].Program, made[i].first) << i;
+        EXPECT_EQ(records[i].Undo, made[i].second) << i;
+        EXPECT_EQ(records[i].Caption, i < 2 ? first : second) << i;
+    }
+
+    // Back on the list, the menu's last item.
+    Type({{VK_SHIFT, VK_TAB}, {VK_SHIFT, VK_TAB}, {VK_APPS}, {VK_UP}, {VK_RETURN}});
+    HWND recent = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        for (HWND window = GetTopWindow(nullptr); window && !recent; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == child_->Id() && IsWindowVisible(window) && TextOf(window) == L"Recent changes") recent = window;
+        }
+        return recent != nullptr;
+    }, 5000));
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(GetWindow(recent, GW_OWNER), main_);
+    const auto lists = ChildrenOfClass(recent, L"SysListView32");
+    ASSERT_EQ(lists.size(), 1u);
+    const RemoteList changes(lists[0]);
+    EXPECT_EQ(changes.Count(), 6);
+    // Newest first: the companion's undo of the second entry.
+    EXPECT_EQ(changes.Text(0, 1), second);
+    EXPECT_EQ(changes.Text(0, 2), L"off \u2192 on");
+    EXPECT_EQ(changes.Text(0, 3), L"vornetta-cli");
+    EXPECT_EQ(changes.Text(1, 3), L"Vornetta");
+    EXPECT_EQ(changes.Text(5, 1), first);
+    EXPECT_EQ(changes.Text(5, 2), L"on \u2192 off");
+    EXPECT_EQ(changes.Text(5, 3), L"vornetta-cli");
+    EXPECT_EQ(FocusOf(recent), lists[0]);
+    // The newest record is selected: "Switch back" turns the second entry off again, though the
+    // window has not seen the companion switch it on.
+    Type({{VK_TAB}, {VK_SPACE}});
+    EXPECT_TRUE(WaitFor([&] { return state(second) == 3; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return changes.Count() == 7; }, 5000)) << "the switch back is listed";
+    Type({{VK_ESCAPE}});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(recent) || !IsWindowVisible(recent); }, 5000));
+    records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 7u);
+    EXPECT_FALSE(records[6].Undo);
+    EXPECT_TRUE(records[6].Before) << "the state as it was, not as the window last saw it";
+    EXPECT_FALSE(records[6].After);
+
     PostMessageW(main_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(child_->WaitForExit(5000));
 }

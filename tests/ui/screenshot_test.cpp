@@ -9,6 +9,7 @@
 #include "core/language.h"
 #include "ui/application.h"
 #include "ui/panel.h"
+#include "ui/recent_changes.h"
 #include "ui/styled_button.h"
 #include "ui/theme_helper.h"
 #include "ui/update_dialog.h"
@@ -146,6 +147,27 @@ TEST_F(ScreenshotTest, UpdateDialogWithEachExtraArea)
                 << testing::PrintToString(name);
         }
     }
+}
+
+// The test program holds no phrase table: the window shows its own Korean phrases.
+TEST_F(ScreenshotTest, RecentChanges)
+{
+    const std::vector<HistoryRecord> records{
+        {{2026, 12, 1, 9, 5, 0}, L"cli", L"SERV", L"Spooler", L"Print Spooler", true, false, false},
+        {{2026, 12, 14, 8, 30, 0}, L"window", L"HKCU", L"HKCU\\Run\\Tool", L"Tool", true, false, false},
+        {{2026, 12, 14, 8, 31, 0}, L"window", L"HKCU", L"HKCU\\Run\\Tool", L"Tool", false, true, true, true},
+    };
+    TRecentChanges recent(nullptr);
+    recent.CanSwitchBack = [](const HistoryRecord& record) { return record.Program == L"window"; };
+    recent.SetRecords(records);
+    recent.Show();
+    PumpMessages();
+    EXPECT_TRUE(SaveScreenshot(recent.Handle(), L"recent_changes.png"));
+    EXPECT_EQ(recent.ListChanges->RowCount(), 3);
+    EXPECT_TRUE(IsWindowEnabled(recent.BtnSwitchBack->Handle())) << "the newest, selected, can be switched back";
+    recent.ListChanges->SelectRow(2);
+    recent.ListChangesClick();
+    EXPECT_FALSE(IsWindowEnabled(recent.BtnSwitchBack->Handle())) << "the oldest's entry cannot";
 }
 
 }  // namespace

@@ -49,13 +49,24 @@ const std::wstring_view kShippedCells[][8] = {
     {L"웹 서비스: %1", L"Web service: %1", L"Web サービス: %1", L"Web 服务: %1", L"Веб-служба: %1", L"Servizio web: %1", L"Service web : %1", L"خدمة الويب: %1"},
     {L"웹 서비스 없음", L"No web service", L"Web サービスなし", L"无 Web 服务", L"Нет веб-службы", L"Nessun servizio web", L"Aucun service web", L"لا توجد خدمة ويب"},
     {L"확인", L"OK", L"OK", L"确定", L"ОК", L"OK", L"OK", L"موافق"},
+    {L"실행 취소", L"Undo", L"元に戻す", L"撤销", L"Отменить", L"Annulla", L"Annuler", L"تراجع"},
+    {L"실행 취소: %1", L"Undo: %1", L"元に戻す: %1", L"撤销: %1", L"Отменить: %1", L"Annulla: %1", L"Annuler : %1", L"تراجع: %1"},
+    {L"켬", L"on", L"オン", L"开", L"вкл.", L"attivo", L"activé", L"تشغيل"},
+    {L"끔", L"off", L"オフ", L"关", L"выкл.", L"disattivo", L"désactivé", L"إيقاف"},
+    {L"최근 변경 내용…", L"Recent changes…", L"最近の変更…", L"最近的更改…", L"Последние изменения…", L"Modifiche recenti…", L"Modifications récentes…", L"التغييرات الأخيرة…"},
+    {L"최근 변경 내용", L"Recent changes", L"最近の変更", L"最近的更改", L"Последние изменения", L"Modifiche recenti", L"Modifications récentes", L"التغييرات الأخيرة"},
+    {L"시간", L"Time", L"時刻", L"时间", L"Время", L"Ora", L"Heure", L"الوقت"},
+    {L"변경", L"Change", L"変更", L"更改", L"Изменение", L"Modifica", L"Modification", L"التغيير"},
+    {L"사용한 도구", L"Made with", L"使用したツール", L"使用的工具", L"Чем", L"Tramite", L"Via", L"بواسطة"},
+    {L"되돌리기", L"Switch back", L"切り替えを戻す", L"切换回去", L"Вернуть", L"Ripristina", L"Rétablir", L"إرجاع"},
+    {L"닫기", L"Close", L"閉じる", L"关闭", L"Закрыть", L"Chiudi", L"Fermer", L"إغلاق"},
 };
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 33u);
+    ASSERT_EQ(kBlocks, 44u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {

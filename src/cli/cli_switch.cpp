@@ -1,0 +1,176 @@
+#include "cli/cli_switch.h"
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "cli/cli_commands.h"
+#include "core/text_lines.h"
+#include "win/autorun.h"
+#include "win/history_file.h"
+#include "win/seen_file.h"
+#include "win/unique_handle.h"
+#include "win/win32_error.h"
+
+namespace vornetta::cli {
+namespace {
+
+// Why an entry of a place that keeps no off state, or whose state a policy sets, is not switched.
+std::wstring_view ShownOnlyReason(AutorunPlace place)
+{
+    switch (place) {
+    case AutorunPlace::RunOnce: return L"Runs once at the next sign-in";
+    case AutorunPlace::PolicyRun:
+    case AutorunPlace::PackagedAppPolicy: return L"Set by policy";
+    case AutorunPlace::Winlogon: return L"Replaces or adds to the Windows sign-in";
+    default: return L"";
+    }
+}
+
+bool IsElevated()
+{
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return false;
+    const UniqueFileHandle token(opened);  // closed like a file
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
+           elevation.TokenIsElevated != 0;
+}
+
+const wchar_t* StateWord(bool on)
+{
+    return on ? L"on" : L"off";
+}
+
+// The line a switch that held prints, or the reason it did not on standard error.
+int Report(const EntrySwitch& done, ConsoleStream& out, ConsoleStream& err)
+{
+    if (done.Refused || !Held(done, err)) return kExitFailed;
+    out.Write(done.From + L"\t" + done.Target + L"\t" + StateWord(done.After) + L"\r\n");
+    return kExitDone;
+}
+
+}  // namespace
+
+EntrySwitch SwitchOf(const TAutorunInfo& entry, bool asked)
+{
+    return {entry.From, entry.Target, entry.Caption, entry.Place, entry.Enabled, asked};
+}
+
+void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches, bool undo, ConsoleStream& err)
+{
+    std::vector<bool> asked(switches.size(), false);
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        EntrySwitch& wanted = switches[i];
+        const std::wstring on = std::wstring(L"cannot switch ") + wanted.From + L" " + wanted.Target + L" " +
+                                StateWord(wanted.Asked) + L": ";
+        // A state an administrator's policy set is one Windows keeps: switching it fails.
+        if (wanted.Place == AutorunPlace::PackagedAppPolicy || !IsSwitchable(wanted.Place)) {
+            Fail(err, on + std::wstring(ShownOnlyReason(wanted.Place)));
+            wanted.Refused = true;
+            continue;
+        }
+        const TAutorunInfo* entry = FindAutorunEntry(catalogue, wanted.From, wanted.Target);
+        if (!entry) continue;
+        asked[i] = true;
+        try {
+            SetAutorunEnabled(*entry, wanted.Asked);
+        } catch (const Win32Error& error) {
+            Fail(err, on + error.Message());
+            wanted.Refused = true;
+        }
+    }
+
+    ReadAutorun(catalogue);
+    const std::wstring history = UserHistoryFilePath();
+    bool remembered = true;
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        EntrySwitch& done = switches[i];
+        const TAutorunInfo* now = FindAutorunEntry(catalogue, done.From, done.Target);
+        // An entry that switching off removed (a Run value or startup file before Windows 10) is off.
+        done.After = now != nullptr && now->Enabled;
+        if (!asked[i]) continue;
+        // Refused or not, the switch is remembered with the state read back.
+        remembered = AppendHistory(history, {CurrentUtcTime(), L"cli", done.From, done.Target, done.Caption, done.Before,
+                                             done.Asked, done.After, undo}) &&
+                     remembered;
+    }
+    if (!remembered)
+        Fail(err, L"the switch is not in the history: cannot write " + (history.empty() ? L"the history file" : history));
+}
+
+bool Held(const EntrySwitch& done, ConsoleStream& err)
+{
+    if (done.After == done.Asked) return true;
+    std::wstring message = L"Windows kept " + done.From + L" " + done.Target + L" " + StateWord(done.After);
+    if (!IsElevated()) message += L"; switching it may need administrator rights: run from an elevated prompt";
+    Fail(err, message);
+    return false;
+}
+
+int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStream& err)
+{
+    TAutorunList catalogue;
+    ReadAutorun(catalogue);
+    // Found by its Target, switched where it was read: a value name may hold backslashes.
+    const TAutorunInfo* entry = FindAutorunEntry(catalogue, args.From, args.Target);
+    if (!entry) {
+        Fail(err, L"no entry " + args.From + L" " + args.Target);
+        return kExitUsage;
+    }
+    if (entry->Place != AutorunPlace::PackagedAppPolicy && !IsSwitchable(entry->Place)) {
+        Fail(err, L"cannot switch " + entry->From + L" " + entry->Target + L": " +
+                      std::wstring(ShownOnlyReason(entry->Place)) +
+                      L"; Windows keeps no off state there (change it in the registry editor)");
+        return kExitUsage;
+    }
+    std::vector<EntrySwitch> one{SwitchOf(*entry, enabled)};
+    SwitchRecorded(catalogue, one, false, err);
+    return Report(one[0], out, err);
+}
+
+int Undo(ConsoleStream& out, ConsoleStream& err)
+{
+    const auto records = ReadHistory(UserHistoryFilePath());
+    const auto next = NextUndo(records);
+    if (!next) {
+        Fail(err, L"nothing to undo");
+        return kExitUsage;
+    }
+    const HistoryRecord& last = records[*next];
+    TAutorunList catalogue;
+    ReadAutorun(catalogue);
+    const TAutorunInfo* entry = FindAutorunEntry(catalogue, last.From, last.Target);
+    if (!entry) {
+        Fail(err, L"cannot undo the switch of " + last.From + L" " + last.Target + L": the entry is gone");
+        return kExitUsage;
+    }
+    std::vector<EntrySwitch> one{SwitchOf(*entry, last.Before)};
+    SwitchRecorded(catalogue, one, true, err);
+    return Report(one[0], out, err);
+}
+
+int History(const Arguments& args, ConsoleStream& out)
+{
+    auto records = ReadHistory(UserHistoryFilePath());
+    std::reverse(records.begin(), records.end());
+    if (args.Limit > 0 && records.size() > args.Limit) records.resize(args.Limit);
+    if (args.Json) {
+        // The file's own objects, as one array.
+        auto array = nlohmann::ordered_json::array();
+        for (const auto& record : records) array.push_back(nlohmann::ordered_json::parse(FormatHistoryLine(record)));
+        return out.Write(DecodeUtf8(array.dump(2) + "\n")) ? kExitDone : kExitFailed;
+    }
+    std::wstring lines;
+    for (const auto& record : records) {
+        lines += DecodeUtf8(FormatUtcTime(record.Time)) + L"\t" + record.Program + L"\t" + record.From + L"\t" +
+                 record.Target + L"\t" + StateWord(record.Before) + L"\t" + StateWord(record.Asked) + L"\t" +
+                 StateWord(record.After) + (record.Undo ? L"\tundo\r\n" : L"\r\n");
+    }
+    return out.Write(lines) ? kExitDone : kExitFailed;
+}
+
+}  // namespace vornetta::cli

@@ -1,0 +1,34 @@
+#pragma once
+// The user's switch history set aside while a test runs and put back afterwards, so the test's
+// switches and undos are all it holds. Tests that use it never run beside another that switches.
+
+#include <windows.h>
+
+#include <string>
+
+#include "win/history_file.h"
+
+namespace vornetta::test {
+
+class OwnHistory {
+public:
+    OwnHistory() : path_(UserHistoryFilePath()), kept_(path_ + L".kept")
+    {
+        MoveFileExW(path_.c_str(), kept_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    ~OwnHistory()
+    {
+        DeleteFileW(path_.c_str());
+        MoveFileExW(kept_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    OwnHistory(const OwnHistory&) = delete;
+    OwnHistory& operator=(const OwnHistory&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+
+private:
+    std::wstring path_;
+    std::wstring kept_;
+};
+
+}  // namespace vornetta::test
