@@ -20,6 +20,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     else if (command == L"history") result.Action = Command::History;
     else if (command == L"undo") result.Action = Command::Undo;
     else if (command == L"apply") result.Action = Command::Apply;
+    else if (command == L"impact") result.Action = Command::Impact;
     else {
         error = L"unknown command '" + command + L"'";
         return std::nullopt;
@@ -34,7 +35,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
             result.All = true;
         } else if (listing && arg == L"--verify") {
             result.Verify = true;
-        } else if ((listing || withBaseline || result.Action == Command::History) && arg == L"--json") {
+        } else if (listing && arg == L"--impact") {
+            result.Impact = true;
+        } else if ((listing || withBaseline || result.Action == Command::History || result.Action == Command::Impact) &&
+                   arg == L"--json") {
             result.Json = true;
         } else if (result.Action == Command::Apply && arg == L"--dry-run") {
             result.DryRun = true;

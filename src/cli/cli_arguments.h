@@ -7,13 +7,14 @@
 
 namespace vornetta::cli {
 
-enum class Command { Help, Version, List, Save, Enable, Disable, Diff, History, Undo, Apply };
+enum class Command { Help, Version, List, Save, Enable, Disable, Diff, History, Undo, Apply, Impact };
 
 struct Arguments {
     Command Action = Command::Help;
     bool All = false;           // list: every entry, with its state
-    bool Json = false;          // list, history: a JSON array; diff, apply: a JSON object
+    bool Json = false;          // list, history: a JSON array; diff, apply, impact: a JSON object
     bool Verify = false;        // list: check the signature of each entry's file
+    bool Impact = false;        // list: each entry's cost at the last sign-in
     std::wstring AnswerFile;    // list, save: a saved service answer whose arrays extend the lists
     std::wstring SaveFile;      // save
     std::wstring From;          // enable, disable

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/cli_baseline.h"
+#include "cli/cli_impact.h"
 #include "cli/cli_switch.h"
 #include "core/autorun_filter.h"
 #include "core/catalogue_json.h"
@@ -31,7 +32,7 @@ constexpr wchar_t kProgram[] = L"vornetta-cli";
 constexpr wchar_t kUsage[] =
     L"Lists, saves and switches the programs that start with Windows.\r\n"
     L"\r\n"
-    L"usage: vornetta-cli list [--all] [--json] [--verify] [--answer FILE]\r\n"
+    L"usage: vornetta-cli list [--all] [--json] [--verify] [--impact] [--answer FILE]\r\n"
     L"       vornetta-cli save FILE [--answer FILE]\r\n"
     L"       vornetta-cli enable  FROM TARGET\r\n"
     L"       vornetta-cli disable FROM TARGET\r\n"
@@ -39,6 +40,7 @@ constexpr wchar_t kUsage[] =
     L"       vornetta-cli history [--json] [--limit N]\r\n"
     L"       vornetta-cli undo\r\n"
     L"       vornetta-cli apply BASELINE.json [--dry-run] [--json]\r\n"
+    L"       vornetta-cli impact [--json]\r\n"
     L"       vornetta-cli --help | --version\r\n"
     L"\r\n"
     L"list      the entries the Vornetta window shows at start: switched on and not whitelisted,\r\n"
@@ -49,6 +51,9 @@ constexpr wchar_t kUsage[] =
     L"            Windows keeps the entry (\"Place\") and whether it can be switched (\"Switchable\")\r\n"
     L"  --verify  check the signature of each entry's file: two more fields, \"signed\",\r\n"
     L"            \"unsigned\" or \"invalid\" (empty without a file) and the signer's name\r\n"
+    L"  --impact  what each entry cost at the last sign-in, as Task Manager grades it: \"high\",\r\n"
+    L"            \"medium\", \"low\", \"not measured\" or \"none\" (off); --json always has it,\r\n"
+    L"            with \"Impact\", \"CpuMs\" and \"DiskBytes\"\r\n"
     L"  --answer  first add the name lists of a service answer saved in FILE\r\n"
     L"save      write the whole list to FILE as the window's \"save list\" does\r\n"
     L"enable    switch the entry with kind code FROM (FILE, SCHE, SERV, HKLM, HKCU) and TARGET\r\n"
@@ -73,8 +78,12 @@ constexpr wchar_t kUsage[] =
     L"  --dry-run switch nothing; \"would switch\" for what would be switched\r\n"
     L"  --json    a JSON object {\"dryRun\", \"switched\", \"failed\", \"unchanged\",\r\n"
     L"            \"onlyInBaseline\", \"onlyHere\"} instead of lines\r\n"
+    L"impact    the last sign-in as Windows recorded it (needs an elevated prompt): its time, its\r\n"
+    L"          total CPU time and disk bytes, then every entry by impact, the costliest first\r\n"
+    L"  --json    a JSON object {\"SignIn\", \"CpuMs\", \"DiskBytes\", \"Processes\", \"Entries\"}\r\n"
     L"\r\n"
-    L"Exit codes: 0 done; 1 Windows kept an entry's state or a file could not be written;\r\n"
+    L"Exit codes: 0 done; 1 Windows kept an entry's state, a file could not be written, or impact\r\n"
+    L"found no record it may read;\r\n"
     L"2 usage error, no such entry, nothing to undo, or a baseline that is missing or not such a list;\r\n"
     L"3 diff found an added entry.\r\n";
 
@@ -136,7 +145,7 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     std::wstring lines;
     // Plain lines need no facts: without --verify, list reads no more than the window does.
-    const bool withFacts = args.Json || args.Verify;
+    const bool withFacts = args.Json || args.Verify || args.Impact;
     FactsCache files;
     for (const auto& entry : catalogue) {
         if (!args.All && !IsAutorunRowAdded(*entry, lists.View(), false)) continue;
@@ -147,6 +156,7 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
             AddEntryFacts(object, facts, args.Verify);
             object["Switchable"] = IsSwitchable(entry->Place);
             object["Place"] = EncodeUtf8(PlaceName(entry->Place));
+            AddImpact(object, facts.ImpactShown(entry->Enabled));
             array.push_back(std::move(object));
             continue;
         }
@@ -156,6 +166,8 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
             lines.append(1, L'\t').append(DecodeUtf8(std::string(SignatureStateName(facts.Facts.Signature.State))));
             lines.append(1, L'\t').append(facts.Facts.Signature.Signer);
         }
+        if (args.Impact)
+            lines.append(1, L'\t').append(DecodeUtf8(std::string(ImpactName(facts.ImpactShown(entry->Enabled).Level))));
         lines.append(L"\r\n");
     }
     if (args.Json) lines = DecodeUtf8(array.dump(2) + "\n");
@@ -207,6 +219,7 @@ int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     case Command::History: return History(args, out);
     case Command::Undo: return Undo(out, err);
     case Command::Apply: return Apply(args, out, err);
+    case Command::Impact: return Impact(args, out, err);
     }
     return kExitUsage;
 }

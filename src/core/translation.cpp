@@ -99,4 +99,21 @@ std::wstring WithValue(std::wstring phrase, std::wstring_view value)
     return phrase;
 }
 
+std::wstring WithValues(std::wstring_view phrase, std::initializer_list<std::wstring_view> values)
+{
+    std::wstring text;
+    std::vector<bool> used(values.size(), false);
+    for (std::size_t i = 0; i < phrase.size(); ++i) {
+        const std::size_t number = i + 1 < phrase.size() && phrase[i] == L'%' ? phrase[i + 1] - L'1' : values.size();
+        if (number < values.size() && !used[number]) {
+            used[number] = true;
+            text += values.begin()[number];
+            ++i;
+        } else {
+            text += phrase[i];
+        }
+    }
+    return text;
+}
+
 }  // namespace vornetta

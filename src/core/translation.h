@@ -1,6 +1,7 @@
 #pragma once
 // Phrase translation: the phrase table compiled into the program and Translate over it.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ std::wstring Translate(std::wstring_view phrase, std::wstring_view language = {}
 
 // A translated phrase with its "%1" replaced by the value.
 std::wstring WithValue(std::wstring phrase, std::wstring_view value);
+// The same with "%1" to "%9" replaced by the values in their order, each once; a value is not
+// looked into for more.
+std::wstring WithValues(std::wstring_view phrase, std::initializer_list<std::wstring_view> values);
 
 // The program's language code for a locale's ISO 639 name: its first two characters, or "en"
 // when the name is empty.

@@ -6,6 +6,7 @@
 
 #include "core/builtin_pictures.h"
 #include "core/error_report.h"
+#include "core/startup_impact.h"
 #include "core/translation.h"
 #include "service_config.h"
 #include "ui/application.h"
@@ -112,6 +113,8 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnSearch->OnClick = [this] { BtnSearchClick(); };
     BtnCopy = &Menu->Items().Add(L"BtnCopy", L"\uBCF5\uC0AC");  // 복사
     BtnCopy->OnClick = [this] { BtnCopyClick(); };
+    BtnSortImpact = &Menu->Items().Add(L"BtnSortImpact", L"\uC2DC\uC791 \uC601\uD5A5\uC21C \uC815\uB82C");  // 시작 영향순 정렬
+    BtnSortImpact->OnClick = [this] { BtnSortImpactClick(); };
     Menu->Items().Add(L"N2", L"-");
     BtnUndo = &Menu->Items().Add(L"BtnUndo", L"\uC2E4\uD589 \uCDE8\uC18C");  // 실행 취소
     BtnUndo->OnClick = [this] { Undo(); };
@@ -236,6 +239,34 @@ std::wstring TFrmAutorun::FactsHint(const TAutorunItem& item) const
                       facts->Facts.Publisher, signature});
 }
 
+EntryImpact TFrmAutorun::RowImpact(const TAutorunItem& item) const
+{
+    const EntryFacts* facts = KnownFacts(item);
+    return facts ? facts->ImpactShown(item.Enabled) : EntryImpact{item.Enabled ? ImpactLevel::NotMeasured : ImpactLevel::None};
+}
+
+std::wstring TFrmAutorun::ImpactHint(const TAutorunItem& item) const
+{
+    // Without a record of the last sign-in, there is nothing to say of any row.
+    const EntryFacts* facts = KnownFacts(item);
+    if (!facts || !facts->Impact) return {};
+    const EntryImpact impact = RowImpact(item);
+    const wchar_t* level = L"\uCE21\uC815\uB418\uC9C0 \uC54A\uC74C";  // 측정되지 않음
+    switch (impact.Level) {
+    case ImpactLevel::None: level = L"\uC5C6\uC74C"; break;  // 없음
+    case ImpactLevel::Low: level = L"\uB0AE\uC74C"; break;   // 낮음
+    case ImpactLevel::Medium: level = L"\uBCF4\uD1B5"; break;  // 보통
+    case ImpactLevel::High: level = L"\uB192\uC74C"; break;  // 높음
+    case ImpactLevel::NotMeasured: break;
+    }
+    std::wstring text = Translate(level);
+    if (impact.Measured()) {
+        text = WithValues(Translate(L"%1 (\uB9C8\uC9C0\uB9C9 \uB85C\uADF8\uC778 \uB54C CPU %2, \uB514\uC2A4\uD06C %3)"),  // %1 (마지막 로그인 때 CPU %2, 디스크 %3)
+                          {text, FormatCpuTime(impact.CpuUs), FormatDiskBytes(impact.DiskBytes)});
+    }
+    return WithValue(Translate(L"\uC2DC\uC791 \uC601\uD5A5: %1"), text);  // 시작 영향: %1
+}
+
 std::wstring TFrmAutorun::ShownOnlyHint(const TAutorunItem& item) const
 {
     switch (item.Place) {
@@ -250,7 +281,7 @@ std::wstring TFrmAutorun::ShownOnlyHint(const TAutorunItem& item) const
 
 std::wstring TFrmAutorun::RowHint(const TAutorunItem& item) const
 {
-    return JoinLines({ShownOnlyHint(item), FactsHint(item), NewSinceHint(item)});
+    return JoinLines({ShownOnlyHint(item), FactsHint(item), ImpactHint(item), NewSinceHint(item)});
 }
 
 LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -368,8 +399,40 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
         if (FRowIndex.Find(identity)) unknown.push_back(*entry);
     }
     FFactsLookup.Look(std::move(unknown));
+    if (FSortByImpact) SortByImpact();
     PlaceFocus();
     ListAutorun->Repaint();
+}
+
+void TFrmAutorun::SortByImpact()
+{
+    // Ties keep the catalogue's order.
+    std::unordered_map<std::wstring, std::size_t> place;
+    for (std::size_t i = 0; i < FListAutoObj.size(); ++i)
+        place.try_emplace(AutorunIdentity(FListAutoObj[i]->From, FListAutoObj[i]->Target), i);
+    const auto placeOf = [&](const TAutorunItem& item) {
+        const auto found = place.find(AutorunIdentity(item.From, item.Target));
+        return found == place.end() ? FListAutoObj.size() : found->second;
+    };
+    ListAutorun->Sort([&](const TAutorunItem& a, const TAutorunItem& b) {
+        const EntryImpact first = RowImpact(a), second = RowImpact(b);
+        if (CostsMore(first, second)) return -1;
+        if (CostsMore(second, first)) return 1;
+        return placeOf(a) < placeOf(b) ? -1 : placeOf(a) > placeOf(b) ? 1 : 0;
+    });
+    Rows rows(*ListAutorun);
+    FRowIndex.Rebuild(rows);
+}
+
+void TFrmAutorun::BtnSortImpactClick()
+{
+    FSortByImpact = !FSortByImpact;
+    if (FSortByImpact) {
+        SortByImpact();
+        ListAutorun->Repaint();
+    } else {
+        ReloadAutorun();
+    }
 }
 
 void TFrmAutorun::PlaceFocus()
@@ -597,6 +660,7 @@ void TFrmAutorun::MenuPopup()
     BtnStartupApps->Enabled = entry && kind == AutorunKind::PackagedApp;
     BtnSearch->Enabled = entry != nullptr;
     BtnCopy->Enabled = entry != nullptr;
+    BtnSortImpact->Checked = FSortByImpact;
     // The history is read only now, when the menu opens, never at start-up.
     const auto undo = UndoRecord();
     BtnUndo->Enabled = undo.has_value();

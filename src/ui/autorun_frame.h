@@ -82,6 +82,9 @@ public:
     // whichever run or program made it, when its entry is still listed; recorded as an undo.
     void Undo();
     void BtnRecentClick();
+    // The first choice orders the rows by startup impact, costliest first, and keeps that order
+    // through reloads; the second puts the catalogue's order back.
+    void BtnSortImpactClick();
 
     TListView<TAutorunItem>* ListAutorun = nullptr;
     TPanel* PnlAutorun = nullptr;
@@ -98,6 +101,7 @@ public:
     TMenuItem* BtnStartupApps = nullptr;
     TMenuItem* BtnSearch = nullptr;
     TMenuItem* BtnCopy = nullptr;
+    TMenuItem* BtnSortImpact = nullptr;
     TMenuItem* BtnUndo = nullptr;
     TMenuItem* BtnRecent = nullptr;
 
@@ -143,6 +147,10 @@ private:
     bool IsNewRow(const TAutorunItem& item) const;
     std::wstring NewSinceHint(const TAutorunItem& item) const;
     std::wstring FactsHint(const TAutorunItem& item) const;
+    std::wstring ImpactHint(const TAutorunItem& item) const;
+    // The row's impact as far as its facts have come in; not measured before.
+    EntryImpact RowImpact(const TAutorunItem& item) const;
+    void SortByImpact();
     // The entry of the focused row in the last load, or null.
     const TAutorunInfo* FocusedEntry() const;
     // Its facts as known, else worked out now without the signature.
@@ -161,6 +169,7 @@ private:
     int FPrefetchedModals = 0;    // ApplicationModalShows then
     bool FLoaded = false;
     bool FSwitching = false;  // a switch and its load are under way: the button stays disabled
+    bool FSortByImpact = false;  // the user chose the order by startup impact
     std::wstring FChosen;  // AutorunIdentity of the row the user clicked or moved to last
     IconCache FListIconObj;
     AutorunRowIndex FRowIndex;

@@ -78,6 +78,14 @@ void TListViewBase::Clear()
     if (const HWND window = HandleAllocated()) ListView_DeleteAllItems(window);
 }
 
+void TListViewBase::SortRecords(const std::function<int(LPARAM, LPARAM)>& compare)
+{
+    const PFNLVCOMPARE callback = [](LPARAM a, LPARAM b, LPARAM context) {
+        return (*reinterpret_cast<const std::function<int(LPARAM, LPARAM)>*>(context))(a, b);
+    };
+    SendMessageW(Handle(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(&compare), reinterpret_cast<LPARAM>(callback));
+}
+
 void TListViewBase::Repaint()
 {
     if (const HWND window = HandleAllocated()) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);

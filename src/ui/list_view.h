@@ -64,6 +64,9 @@ protected:
     POINT KeyboardMenuPoint() const override;
     int AppendRow(LPARAM record);
     LPARAM RecordOf(int row) const;
+    // Puts the rows in the order compare gives (below zero: the first record's row comes first);
+    // selection and focus stay with their rows.
+    void SortRecords(const std::function<int(LPARAM, LPARAM)>& compare);
 
     virtual std::wstring RowText(LPARAM record, int column) = 0;
     virtual int RowImage(LPARAM record, int column) = 0;
@@ -106,6 +109,10 @@ public:
     // Appends a row holding record; answers its index.
     int AddRow(Record record) { return AppendRow(reinterpret_cast<LPARAM>(new Record(std::move(record)))); }
     Record* RowRecord(int row) const { return reinterpret_cast<Record*>(RecordOf(row)); }
+    void Sort(const std::function<int(const Record&, const Record&)>& compare)
+    {
+        SortRecords([&](LPARAM a, LPARAM b) { return compare(*As(a), *As(b)); });
+    }
 
     std::function<std::wstring(const Record&, int column)> OnGetText;
     std::function<int(const Record&, int column)> OnGetImageIndex;

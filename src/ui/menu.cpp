@@ -20,7 +20,8 @@ void AppendItems(HMENU menu, const TMenuItem& parent, std::vector<TMenuItem*>& b
             AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), caption.c_str());
         } else {
             byCommand.push_back(item);
-            AppendMenuW(menu, MF_STRING | (item->Enabled ? MF_ENABLED : MF_GRAYED), byCommand.size(), caption.c_str());
+            AppendMenuW(menu, MF_STRING | (item->Enabled ? MF_ENABLED : MF_GRAYED) | (item->Checked ? MF_CHECKED : 0),
+                        byCommand.size(), caption.c_str());
         }
     }
 }

@@ -23,6 +23,8 @@ public:
     std::function<void()> OnClick;
     // A disabled item is shown grey and cannot be chosen.
     bool Enabled = true;
+    // A checked item shows a check mark: a choice that is in force.
+    bool Checked = false;
 
 private:
     std::wstring caption_;

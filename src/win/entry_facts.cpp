@@ -13,6 +13,7 @@
 #include "win/files.h"
 #include "win/scheduled_tasks.h"
 #include "win/shortcut.h"
+#include "win/sign_in_record.h"
 
 namespace vornetta {
 namespace {
@@ -169,6 +170,13 @@ void FactsCache::ForgetTasks()
     tasks_.reset();
 }
 
+const SignInRecord* FactsCache::SignIn()
+{
+    const std::lock_guard hold(lock_);
+    if (!signIn_) signIn_ = ReadLastSignIn();
+    return *signIn_ ? &**signIn_ : nullptr;
+}
+
 EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify)
 {
     FactsCache cache;
@@ -181,6 +189,7 @@ EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify, FactsCache& ca
     facts.Facts = cache.Get(facts.File, verify);
     // A package names its publisher itself, as Settings shows it.
     if (!entry.Publisher.empty()) facts.Facts.Publisher = entry.Publisher;
+    if (const SignInRecord* signIn = cache.SignIn()) facts.Impact = MeasureEntry(signIn, facts.File, true);
     return facts;
 }
 

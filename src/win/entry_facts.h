@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/autorun_info.h"
+#include "core/startup_impact.h"
 #include "win/file_signature.h"
 #include "win/scheduled_tasks.h"
 
@@ -26,9 +27,17 @@ struct EntryFacts {
     std::wstring Command;  // RawData; a service's image path; a task's first exec action (path and arguments)
     std::wstring File;     // the file the command runs; "" when none
     FileFacts Facts;       // of File
+    // What File's processes cost at the last sign-in, as if the entry were on (see ImpactShown);
+    // none when there is no record of the last sign-in that may be read.
+    std::optional<EntryImpact> Impact;
 
     // The command names a file that is not there.
     bool FileGone() const { return !File.empty() && !Facts.Exists; }
+    // The impact to show for the entry in this state: an entry that is off has none.
+    EntryImpact ImpactShown(bool enabled) const
+    {
+        return enabled ? Impact.value_or(EntryImpact{}) : EntryImpact{ImpactLevel::None};
+    }
 };
 
 // Facts per file path (case ignored) for the process's life, and the tasks' actions read in one
@@ -42,6 +51,9 @@ public:
     std::optional<TaskExecAction> TaskAction(const std::wstring& taskPath);
     // The tasks may have changed: the next TaskAction reads them again.
     void ForgetTasks();
+    // The last sign-in's record of the user, read once for the cache's life (it changes only at
+    // sign-in); null when there is none that may be read.
+    const SignInRecord* SignIn();
 
 private:
     struct Known {
@@ -51,6 +63,7 @@ private:
     std::mutex lock_;
     std::unordered_map<std::wstring, Known> known_;  // by the path upper-cased
     std::optional<std::unordered_map<std::wstring, TaskExecAction>> tasks_;  // by the path upper-cased
+    std::optional<std::optional<SignInRecord>> signIn_;  // outer: read yet
 };
 
 // Reads the entry's own source again where the catalogue keeps no command (a task's definition,

@@ -2,9 +2,6 @@
 
 #include <windows.h>
 #include <shlwapi.h>
-// MinGW defines IID_IXmlReader only after <initguid.h>.
-#include <initguid.h>
-#include <xmllite.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -17,6 +14,7 @@
 #include "win/registry.h"
 #include "win/unique_handle.h"
 #include "win/windows_version.h"
+#include "win/xml_reader.h"
 
 namespace vornetta {
 namespace {
@@ -35,39 +33,6 @@ constexpr std::int32_t kStateOnByPolicy = 4;
 std::wstring PackagesKey()
 {
     return std::wstring(kAppModelKey) + L"\\Repository\\Packages";
-}
-
-using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
-
-// XmlLite has no MinGW import library; it is taken from the system folder only.
-CreateXmlReaderFunction XmlReaderFactory()
-{
-    static const CreateXmlReaderFunction create = [] {
-        const HMODULE module = LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        return module ? reinterpret_cast<CreateXmlReaderFunction>(
-                            reinterpret_cast<void*>(GetProcAddress(module, "CreateXmlReader")))
-                      : nullptr;
-    }();
-    return create;
-}
-
-// The value of the current element's attribute with this local name (any prefix); empty when
-// it has none.
-std::wstring Attribute(IXmlReader& reader, std::wstring_view localName)
-{
-    std::wstring found;
-    for (HRESULT more = reader.MoveToFirstAttribute(); more == S_OK; more = reader.MoveToNextAttribute()) {
-        const wchar_t* name = nullptr;
-        UINT nameLength = 0;
-        if (FAILED(reader.GetLocalName(&name, &nameLength)) || std::wstring_view(name, nameLength) != localName)
-            continue;
-        const wchar_t* value = nullptr;
-        UINT valueLength = 0;
-        if (SUCCEEDED(reader.GetValue(&value, &valueLength))) found.assign(value, valueLength);
-        break;
-    }
-    reader.MoveToElement();
-    return found;
 }
 
 // Whether the open elements are exactly these local names, outermost first.
@@ -108,21 +73,8 @@ struct Package {
 
 std::optional<PackageManifest> ReadPackageManifest(const std::wstring& path)
 {
-    const auto create = XmlReaderFactory();
-    if (!create) return std::nullopt;
-    IStream* rawStream = nullptr;
-    HRESULT result = SHCreateStreamOnFileEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL,
-                                            FALSE, nullptr, &rawStream);
-    const ComPtr<IStream> stream(rawStream);
-    if (FAILED(result) || !stream) return std::nullopt;
-    IXmlReader* rawReader = nullptr;
-    result = create(IID_IXmlReader, reinterpret_cast<void**>(&rawReader), nullptr);
-    const ComPtr<IXmlReader> reader(rawReader);
-    if (FAILED(result) || !reader) return std::nullopt;
-    // A manifest never needs a document type: one that brings its own is not read.
-    if (FAILED(reader.get()->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
-        FAILED(reader.get()->SetInput(stream.get())))
-        return std::nullopt;
+    const ComPtr<IXmlReader> reader = OpenXmlFile(path);
+    if (!reader) return std::nullopt;
 
     PackageManifest manifest;
     std::vector<std::wstring> open;    // local names of the elements around the reader
@@ -130,6 +82,7 @@ std::optional<PackageManifest> ReadPackageManifest(const std::wstring& path)
     std::wstring applicationExecutable;
     std::optional<ManifestStartupTask> extension;  // inside a startup-task extension
     XmlNodeType type{};
+    HRESULT result = S_OK;
     while ((result = reader.get()->Read(&type)) == S_OK) {
         if (type == XmlNodeType_EndElement) {
             if (!open.empty()) open.pop_back();
@@ -149,30 +102,30 @@ std::optional<PackageManifest> ReadPackageManifest(const std::wstring& path)
         const std::wstring name(rawName, nameLength);
         text = nullptr;
         if (Within(open, {L"Package"}) && name == L"Identity") {
-            manifest.Name = Attribute(*reader.get(), L"Name");
+            manifest.Name = XmlAttribute(*reader.get(), L"Name");
         } else if (Within(open, {L"Package", L"Properties"}) && name == L"DisplayName") {
             text = &manifest.DisplayName;
         } else if (Within(open, {L"Package", L"Properties"}) && name == L"PublisherDisplayName") {
             text = &manifest.PublisherDisplayName;
         } else if (Within(open, {L"Package", L"Applications"}) && name == L"Application") {
-            applicationExecutable = Attribute(*reader.get(), L"Executable");
+            applicationExecutable = XmlAttribute(*reader.get(), L"Executable");
         } else if (Within(open, {L"Package", L"Applications", L"Application", L"Extensions"}) && name == L"Extension") {
             extension.reset();
-            if (Attribute(*reader.get(), L"Category") == kStartupTaskCategory) {
+            if (XmlAttribute(*reader.get(), L"Category") == kStartupTaskCategory) {
                 extension.emplace();
-                extension->Executable = Attribute(*reader.get(), L"Executable");
+                extension->Executable = XmlAttribute(*reader.get(), L"Executable");
                 if (extension->Executable.empty()) extension->Executable = applicationExecutable;
-                extension->Parameters = Attribute(*reader.get(), L"Parameters");
+                extension->Parameters = XmlAttribute(*reader.get(), L"Parameters");
             }
         } else if (extension &&
                    Within(open, {L"Package", L"Applications", L"Application", L"Extensions", L"Extension"}) &&
                    name == L"StartupTask") {
             ManifestStartupTask task = *extension;
-            task.TaskId = Attribute(*reader.get(), L"TaskId");
-            const std::wstring enabled = Attribute(*reader.get(), L"Enabled");
+            task.TaskId = XmlAttribute(*reader.get(), L"TaskId");
+            const std::wstring enabled = XmlAttribute(*reader.get(), L"Enabled");
             task.Enabled = enabled == L"true" || enabled == L"1";
-            task.DisplayName = Attribute(*reader.get(), L"DisplayName");
-            if (std::wstring parameters = Attribute(*reader.get(), L"Parameters"); !parameters.empty())
+            task.DisplayName = XmlAttribute(*reader.get(), L"DisplayName");
+            if (std::wstring parameters = XmlAttribute(*reader.get(), L"Parameters"); !parameters.empty())
                 task.Parameters = std::move(parameters);
             if (!task.TaskId.empty() && !task.Executable.empty()) manifest.StartupTasks.push_back(std::move(task));
         }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,6 +22,8 @@
 #include "win/history_file.h"
 #include "win/own_history.h"
 #include "win/seeded_package.h"
+#include "win/shortcut_fixture.h"
+#include "win/sign_in_fixture.h"
 #include "win/startup_folders.h"
 #include "win/signed_fixtures.h"
 #include "win/test_program_folder.h"
@@ -268,7 +271,8 @@ TEST_F(CliTest, JsonCarriesTheSixFieldsTheShownNameAndTheFileFacts)
     // The entry's own fields first, in their order, then what its file says; nothing was verified.
     const std::vector<std::string> keys{"FileName", "Caption",   "RawData",     "Target",     "From", "Enabled",
                                         "Name",     "Command",   "File",        "Publisher",  "Description",
-                                        "FileExists", "Switchable", "Place"};
+                                        "FileExists", "Switchable", "Place",     "Impact",      "CpuMs",
+                                        "DiskBytes"};
     for (const auto& object : mine) {
         std::vector<std::string> names;
         for (const auto& member : object.items()) names.push_back(member.key());
@@ -293,7 +297,11 @@ TEST_F(CliTest, JsonCarriesTheSixFieldsTheShownNameAndTheFileFacts)
                                                {"Description", ""},
                                                {"FileExists", false},
                                                {"Switchable", true},
-                                               {"Place", "Service"}}));
+                                               {"Place", "Service"},
+                                               // No record of the last sign-in in this prefix.
+                                               {"Impact", "not measured"},
+                                               {"CpuMs", nullptr},
+                                               {"DiskBytes", nullptr}}));
     // A program that is there, with its maker from its version resource.
     EXPECT_EQ(mine[1].at("Command"), mine[1].at("RawData"));
     EXPECT_EQ(mine[1].at("Publisher"), "Tessarin");
@@ -355,7 +363,7 @@ TEST_F(CliTest, VerifyAddsEachFilesSignatureAndSigner)
         const auto exists = std::find(keys.begin(), keys.end(), "FileExists");
         ASSERT_GE(std::distance(exists, keys.end()), 5);
         EXPECT_EQ(std::vector<std::string>(exists + 1, keys.end()),
-                  (std::vector<std::string>{"Signature", "Signer", "Switchable", "Place"}));
+                  (std::vector<std::string>{"Signature", "Signer", "Switchable", "Place", "Impact", "CpuMs", "DiskBytes"}));
     }
     EXPECT_EQ(mine[3].at("File"), Utf8(missing));
 
@@ -606,7 +614,7 @@ TEST_F(CliTest, DiffPrintsWhatWasAddedRemovedAndChangedAndEndsWithThreeOnlyWhenS
     ASSERT_EQ(mine("removed").size(), 1u);
     EXPECT_EQ(mine("removed")[0].at("Target"), Utf8(file));
     // As the baseline holds it: what list --all --json wrote, the file's facts included.
-    EXPECT_EQ(mine("removed")[0].size(), 14u);
+    EXPECT_EQ(mine("removed")[0].size(), 17u);
     EXPECT_EQ(mine("changed"), (std::vector<nlohmann::json>{{{"From", "SERV"},
                                                              {"Target", tag_ + "Svc"},
                                                              {"Name", "Svc " + tag_},
@@ -924,6 +932,83 @@ TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
     }
 }
 
+// Each entry is graded from the newest record of the last sign-in: its file's processes and their
+// children add up; an entry that is off has none, one the record does not know is not measured.
+TEST_F(CliTest, ImpactGradesEachEntryFromTheLastSignIn)
+{
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Tray", L"\"C:\\Tools\\" + wtag_ + L"Tray.exe\" /background");
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Off", L"C:\\Tools\\" + wtag_ + L"Off.exe");
+    Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Off", 3);
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"New", L"C:\\Tools\\" + wtag_ + L"New.exe");
+    const std::wstring link = userStartup_ + L"\\" + wtag_ + L".lnk";
+    files_.push_back(link);
+    ASSERT_TRUE(test::SaveShortcut(link, TestProgramFolder() + L"\\version_korean.exe", L"/quiet"));
+    AddService(wtag_ + L"Svc", L"Svc " + wtag_, SERVICE_AUTO_START);
+
+    // The files the entries run, as the companion finds them.
+    const auto files = [&] {
+        std::map<std::string, std::wstring> found;
+        const CliRun list = RunCli(L"list --all --json");
+        for (const auto& object : TaggedObjects(nlohmann::ordered_json::parse(list.Out), tag_))
+            found[object.at("Target").get<std::string>()] = DecodeUtf8(object.at("File").get<std::string>());
+        return found;
+    }();
+    const std::string run = kHkcuRun + tag_;
+    const std::wstring tray = files.at(run + "Tray"), shortcut = files.at(Utf8(link)), service = files.at(tag_ + "Svc");
+    ASSERT_EQ(tray, L"C:\\Tools\\" + wtag_ + L"Tray.exe");
+
+    test::SignInRecords records;
+    // An older sign-in where everything was costly, and the last one.
+    records.Write(1, {{tray, 10, 4, L"9000000", L"0"}, {shortcut, 11, 4, L"9000000", L"0"}}, 3600);
+    records.Write(2, {
+                         {tray, 20, 4, L"1200000", L"1000"},
+                         {L"C:\\Tools\\helper.exe", 21, 20, L"100000", L"24"},  // started by the tray program
+                         {shortcut, 22, 4, L"400", L"0", L"ms"},
+                         {service, 23, 600, L"0", L"2", L"us", L"MB"},
+                         {L"C:\\Tools\\" + wtag_ + L"Off.exe", 24, 4, L"5000000", L"0"},
+                         {L"C:\\Windows\\unrelated.exe", 25, 4, L"7000000", L"0"},
+                     }, 60);
+
+    const CliRun json = RunCli(L"list --all --json");
+    ASSERT_EQ(json.ExitCode, 0u) << json.Err;
+    std::map<std::string, std::string> seen;
+    for (const auto& object : TaggedObjects(nlohmann::ordered_json::parse(json.Out), tag_))
+        seen[object.at("Target").get<std::string>()] =
+            object.at("Impact").get<std::string>() + " " + object.at("CpuMs").dump() + " " + object.at("DiskBytes").dump();
+    EXPECT_EQ(seen.at(run + "Tray"), "high 1300 1024");
+    EXPECT_EQ(seen.at(Utf8(link)), "medium 400 0");
+    EXPECT_EQ(seen.at(tag_ + "Svc"), "medium 0 2097152");
+    EXPECT_EQ(seen.at(run + "Off"), "none null null");
+    EXPECT_EQ(seen.at(run + "New"), "not measured null null");
+
+    const CliRun text = RunCli(L"list --all --impact");
+    const auto lines = TaggedLines(text.Out, tag_ + "Tray");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with("\ton\thigh")) << lines[0];
+
+    const CliRun impact = RunCli(L"impact");
+    ASSERT_EQ(impact.ExitCode, 0u) << impact.Err;
+    EXPECT_TRUE(impact.Out.starts_with("sign-in\t20")) << impact.Out.substr(0, 80);
+    EXPECT_NE(impact.Out.find("\r\ntotal\tCPU 14 s\tdisk 2.0 MB\t6 processes\r\n"), std::string::npos) << impact.Out.substr(0, 200);
+    const auto ranked = TaggedLines(impact.Out, tag_);
+    ASSERT_EQ(ranked.size(), 5u);
+    EXPECT_EQ(ranked[0], "high\tHKCU\t" + tag_ + "Tray\t" + run + "Tray\tCPU 1.3 s\tdisk 1 KB");
+    EXPECT_TRUE(ranked[1].starts_with("medium\tFILE\t")) << ranked[1];
+    EXPECT_TRUE(ranked[1].ends_with("\tCPU 400 ms\tdisk 0 bytes")) << ranked[1];
+    EXPECT_TRUE(ranked[2].starts_with("medium\tSERV\t")) << ranked[2];
+    EXPECT_TRUE(ranked[3].starts_with("not measured\tHKCU\t")) << ranked[3];
+    EXPECT_TRUE(ranked[4].starts_with("none\tHKCU\t")) << ranked[4];
+    const CliRun impactJson = RunCli(L"impact --json");
+    const auto parsed = nlohmann::ordered_json::parse(impactJson.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_object()) << impactJson.Out;
+    EXPECT_EQ(parsed.at("Processes"), 6);
+    EXPECT_EQ(parsed.at("CpuMs"), 13700);
+    const auto entries = TaggedObjects(parsed.at("Entries"), tag_);
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].at("Impact"), "high");
+    EXPECT_EQ(entries[4].at("Impact"), "none");
+}
+
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
 {
     struct Case {
@@ -948,6 +1033,8 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
         {L"apply --all " + wtag_, "unknown option '--all' for apply"},
         {L"diff --dry-run " + wtag_, "unknown option '--dry-run' for diff"},
         {L"undo now", "unexpected argument 'now'"},
+        {L"impact --all", "unknown option '--all' for impact"},
+        {L"save --impact " + wtag_, "unknown option '--impact' for save"},
         {L"disable SERV " + wtag_ + L"Missing", "no entry SERV " + tag_ + "Missing"},
         {L"enable HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + wtag_,
          "no entry HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_},
@@ -964,7 +1051,7 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
 
     const CliRun help = RunCli(L"--help");
     EXPECT_EQ(help.ExitCode, 0u);
-    EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--verify] [--answer FILE]"), std::string::npos);
+    EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--verify] [--impact] [--answer FILE]"), std::string::npos);
     EXPECT_NE(help.Out.find("vornetta-cli diff BASELINE.json [--json]"), std::string::npos);
     const CliRun version = RunCli(L"--version");
     EXPECT_EQ(version.ExitCode, 0u);

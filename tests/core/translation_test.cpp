@@ -150,5 +150,12 @@ TEST(TranslateTest, LanguageIsTheFirstTwoCharactersOfTheIsoName)
     EXPECT_EQ(LanguageFromIsoName(L""), L"en");
 }
 
+TEST(WithValuesTest, EachNumberTakesItsValueOnceInAnyOrder)
+{
+    EXPECT_EQ(WithValues(L"%1 (CPU %2, disk %3)", {L"High", L"1.4 s", L"12 MB"}), L"High (CPU 1.4 s, disk 12 MB)");
+    EXPECT_EQ(WithValues(L"%2 \u2190 %1", {L"a", L"b"}), L"b \u2190 a");
+    EXPECT_EQ(WithValues(L"%1 %1 %3 100%", {L"%2", L"x"}), L"%2 %1 %3 100%") << "values are not looked into";
+}
+
 }  // namespace
 }  // namespace vornetta

@@ -37,6 +37,7 @@
 #include "win/resource_module.h"
 #include "win/seen_file.h"
 #include "win/seeded_catalogue.h"
+#include "win/sign_in_fixture.h"
 #include "win/test_program_folder.h"
 #include "win/win32_error.h"
 #include "window_test_support.h"
@@ -388,6 +389,51 @@ TEST_F(AutorunFrameTest, TheUndoItemNamesTheNewestSwitchNotUndoneWhileItsEntryIs
     EXPECT_NE(named.find(L"Caption On"), std::wstring::npos) << testing::PrintToString(named);
     EXPECT_NE(named, none);
     DeleteFileW(history.c_str());
+}
+
+// The tip tells each row's cost at the last sign-in; the sort by it is the user's choice, holds
+// through a reload, and a second choice puts the catalogue's order back.
+TEST_F(AutorunFrameTest, TheTipGradesEachRowAndTheUserMaySortByIt)
+{
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Added", L"C:\\Tools\\" + tag_ + L"cheap.exe");
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone", L"C:\\Tools\\" + tag_ + L"costly.exe");
+    test::SignInRecords records;
+    records.Write(1, {{L"C:\\Tools\\" + tag_ + L"cheap.exe", 10, 4, L"20000", L"1000"},
+                      {L"C:\\Tools\\" + tag_ + L"costly.exe", 11, 4, L"1400000", L"12582912"}});
+    frame_->LoadAutorun();
+    const auto rowsInOrder = [&] {
+        std::vector<std::wstring> names;
+        for (int row = 0; row < frame_->ListAutorun->RowCount(); ++row) {
+            const std::wstring& target = frame_->ListAutorun->RowRecord(row)->Target;
+            if (target.find(tag_) != std::wstring::npos) names.push_back(target.substr(target.rfind(tag_) + tag_.size()));
+        }
+        return names;
+    };
+    const std::vector<std::wstring> catalogueOrder = rowsInOrder();
+    ASSERT_EQ(catalogueOrder.size(), 3u);
+    const auto item = [&](const wchar_t* name) { return frame_->ListAutorun->RowRecord(RowOf(name)); };
+    for (int i = 0; i < 2000 && !(frame_->KnownFacts(*item(L"Gone")) && frame_->KnownFacts(*item(L"On"))); ++i)
+        PumpMessages();
+    const std::wstring costly = frame_->RowHint(*item(L"Gone"));
+    EXPECT_NE(costly.find(Translate(L"\uB192\uC74C")), std::wstring::npos) << testing::PrintToString(costly);  // 높음
+    EXPECT_NE(costly.find(L"CPU 1.4 s"), std::wstring::npos);
+    EXPECT_NE(costly.find(L"12 MB"), std::wstring::npos);
+    EXPECT_NE(frame_->RowHint(*item(L"Added")).find(Translate(L"\uB0AE\uC74C")), std::wstring::npos);  // 낮음
+    const std::wstring unmeasured = frame_->RowHint(*item(L"On"));
+    EXPECT_NE(unmeasured.find(Translate(L"\uCE21\uC815\uB418\uC9C0 \uC54A\uC74C")), std::wstring::npos)  // 측정되지 않음
+        << testing::PrintToString(unmeasured);
+
+    frame_->MenuPopup();
+    EXPECT_FALSE(frame_->BtnSortImpact->Checked);
+    frame_->BtnSortImpactClick();
+    EXPECT_EQ(rowsInOrder(), (std::vector<std::wstring>{L"Gone", L"Added", L"On"}));
+    EXPECT_EQ(frame_->ListAutorun->RowRecord(RowOf(L"Gone")), item(L"Gone")) << "the index follows the rows";
+    frame_->MenuPopup();
+    EXPECT_TRUE(frame_->BtnSortImpact->Checked);
+    frame_->ReloadAutorun();
+    EXPECT_EQ(rowsInOrder(), (std::vector<std::wstring>{L"Gone", L"Added", L"On"})) << "the order holds";
+    frame_->BtnSortImpactClick();
+    EXPECT_EQ(rowsInOrder(), catalogueOrder);
 }
 
 TEST_F(AutorunFrameTest, RowsAre24PixelsAt96DpiScaledAndTheKindColumnIsConsolas)

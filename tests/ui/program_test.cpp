@@ -680,14 +680,14 @@ TEST_F(ProgramWindowTest, AGoneProgramIsMarkedAndTheMenuCopiesTheEntryAndOpensIt
     EXPECT_TRUE(WaitFor([&] { return markInk(goneRow) >= 3; }, 20000)) << markInk(goneRow) << " red pixels";
     EXPECT_EQ(markInk(1 - goneRow), 0);
 
-    // The menu key, then Up past "Recent changes" and "Undo" to Copy.
+    // The menu key, then Up past "Recent changes", "Undo" and the sort to Copy.
     if (goneRow == 1) Type({{VK_DOWN}});
     ASSERT_TRUE(WaitFor([&] { return rows.Focused() == goneRow; }, 5000));
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
         CloseClipboard();
     }
-    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
+    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
     const std::wstring command = L"C:\\nowhere\\" + gone + L".exe";
     const std::wstring copied = L"Source: HKCU\r\nName: " + gone + L"\r\nTarget: HKCU\\" + std::wstring(test::kRunPath) +
                                 L"\\" + gone + L"\r\nCommand: " + command + L"\r\nFile: " + command + L"\r\n";

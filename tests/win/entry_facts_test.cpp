@@ -14,6 +14,7 @@
 #include "autorun_fixture.h"
 #include "core/text.h"
 #include "fake_task_service.h"
+#include "shortcut_fixture.h"
 #include "signed_fixtures.h"
 #include "win/files.h"
 #include "win/folders.h"
@@ -107,21 +108,7 @@ protected:
     {
         const std::wstring path = userStartup_ + L"\\" + name;
         files_.push_back(path);
-        EXPECT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        IShellLinkW* link = nullptr;
-        EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link)), S_OK);
-        if (link) {
-            link->SetPath(target.c_str());
-            link->SetArguments(arguments.c_str());
-            IPersistFile* file = nullptr;
-            EXPECT_EQ(link->QueryInterface(IID_PPV_ARGS(&file)), S_OK);
-            if (file) {
-                EXPECT_EQ(file->Save(path.c_str(), TRUE), S_OK);
-                file->Release();
-            }
-            link->Release();
-        }
-        CoUninitialize();
+        EXPECT_TRUE(test::SaveShortcut(path, target, arguments));
         return path;
     }
 

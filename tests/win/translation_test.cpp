@@ -60,13 +60,21 @@ const std::wstring_view kShippedCells[][8] = {
     {L"사용한 도구", L"Made with", L"使用したツール", L"使用的工具", L"Чем", L"Tramite", L"Via", L"بواسطة"},
     {L"되돌리기", L"Switch back", L"切り替えを戻す", L"切换回去", L"Вернуть", L"Ripristina", L"Rétablir", L"إرجاع"},
     {L"닫기", L"Close", L"閉じる", L"关闭", L"Закрыть", L"Chiudi", L"Fermer", L"إغلاق"},
+    {L"시작 영향: %1", L"Startup impact: %1", L"スタートアップへの影響: %1", L"启动影响: %1", L"Влияние на запуск: %1", L"Impatto sull'avvio: %1", L"Impact sur le démarrage : %1", L"التأثير على بدء التشغيل: %1"},
+    {L"높음", L"High", L"高", L"高", L"Высокое", L"Alto", L"Élevé", L"مرتفع"},
+    {L"보통", L"Medium", L"中", L"中", L"Среднее", L"Medio", L"Moyen", L"متوسط"},
+    {L"낮음", L"Low", L"低", L"低", L"Низкое", L"Basso", L"Faible", L"منخفض"},
+    {L"측정되지 않음", L"Not measured", L"測定されていません", L"未测量", L"Не измерено", L"Non misurato", L"Non mesuré", L"غير مقاس"},
+    {L"없음", L"None", L"なし", L"无", L"Нет", L"Nessuno", L"Aucun", L"لا شيء"},
+    {L"%1 (마지막 로그인 때 CPU %2, 디스크 %3)", L"%1 (CPU %2, disk %3 at the last sign-in)", L"%1 (前回のサインイン時 CPU %2、ディスク %3)", L"%1 (上次登录时 CPU %2，磁盘 %3)", L"%1 (ЦП %2, диск %3 при последнем входе)", L"%1 (CPU %2, disco %3 all'ultimo accesso)", L"%1 (processeur %2, disque %3 à la dernière connexion)", L"%1 (المعالج %2، القرص %3 عند آخر تسجيل دخول)"},
+    {L"시작 영향순 정렬", L"Sort by startup impact", L"スタートアップへの影響で並べ替え", L"按启动影响排序", L"Сортировать по влиянию на запуск", L"Ordina per impatto sull'avvio", L"Trier par impact sur le démarrage", L"الفرز حسب التأثير على بدء التشغيل"},
 };
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 44u);
+    ASSERT_EQ(kBlocks, 52u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {

@@ -1,0 +1,170 @@
+#include "core/startup_impact.h"
+
+#include <limits>
+#include <unordered_map>
+
+#include "core/locale.h"
+#include "core/text.h"
+
+namespace vornetta {
+namespace {
+
+constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+
+std::optional<std::uint64_t> Scaled(std::wstring_view number, std::uint64_t scale)
+{
+    // Whitespace around the text of an element is no part of the number.
+    while (!number.empty() && (number.front() == L' ' || number.front() == L'\t' || number.front() == L'\r' ||
+                               number.front() == L'\n'))
+        number.remove_prefix(1);
+    while (!number.empty() && (number.back() == L' ' || number.back() == L'\t' || number.back() == L'\r' ||
+                               number.back() == L'\n'))
+        number.remove_suffix(1);
+    if (number.empty() || number.size() > 20) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const wchar_t c : number) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - L'0');
+        if (value > (kMax - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (value > kMax / scale) return std::nullopt;
+    return value * scale;
+}
+
+std::uint64_t Add(std::uint64_t a, std::uint64_t b)
+{
+    return a > kMax - b ? kMax : a + b;
+}
+
+// One decimal below ten, none above: "1.4", "12".
+std::wstring Decimal(std::uint64_t value, std::uint64_t unit)
+{
+    if (value >= 10 * unit) return std::to_wstring((value + unit / 2) / unit);
+    const std::uint64_t tenths = (value * 10 + unit / 2) / unit;
+    return std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> CpuMicroseconds(std::wstring_view number, std::wstring_view units)
+{
+    const std::wstring unit = AsciiUpper(units);
+    if (unit == L"US") return Scaled(number, 1);
+    if (unit == L"MS") return Scaled(number, 1000);
+    if (unit == L"S") return Scaled(number, 1000000);
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> DiskBytes(std::wstring_view number, std::wstring_view units)
+{
+    const std::wstring unit = AsciiUpper(units);
+    if (unit == L"BYTES" || unit == L"B") return Scaled(number, 1);
+    if (unit == L"KB") return Scaled(number, 1024);
+    if (unit == L"MB") return Scaled(number, 1024 * 1024);
+    return std::nullopt;
+}
+
+ImpactLevel GradeImpact(std::uint64_t cpuUs, std::uint64_t diskBytes)
+{
+    if (cpuUs > 1000000 || diskBytes > 3 * 1024 * 1024) return ImpactLevel::High;
+    if (cpuUs > 300000 || diskBytes > 300 * 1024) return ImpactLevel::Medium;
+    return ImpactLevel::Low;
+}
+
+EntryImpact MeasureEntry(const SignInRecord* record, std::wstring_view file, bool enabled)
+{
+    if (!enabled) return {ImpactLevel::None};
+    if (!record || file.empty()) return {};
+    const auto& processes = record->Processes;
+    // Which processes ran the file; then, along the parent chains, which descend from one. Each
+    // chain is walked once: every process on it takes the answer, and a loop of reused process
+    // identifiers ends where it comes back on itself.
+    enum : char { kUnknown, kBelongs, kOther, kOnPath };
+    std::vector<char> state(processes.size(), kUnknown);
+    std::unordered_map<std::uint32_t, std::size_t> byPid;
+    bool any = false;
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        byPid.try_emplace(processes[i].Pid, i);
+        if (CompareTextIgnoringCase(processes[i].Image, file) == 0) {
+            state[i] = kBelongs;
+            any = true;
+        }
+    }
+    if (!any) return {};
+    std::vector<std::size_t> path;
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        char answer = kOther;
+        for (std::size_t at = i;;) {
+            if (state[at] == kBelongs || state[at] == kOther) {
+                answer = state[at];
+                break;
+            }
+            if (state[at] == kOnPath) break;
+            state[at] = kOnPath;
+            path.push_back(at);
+            const auto& parent = processes[at].ParentPid;
+            const auto found = parent ? byPid.find(*parent) : byPid.end();
+            if (found == byPid.end()) break;
+            at = found->second;
+        }
+        for (const std::size_t on : path) state[on] = answer;
+        path.clear();
+    }
+    EntryImpact impact;
+    bool counted = false;
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        if (state[i] != kBelongs) continue;
+        if (processes[i].CpuUs) impact.CpuUs = Add(impact.CpuUs, *processes[i].CpuUs);
+        if (processes[i].DiskBytes) impact.DiskBytes = Add(impact.DiskBytes, *processes[i].DiskBytes);
+        counted = counted || processes[i].CpuUs || processes[i].DiskBytes;
+    }
+    if (!counted) return {};
+    impact.Level = GradeImpact(impact.CpuUs, impact.DiskBytes);
+    return impact;
+}
+
+bool CostsMore(const EntryImpact& a, const EntryImpact& b)
+{
+    if (a.Level != b.Level) return a.Level > b.Level;
+    if (a.CpuUs != b.CpuUs) return a.CpuUs > b.CpuUs;
+    return a.DiskBytes > b.DiskBytes;
+}
+
+SignInTotals TotalOf(const SignInRecord& record)
+{
+    SignInTotals totals;
+    totals.Processes = record.Processes.size();
+    for (const auto& process : record.Processes) {
+        totals.CpuUs = Add(totals.CpuUs, process.CpuUs.value_or(0));
+        totals.DiskBytes = Add(totals.DiskBytes, process.DiskBytes.value_or(0));
+    }
+    return totals;
+}
+
+std::string_view ImpactName(ImpactLevel level)
+{
+    switch (level) {
+    case ImpactLevel::None: return "none";
+    case ImpactLevel::NotMeasured: return "not measured";
+    case ImpactLevel::Low: return "low";
+    case ImpactLevel::Medium: return "medium";
+    case ImpactLevel::High: return "high";
+    }
+    return "not measured";
+}
+
+std::wstring FormatCpuTime(std::uint64_t cpuUs)
+{
+    if (cpuUs < 999500) return std::to_wstring((cpuUs + 500) / 1000) + L" ms";
+    return Decimal(cpuUs, 1000000) + L" s";
+}
+
+std::wstring FormatDiskBytes(std::uint64_t bytes)
+{
+    if (bytes < 1024) return std::to_wstring(bytes) + L" bytes";
+    if (bytes < 1024 * 1024 - 512) return std::to_wstring((bytes + 512) / 1024) + L" KB";
+    return Decimal(bytes, 1024 * 1024) + L" MB";
+}
+
+}  // namespace vornetta

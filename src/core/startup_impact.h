@@ -1,0 +1,76 @@
+#pragma once
+// What each entry cost at the last sign-in, from the record Windows keeps of the processes that
+// started in its first minutes: CPU time and disk bytes summed over the processes of the entry's
+// file and the processes they started, graded as Task Manager grades them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/utc_time.h"
+
+namespace vornetta {
+
+// One process of the record; a figure whose units were unknown or whose number was no number is
+// missing.
+struct SignInProcess {
+    std::wstring Image;  // the image path as Windows recorded it
+    std::uint32_t Pid = 0;
+    std::optional<std::uint32_t> ParentPid;
+    std::optional<std::uint64_t> CpuUs;
+    std::optional<std::uint64_t> DiskBytes;
+};
+
+struct SignInRecord {
+    UtcTime When;  // the sign-in it measured: the file's time
+    std::vector<SignInProcess> Processes;
+};
+
+enum class ImpactLevel { None, NotMeasured, Low, Medium, High };
+
+struct EntryImpact {
+    ImpactLevel Level = ImpactLevel::NotMeasured;
+    std::uint64_t CpuUs = 0;
+    std::uint64_t DiskBytes = 0;
+
+    bool Measured() const { return Level != ImpactLevel::None && Level != ImpactLevel::NotMeasured; }
+};
+
+// A figure's number in the units its element names: CPU time in "us", "ms" or "s", disk in
+// "bytes", "KB" or "MB" (case ignored). None for other units, a number that is not a whole
+// non-negative decimal, or one too large to hold.
+std::optional<std::uint64_t> CpuMicroseconds(std::wstring_view number, std::wstring_view units);
+std::optional<std::uint64_t> DiskBytes(std::wstring_view number, std::wstring_view units);
+
+// Task Manager's grades: High above 1 s of CPU or 3 MB of disk, Medium above 300 ms or 300 KB,
+// else Low.
+ImpactLevel GradeImpact(std::uint64_t cpuUs, std::uint64_t diskBytes);
+
+// The entry's impact: None when it is off; Not measured without a record, without a file, or when
+// no process of the record ran the file (path compared with case ignored) with a figure to count;
+// else the sums over the processes of the file and every process whose parent chain, within the
+// record, leads to one of them.
+EntryImpact MeasureEntry(const SignInRecord* record, std::wstring_view file, bool enabled);
+
+// The order a sort by impact shows: High, Medium, Low, Not measured, None; within a grade the more
+// CPU time, then the more disk bytes, first.
+bool CostsMore(const EntryImpact& a, const EntryImpact& b);
+
+// The whole sign-in: every process's figures summed.
+struct SignInTotals {
+    std::uint64_t CpuUs = 0;
+    std::uint64_t DiskBytes = 0;
+    std::size_t Processes = 0;
+};
+SignInTotals TotalOf(const SignInRecord& record);
+
+// "high", "medium", "low", "not measured", "none": the console companion's words.
+std::string_view ImpactName(ImpactLevel level);
+
+// "1.4 s", "400 ms"; "12 MB", "2.0 MB", "300 KB", "512 bytes".
+std::wstring FormatCpuTime(std::uint64_t cpuUs);
+std::wstring FormatDiskBytes(std::uint64_t bytes);
+
+}  // namespace vornetta

@@ -1,0 +1,159 @@
+#include "win/sign_in_record.h"
+
+#include <windows.h>
+#include <sddl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/text_lines.h"
+#include "win/files.h"
+#include "win/unique_handle.h"
+#include "win/win32_error.h"
+#include "win/xml_reader.h"
+
+namespace vornetta {
+namespace {
+
+constexpr std::size_t kMaxProcesses = 100000;
+// Far above the few hundred kilobytes a record of five minutes holds.
+constexpr std::size_t kMaxRecordBytes = 64 * 1024 * 1024;
+
+// The record's text for the reader: a UTF-16 file (as Windows writes it) is handed on as UTF-8,
+// its declaration made to say so. Wine's XmlLite stops part-way through UTF-16 text of more than
+// some 16 KB; UTF-8 it reads whole.
+std::string ReaderText(std::string bytes)
+{
+    if (!bytes.starts_with("\xFF\xFE")) return bytes;
+    std::wstring text((bytes.size() - 2) / 2, L'\0');
+    std::memcpy(text.data(), bytes.data() + 2, text.size() * sizeof(wchar_t));
+    if (text.starts_with(L"<?xml")) {
+        const std::size_t end = text.find(L"?>");
+        text.erase(0, end == std::wstring::npos ? text.size() : end + 2);
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + EncodeUtf8(text);
+}
+
+std::optional<std::uint32_t> Pid(std::wstring_view text)
+{
+    const auto number = CpuMicroseconds(text, L"us");
+    if (!number || *number > 0xFFFFFFFFu) return std::nullopt;
+    return static_cast<std::uint32_t>(*number);
+}
+
+UtcTime TimeOf(const FILETIME& time)
+{
+    SYSTEMTIME utc{};
+    FileTimeToSystemTime(&time, &utc);
+    return {utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute, utc.wSecond};
+}
+
+}  // namespace
+
+std::wstring SignInRecordFolder()
+{
+    wchar_t system[MAX_PATH]{};
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return std::wstring(system, length) + L"\\WDI\\LogFiles\\StartupInfo";
+}
+
+std::wstring CurrentUserSid()
+{
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return {};
+    const UniqueFileHandle token(opened);  // closed like a file
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::vector<std::uint8_t> buffer(size);
+    if (size == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
+    wchar_t* text = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) return {};
+    std::wstring sid(text);
+    LocalFree(text);
+    return sid;
+}
+
+std::optional<SignInRecord> ReadSignInRecord(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes)) return std::nullopt;
+    std::string text;
+    try {
+        text = ReaderText(ReadFileBytes(path, kMaxRecordBytes));
+    } catch (const Win32Error&) {
+        return std::nullopt;
+    }
+    const ComPtr<IXmlReader> reader = OpenXmlBytes(text);
+    if (!reader) return std::nullopt;
+    SignInRecord record{TimeOf(attributes.ftLastWriteTime), {}};
+
+    std::vector<std::wstring> open;  // local names of the elements around the reader
+    std::optional<SignInProcess> process;
+    std::wstring units;  // of the figure being read
+    XmlNodeType type{};
+    while (record.Processes.size() < kMaxProcesses && reader.get()->Read(&type) == S_OK) {
+        if (type == XmlNodeType_EndElement) {
+            if (open.size() == 2 && process) record.Processes.push_back(std::move(*process));
+            if (open.size() == 2) process.reset();
+            if (!open.empty()) open.pop_back();
+            continue;
+        }
+        if ((type == XmlNodeType_Text || type == XmlNodeType_CDATA) && process && open.size() == 3) {
+            const wchar_t* value = nullptr;
+            UINT length = 0;
+            if (FAILED(reader.get()->GetValue(&value, &length))) continue;
+            const std::wstring_view text(value, length);
+            if (open[2] == L"CpuUsage") process->CpuUs = CpuMicroseconds(text, units);
+            else if (open[2] == L"DiskUsage") process->DiskBytes = DiskBytes(text, units);
+            else if (open[2] == L"ParentPID") process->ParentPid = Pid(text);
+            continue;
+        }
+        if (type != XmlNodeType_Element) continue;
+        const wchar_t* rawName = nullptr;
+        UINT nameLength = 0;
+        if (FAILED(reader.get()->GetLocalName(&rawName, &nameLength))) break;
+        const std::wstring name(rawName, nameLength);
+        const bool empty = reader.get()->IsEmptyElement();
+        if (open.size() == 1 && open[0] == L"StartupData" && name == L"Process") {
+            process.emplace();
+            process->Image = XmlAttribute(*reader.get(), L"Name");
+            process->Pid = Pid(XmlAttribute(*reader.get(), L"PID")).value_or(0);
+            // An element that closes at once holds no figures, but is still a process.
+            if (empty) {
+                record.Processes.push_back(std::move(*process));
+                process.reset();
+            }
+        } else if (open.size() == 2 && process) {
+            units = XmlAttribute(*reader.get(), L"Units");
+        }
+        if (!empty) open.push_back(name);
+    }
+    return record;
+}
+
+std::optional<SignInRecord> ReadLastSignIn(const std::wstring& folder, const std::wstring& sid)
+{
+    if (folder.empty() || sid.empty()) return std::nullopt;
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle search(FindFirstFileW((folder + L"\\" + sid + L"_StartupInfo*.xml").c_str(), &found));
+    if (!search) return std::nullopt;
+    std::wstring newest;
+    FILETIME newestTime{};
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (newest.empty() || CompareFileTime(&found.ftLastWriteTime, &newestTime) > 0) {
+            newest = found.cFileName;
+            newestTime = found.ftLastWriteTime;
+        }
+    } while (FindNextFileW(search.get(), &found));
+    if (newest.empty()) return std::nullopt;
+    return ReadSignInRecord(folder + L"\\" + newest);
+}
+
+std::optional<SignInRecord> ReadLastSignIn()
+{
+    return ReadLastSignIn(SignInRecordFolder(), CurrentUserSid());
+}
+
+}  // namespace vornetta

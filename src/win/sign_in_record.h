@@ -1,0 +1,30 @@
+#pragma once
+// Windows' own record of the last sign-in: for each user, up to five files
+// <SID>_StartupInfo<N>.xml in System32\WDI\LogFiles\StartupInfo, the newest by its time being the
+// last sign-in, each listing the processes of the first minutes with their CPU time and disk
+// bytes. Reading them needs administrator rights.
+
+#include <optional>
+#include <string>
+
+#include "core/startup_impact.h"
+
+namespace vornetta {
+
+// System32\WDI\LogFiles\StartupInfo.
+std::wstring SignInRecordFolder();
+
+// The string form of the SID of the user this process runs as; empty when it cannot be read.
+std::wstring CurrentUserSid();
+
+// The processes of one record file, with the file's time. A file that is not whole XML keeps the
+// processes read whole before the damage; at most 100 000 are read. None when the file cannot be
+// opened.
+std::optional<SignInRecord> ReadSignInRecord(const std::wstring& path);
+
+// The newest record of the user in the folder; none when there is none or it cannot be read.
+std::optional<SignInRecord> ReadLastSignIn(const std::wstring& folder, const std::wstring& sid);
+// The same for the user running this process, where Windows keeps it.
+std::optional<SignInRecord> ReadLastSignIn();
+
+}  // namespace vornetta

@@ -1,0 +1,110 @@
+#include "core/startup_impact.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vornetta {
+namespace {
+
+SignInProcess Process(std::wstring image, std::uint32_t pid, std::optional<std::uint32_t> parent,
+                      std::optional<std::uint64_t> cpuUs, std::optional<std::uint64_t> diskBytes = 0)
+{
+    return {std::move(image), pid, parent, cpuUs, diskBytes};
+}
+
+TEST(StartupImpactTest, FiguresAreReadInTheirOwnUnits)
+{
+    EXPECT_EQ(CpuMicroseconds(L"1400", L"us"), 1400u);
+    EXPECT_EQ(CpuMicroseconds(L" 12\r\n", L"MS"), 12000u);
+    EXPECT_EQ(CpuMicroseconds(L"2", L"s"), 2000000u);
+    EXPECT_EQ(DiskBytes(L"4096", L"bytes"), 4096u);
+    EXPECT_EQ(DiskBytes(L"3", L"KB"), 3072u);
+    EXPECT_EQ(DiskBytes(L"18446744073709551615", L"bytes"), 18446744073709551615u);
+    for (const auto& [number, units] : {std::pair<const wchar_t*, const wchar_t*>{L"5", L"hours"}, {L"5", L""},
+                                        {L"-5", L"us"}, {L"1.5", L"us"}, {L"", L"us"}, {L"0x10", L"us"},
+                                        {L"18446744073709551616", L"us"}, {L"99999999999999999", L"s"}})
+        EXPECT_FALSE(CpuMicroseconds(number, units)) << testing::PrintToString(std::wstring(number));
+    EXPECT_FALSE(DiskBytes(L"20000000000000", L"MB"));
+}
+
+TEST(StartupImpactTest, GradesAsTaskManagerDoes)
+{
+    const struct {
+        std::uint64_t cpuUs, diskBytes;
+        ImpactLevel level;
+    } cases[] = {
+        {0, 0, ImpactLevel::Low},
+        {300000, 300 * 1024, ImpactLevel::Low},
+        {300001, 0, ImpactLevel::Medium},
+        {0, 300 * 1024 + 1, ImpactLevel::Medium},
+        {1000000, 3 * 1024 * 1024, ImpactLevel::Medium},
+        {1000001, 0, ImpactLevel::High},
+        {0, 3 * 1024 * 1024 + 1, ImpactLevel::High},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GradeImpact(c.cpuUs, c.diskBytes), c.level) << c.cpuUs << " " << c.diskBytes;
+}
+
+// The processes of the entry's file add up with those they started, down the chain; others,
+// and chains that loop, count nothing.
+TEST(StartupImpactTest, AnEntryCountsItsFilesProcessesAndTheirDescendants)
+{
+    const SignInRecord record{{2026, 12, 14, 8, 0, 0},
+                              {
+                                  Process(L"C:\\Tools\\Tray.exe", 10, 4, 800000, 1000),
+                                  Process(L"c:\\tools\\tray.EXE", 11, 4, 100000, 0),  // the same file again
+                                  Process(L"C:\\Tools\\helper.exe", 12, 10, 300000, 2000),  // a child
+                                  Process(L"C:\\Tools\\deeper.exe", 13, 12, 1000, std::nullopt),  // a grandchild
+                                  Process(L"C:\\Other\\other.exe", 20, 4, 5000000, 0),
+                                  Process(L"C:\\Loop\\a.exe", 30, 31, 1, 0),
+                                  Process(L"C:\\Loop\\b.exe", 31, 30, 1, 0),
+                                  Process(L"C:\\Odd\\odd.exe", 40, std::nullopt, std::nullopt, std::nullopt),
+                              }};
+    const EntryImpact tray = MeasureEntry(&record, L"C:\\TOOLS\\TRAY.EXE", true);
+    EXPECT_EQ(tray.Level, ImpactLevel::High);
+    EXPECT_EQ(tray.CpuUs, 1201000u);
+    EXPECT_EQ(tray.DiskBytes, 3000u);
+    const EntryImpact helper = MeasureEntry(&record, L"C:\\Tools\\helper.exe", true);
+    EXPECT_EQ(helper.Level, ImpactLevel::Medium);
+    EXPECT_EQ(helper.CpuUs, 301000u);
+    EXPECT_EQ(MeasureEntry(&record, L"C:\\Loop\\a.exe", true).CpuUs, 2u) << "a loop counts each process once";
+    EXPECT_EQ(MeasureEntry(&record, L"C:\\Odd\\odd.exe", true).Level, ImpactLevel::NotMeasured) << "no figure";
+    EXPECT_EQ(MeasureEntry(&record, L"C:\\New\\new.exe", true).Level, ImpactLevel::NotMeasured);
+    EXPECT_EQ(MeasureEntry(&record, L"", true).Level, ImpactLevel::NotMeasured);
+    EXPECT_EQ(MeasureEntry(nullptr, L"C:\\Tools\\Tray.exe", true).Level, ImpactLevel::NotMeasured);
+    EXPECT_EQ(MeasureEntry(&record, L"C:\\Tools\\Tray.exe", false).Level, ImpactLevel::None);
+    EXPECT_EQ(ImpactName(ImpactLevel::NotMeasured), "not measured");
+
+    const SignInTotals totals = TotalOf(record);
+    EXPECT_EQ(totals.Processes, 8u);
+    EXPECT_EQ(totals.CpuUs, 6201002u);
+    EXPECT_EQ(totals.DiskBytes, 3000u);
+}
+
+TEST(StartupImpactTest, SortedByImpactTheCostliestComeFirst)
+{
+    const EntryImpact high{ImpactLevel::High, 2, 0}, highMore{ImpactLevel::High, 3, 0},
+        highDisk{ImpactLevel::High, 3, 9}, medium{ImpactLevel::Medium, 900, 900}, low{ImpactLevel::Low, 0, 0},
+        unmeasured{ImpactLevel::NotMeasured}, none{ImpactLevel::None};
+    const EntryImpact order[] = {highDisk, highMore, high, medium, low, unmeasured, none};
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        for (std::size_t j = 0; j < std::size(order); ++j)
+            EXPECT_EQ(CostsMore(order[i], order[j]), i < j) << i << " " << j;
+    }
+}
+
+TEST(StartupImpactTest, FiguresAreShownInTheirSize)
+{
+    EXPECT_EQ(FormatCpuTime(1400000), L"1.4 s");
+    EXPECT_EQ(FormatCpuTime(12400000), L"12 s");
+    EXPECT_EQ(FormatCpuTime(400000), L"400 ms");
+    EXPECT_EQ(FormatCpuTime(999600), L"1.0 s");
+    EXPECT_EQ(FormatCpuTime(0), L"0 ms");
+    EXPECT_EQ(FormatDiskBytes(12 * 1024 * 1024 + 1), L"12 MB");
+    EXPECT_EQ(FormatDiskBytes(2 * 1024 * 1024), L"2.0 MB");
+    EXPECT_EQ(FormatDiskBytes(300 * 1024), L"300 KB");
+    EXPECT_EQ(FormatDiskBytes(512), L"512 bytes");
+}
+
+}  // namespace
+}  // namespace vornetta

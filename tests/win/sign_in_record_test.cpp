@@ -1,0 +1,145 @@
+// The record of the last sign-in as Windows writes it, and every way such a file can be wrong.
+#include "win/sign_in_record.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "win/autorun_fixture.h"
+#include "win/sign_in_fixture.h"
+
+namespace vornetta {
+namespace {
+
+using test::RecordedProcess;
+
+class SignInRecordTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH]{};
+        GetTempPathW(MAX_PATH, temp);
+        folder_ = std::wstring(temp) + L"SignIn" + test::TestTag();
+        CreateDirectoryW(folder_.c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        for (const auto& path : files_) DeleteFileW(path.c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    std::wstring Write(const std::wstring& name, const std::string& bytes, int ageSeconds = 0)
+    {
+        const std::wstring path = folder_ + L"\\" + name;
+        test::WriteRecordFile(path, bytes, ageSeconds);
+        files_.push_back(path);
+        return path;
+    }
+
+    std::wstring folder_;
+    std::vector<std::wstring> files_;
+};
+
+TEST_F(SignInRecordTest, ReadsEachProcessWithItsFiguresInTheirUnits)
+{
+    const std::wstring path = Write(L"a.xml", test::Utf16Bytes(test::SignInXml({
+        {L"C:\\Tools\\Tray & Co.exe", 10, 4, L"1200000", L"4096"},
+        {L"C:\\Tools\\helper.exe", 11, 10, L"12", L"3", L"ms", L"KB"},
+        {L"C:\\Odd.exe", 12, 4, L"5", L"-1", L"hours", L"bytes"},
+    })));
+    const auto record = ReadSignInRecord(path);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->Processes.size(), 3u);
+    const SignInProcess& tray = record->Processes[0];
+    EXPECT_EQ(tray.Image, L"C:\\Tools\\Tray & Co.exe");
+    EXPECT_EQ(tray.Pid, 10u);
+    EXPECT_EQ(tray.ParentPid, 4u);
+    EXPECT_EQ(tray.CpuUs, 1200000u);
+    EXPECT_EQ(tray.DiskBytes, 4096u);
+    EXPECT_EQ(record->Processes[1].CpuUs, 12000u);
+    EXPECT_EQ(record->Processes[1].DiskBytes, 3072u);
+    EXPECT_FALSE(record->Processes[2].CpuUs) << "unknown units";
+    EXPECT_FALSE(record->Processes[2].DiskBytes) << "a negative number";
+    EXPECT_GE(record->When.Year, 2024);
+}
+
+// Whatever the file holds, the read ends, and keeps no more than the processes read whole.
+TEST_F(SignInRecordTest, ABrokenFileGivesWhatIsWholeInItAndNeverMore)
+{
+    const std::string whole = test::Utf16Bytes(test::SignInXml({{L"C:\\a.exe", 1, 0, L"5", L"5"},
+                                                                {L"C:\\b.exe", 2, 0, L"5", L"5"}}));
+    const std::string second = test::Utf16Bytes(L" <Process Name=\"C:\\b.exe\"");
+    const std::size_t cut = whole.find(second.substr(2));
+    ASSERT_NE(cut, std::string::npos);
+    // Wine's XmlLite reads UTF-8 text that claims to be UTF-16; Windows' may refuse it. Either
+    // way no more than its one process.
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t processes;
+        bool atMost = false;
+    } cases[] = {
+        {"empty", "", 0},
+        {"not XML", "this is not XML at all", 0},
+        {"binary", std::string("\xFF\xFE\x00\xD8\x00\x00\x01", 7), 0},
+        {"cut in the second process", whole.substr(0, cut + 40), 1},
+        {"UTF-8 that says UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><StartupData><Process Name=\"x\"/></StartupData>", 1, true},
+        {"another root", test::Utf16Bytes(L"<Other><Process Name=\"C:\\a.exe\" PID=\"1\"/></Other>"), 0},
+        {"a document type", test::Utf16Bytes(L"<!DOCTYPE StartupData [<!ENTITY e \"x\">]><StartupData/>"), 0},
+    };
+    for (const auto& c : cases) {
+        const auto record = ReadSignInRecord(Write(std::wstring(c.what, c.what + strlen(c.what)) + L".xml", c.bytes));
+        ASSERT_TRUE(record) << c.what;
+        if (c.atMost) {
+            EXPECT_LE(record->Processes.size(), c.processes) << c.what;
+        } else {
+            EXPECT_EQ(record->Processes.size(), c.processes) << c.what;
+        }
+    }
+    EXPECT_FALSE(ReadSignInRecord(folder_ + L"\\missing.xml"));
+}
+
+TEST_F(SignInRecordTest, TheNewestFileOfTheUserIsTheLastSignIn)
+{
+    const auto file = [](const wchar_t* image) {
+        return test::Utf16Bytes(test::SignInXml({{image, 1, 0, L"1", L"1"}}));
+    };
+    Write(L"S-1-5-21-1_StartupInfo1.xml", file(L"C:\\old.exe"), 3600);
+    Write(L"S-1-5-21-1_StartupInfo2.xml", file(L"C:\\newest.exe"), 60);
+    Write(L"S-1-5-21-1_StartupInfo3.xml", file(L"C:\\older.exe"), 7200);
+    Write(L"S-1-5-21-2_StartupInfo1.xml", file(L"C:\\someone-else.exe"), 0);
+    const auto record = ReadLastSignIn(folder_, L"S-1-5-21-1");
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->Processes.size(), 1u);
+    EXPECT_EQ(record->Processes[0].Image, L"C:\\newest.exe");
+    EXPECT_FALSE(ReadLastSignIn(folder_, L"S-1-5-21-3"));
+    EXPECT_FALSE(CurrentUserSid().empty());
+}
+
+// A long record is read in a bounded time; the figure goes to the test's output.
+TEST_F(SignInRecordTest, TenThousandProcessesAreReadAndMatched)
+{
+    std::vector<RecordedProcess> processes;
+    for (std::uint32_t i = 0; i < 10000; ++i)
+        processes.push_back({L"C:\\Apps\\app" + std::to_wstring(i % 500) + L".exe", 100 + i, i == 0 ? 4 : 99 + i,
+                             L"1000", L"100"});
+    const std::wstring path = Write(L"many.xml", test::Utf16Bytes(test::SignInXml(processes)));
+    const auto start = std::chrono::steady_clock::now();
+    const auto record = ReadSignInRecord(path);
+    const auto read = std::chrono::steady_clock::now();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Processes.size(), 10000u);
+    // Each process started the next: every one descends from app0's first.
+    const EntryImpact first = MeasureEntry(&*record, L"C:\\Apps\\app0.exe", true);
+    const auto matched = std::chrono::steady_clock::now();
+    EXPECT_EQ(first.CpuUs, 10000u * 1000u);
+    std::printf("read 10000 processes in %lld ms, one entry matched in %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(read - start).count()),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(matched - read).count()));
+}
+
+}  // namespace
+}  // namespace vornetta
