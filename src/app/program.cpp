@@ -10,6 +10,7 @@
 
 #include "core/button_styles.h"
 #include "core/error_report.h"
+#include "core/language.h"
 #include "core/termination.h"
 #include "core/text_lines.h"
 #include "ui/application.h"
@@ -27,7 +28,8 @@ void ShowError(const std::wstring& text)
 {
     const vornetta::TForm* mainForm = vornetta::ApplicationMainForm();
     MessageBoxW(mainForm ? mainForm->HandleAllocated() : nullptr, text.c_str(), vornetta::ApplicationTitle().c_str(),
-                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST |
+                    (vornetta::ApplicationRightToLeft() ? MB_RTLREADING | MB_RIGHT : 0));
 }
 
 void ReportToUser(const std::exception& error)
@@ -69,6 +71,7 @@ LONG WINAPI WriteCrashDump(EXCEPTION_POINTERS* exception)
 int vornetta::RunProgram(const std::wstring& serviceUrl)
 {
     vornetta::LoadTranslation();
+    vornetta::SetApplicationRightToLeft(vornetta::ReadsRightToLeft(vornetta::CurrentLanguage()));
     vornetta::LoadFolderPlaceholders();
     vornetta::RegisterButtonFamily(std::make_shared<vornetta::TTessarinButtonStyles>());
     vornetta::SetErrorReporter(ReportToUser);

@@ -7,6 +7,7 @@ struct Application {
     TForm* mainForm = nullptr;
     std::wstring title;
     int modalShows = 0;
+    bool rightToLeft = false;
 };
 
 Application& App()
@@ -45,6 +46,16 @@ int ApplicationModalShows()
 void NoteModalShown()
 {
     ++App().modalShows;
+}
+
+bool ApplicationRightToLeft()
+{
+    return App().rightToLeft;
+}
+
+void SetApplicationRightToLeft(bool rightToLeft)
+{
+    App().rightToLeft = rightToLeft;
 }
 
 }  // namespace vornetta

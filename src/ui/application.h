@@ -15,5 +15,8 @@ void SetApplicationTitle(std::wstring title);
 // have changed while it waited for the user.
 int ApplicationModalShows();
 void NoteModalShown();
+// Forms made from now on are mirrored, for a language read from right to left.
+bool ApplicationRightToLeft();
+void SetApplicationRightToLeft(bool rightToLeft);
 
 }  // namespace vornetta

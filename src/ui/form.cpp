@@ -26,7 +26,9 @@ DWORD StyleFor(TFormBorderStyle style)
 
 DWORD ExStyleFor(TFormBorderStyle style)
 {
-    return style == TFormBorderStyle::bsDialog ? WS_EX_DLGMODALFRAME : 0;
+    // A form for a language read from right to left is mirrored, and its children with it.
+    const DWORD mirrored = ApplicationRightToLeft() ? WS_EX_LAYOUTRTL : 0;
+    return (style == TFormBorderStyle::bsDialog ? WS_EX_DLGMODALFRAME : 0) | mirrored;
 }
 
 }  // namespace

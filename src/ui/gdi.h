@@ -40,14 +40,30 @@ public:
     {
         if (!memory_ || !bitmap_) return;
         previous_ = SelectObject(memory_.get(), bitmap_.get());
+        // In a mirrored window the buffer is drawn mirrored as well, and copied as it is.
+        mirrored_ = (GetLayout(target) & LAYOUT_RTL) != 0;
+        if (mirrored_) SetLayout(memory_.get(), LAYOUT_RTL);
         SetViewportOrgEx(memory_.get(), -area.left, -area.top, nullptr);
     }
     ~BufferedDC()
     {
         if (!previous_) return;
         SetViewportOrgEx(memory_.get(), 0, 0, nullptr);
-        BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_.get(), 0, 0,
-               SRCCOPY);
+        if (!mirrored_) {
+            BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, memory_.get(),
+                   0, 0, SRCCOPY);
+        } else {
+            // The buffer holds the pixels as the screen shows them: copied pixel for pixel, to
+            // where the area lies on the device.
+            RECT client{};
+            GetClientRect(WindowFromDC(target_), &client);
+            const DWORD layout = GetLayout(target_);
+            SetLayout(target_, 0);
+            SetLayout(memory_.get(), 0);
+            BitBlt(target_, client.right - area_.right, area_.top, area_.right - area_.left, area_.bottom - area_.top,
+                   memory_.get(), 0, 0, SRCCOPY);
+            SetLayout(target_, layout);
+        }
         SelectObject(memory_.get(), previous_);
     }
     BufferedDC(const BufferedDC&) = delete;
@@ -61,6 +77,7 @@ private:
     UniqueMemoryDC memory_;
     UniqueBitmap bitmap_;
     HGDIOBJ previous_ = nullptr;
+    bool mirrored_ = false;
 };
 
 }  // namespace vornetta

@@ -192,7 +192,11 @@ void TListViewBase::ApplyRowHeight()
 void TListViewBase::HandleCreated()
 {
     const HWND window = HandleAllocated();
-    ListView_SetExtendedListViewStyle(window, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
+    // A mirrored list draws straight into its window: Wine's buffer would come out mirrored, text
+    // and all.
+    const bool mirrored = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    ListView_SetExtendedListViewStyle(window,
+                                      LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | (mirrored ? 0 : LVS_EX_DOUBLEBUFFER));
     SetWindowTheme(window, L"Explorer", nullptr);
     ListView_SetImageList(window, spacer_.get(), LVSIL_SMALL);
     ApplyColumns();
@@ -218,7 +222,16 @@ void TListViewBase::DrawRowImage(const NMLVCUSTOMDRAW& draw)
         !SendMessageW(window, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&row)))
         return;
     const int top = row.top + (row.bottom - row.top - height) / 2;
-    ImageList_Draw(images_, image, draw.nmcd.hdc, icon.left, top, ILD_TRANSPARENT);
+    // In a mirrored list the pictures keep their sides.
+    const HDC dc = draw.nmcd.hdc;
+    const DWORD layout = GetLayout(dc);
+    if (layout & LAYOUT_RTL) SetLayout(dc, layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
+    struct Restore {
+        HDC dc;
+        DWORD layout;
+        ~Restore() { SetLayout(dc, layout); }
+    } restore{dc, layout};
+    ImageList_Draw(images_, image, dc, icon.left, top, ILD_TRANSPARENT);
     if (!RowWarning(record)) return;
     const int size = std::max(height / 2, 8);
     if (size != warningSize_) {

@@ -108,7 +108,11 @@ LRESULT TVectorImage::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 void TVectorImage::Paint(HDC dc, const RECT& client)
 {
     TWinControl::Paint(dc, client);
+    // A picture keeps its sides in a mirrored window.
+    const DWORD layout = GetLayout(dc);
+    if (layout & LAYOUT_RTL) SetLayout(dc, 0);
     DrawPicture(dc, picture_, client);
+    if (layout & LAYOUT_RTL) SetLayout(dc, layout);
 }
 
 }  // namespace vornetta

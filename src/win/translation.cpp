@@ -23,6 +23,14 @@ PhraseTable LoadPhraseTable(HMODULE module)
     return bytes ? ParsePhraseTable(*bytes) : PhraseTable{};
 }
 
+bool ReadsRightToLeft(const std::wstring& language)
+{
+    DWORD layout = 0;
+    return GetLocaleInfoEx(language.c_str(), LOCALE_IREADINGLAYOUT | LOCALE_RETURN_NUMBER,
+                           reinterpret_cast<LPWSTR>(&layout), sizeof layout / sizeof(wchar_t)) > 0 &&
+           layout == 1;
+}
+
 void LoadTranslation()
 {
     SetPhrases(LoadPhraseTable());

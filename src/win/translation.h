@@ -19,5 +19,8 @@ PhraseTable LoadPhraseTable(HMODULE module = nullptr);
 
 // Fills Phrases() and chooses CurrentLanguage(); called once at start-up, before any window.
 void LoadTranslation();
+// Whether the language (an ISO 639 code, as CurrentLanguage) is read from right to left, as its
+// locale's reading layout says.
+bool ReadsRightToLeft(const std::wstring& language);
 
 }  // namespace vornetta

@@ -822,6 +822,32 @@ TEST_F(ProgramWindowTest, AJapaneseUserSeesJapaneseCaptionsAndAProgramUnderProgr
     RemoveDirectoryW(folder.c_str());
 }
 
+// For a language read from right to left the window is mirrored: the home button stands at the
+// right, the switch button left of the box, and the list reads from the right.
+TEST_F(ProgramWindowTest, AnArabicUserSeesTheWindowMirrored)
+{
+    wchar_t locale[LOCALE_NAME_MAX_LENGTH]{};
+    GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH);
+    if (!std::wstring(locale).starts_with(L"ar-")) GTEST_SKIP() << "runs as an Arabic user (LANG=ar_EG.UTF-8)";
+    const std::wstring name = AddRunValue(L"Ar");
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({name}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+    const auto middle = [](HWND window) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return (rect.left + rect.right) / 2;
+    };
+    EXPECT_GT(middle(parts.homeButton), middle(main_)) << "the home button at the right";
+    EXPECT_LT(middle(parts.switchButton), middle(parts.box)) << "the switch button left of the box";
+    EXPECT_LT(middle(parts.switchButton), middle(main_));
+    EXPECT_TRUE(GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
+    EXPECT_TRUE(GetWindowLongW(parts.list, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) << "the list reads from the right";
+    EXPECT_EQ(TextOf(parts.box), L"\u062C\u0645\u064A\u0639 \u0627\u0644\u0628\u0631\u0627\u0645\u062C");  // جميع البرامج
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+}
+
 // A packaged app's startup task is a row of its own, switched off and on again from the keyboard
 // as Settings switches it.
 TEST_F(ProgramWindowTest, APackagedAppsStartupTaskIsARowTheKeyboardSwitches)

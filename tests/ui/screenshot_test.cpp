@@ -10,6 +10,8 @@
 #include "ui/application.h"
 #include "ui/panel.h"
 #include "ui/recent_changes.h"
+#include "ui/vector_image.h"
+#include "core/builtin_pictures.h"
 #include "ui/styled_button.h"
 #include "ui/theme_helper.h"
 #include "ui/update_dialog.h"
@@ -168,6 +170,74 @@ TEST_F(ScreenshotTest, RecentChanges)
     recent.ListChanges->SelectRow(2);
     recent.ListChangesClick();
     EXPECT_FALSE(IsWindowEnabled(recent.BtnSwitchBack->Handle())) << "the oldest's entry cannot";
+}
+
+// What the screen shows of a small form with the logo at its left and a styled button at its
+// right, made mirrored or not; the form is gone again before the next is made.
+struct Looked {
+    RECT logo{};
+    RECT button{};
+    std::vector<Color> logoPixels;
+    std::vector<Color> buttonPixels;
+};
+
+Looked LookAtSample(bool mirrored, const wchar_t* shot)
+{
+    SetApplicationRightToLeft(mirrored);
+    Looked looked;
+    {
+        TForm form(nullptr, L"Mirror", 260, 80);
+        form.SetColor(Color::Rgb(255, 255, 255));
+        auto& logo = TComponent::Create<TVectorImage>(form, L"ImgLogo", &form);
+        logo.SetBounds(8, 8, 112, 50);
+        logo.SetPicture(LogoPicture());
+        auto& button = TComponent::Create<TStyledButton>(form, L"BtnOk", &form,
+                                                         ButtonStyle{L"Tessarin", L"", L"Outline", 4});
+        button.SetBounds(160, 20, 84, 33);
+        button.SetCaption(L"Abc");
+        form.Show();
+        SetForegroundWindow(form.Handle());
+        WaitUntil([&] { return GetForegroundWindow() == form.Handle(); });
+        PumpMessages();
+        Sleep(200);
+        PumpMessages();
+        SaveScreenshot(form.Handle(), shot);
+        GetWindowRect(logo.Handle(), &looked.logo);
+        GetWindowRect(button.Handle(), &looked.button);
+        const auto pixels = [](HWND window) {
+            const testing_support::Capture screen(window, testing_support::Capture::Source::Screen);
+            std::vector<Color> all;
+            for (int y = 0; y < screen.Height(); ++y)
+                for (int x = 0; x < screen.Width(); ++x) all.push_back(screen.At(x, y));
+            return all;
+        };
+        looked.logoPixels = pixels(logo.Handle());
+        looked.buttonPixels = pixels(button.Handle());
+    }
+    SetApplicationRightToLeft(false);
+    return looked;
+}
+
+// A form for a language read from right to left is mirrored: what stands at the left stands at the
+// right. Its picture and the text of its own painting still read the right way round.
+TEST_F(ScreenshotTest, AMirroredFormSwapsSidesButNotPicturesOrText)
+{
+    const Looked plain = LookAtSample(false, L"mirror_ltr.png");
+    const Looked mirrored = LookAtSample(true, L"mirror_rtl.png");
+    EXPECT_LT(plain.logo.left, plain.button.left);
+    EXPECT_GT(mirrored.logo.left, mirrored.button.left) << "the logo moved to the right";
+    ASSERT_EQ(plain.logoPixels.size(), mirrored.logoPixels.size());
+    ASSERT_EQ(plain.buttonPixels.size(), mirrored.buttonPixels.size());
+    const auto differing = [](const std::vector<Color>& a, const std::vector<Color>& b) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) count += a[i].value != b[i].value;
+        return count;
+    };
+    EXPECT_EQ(differing(plain.logoPixels, mirrored.logoPixels), 0u) << "the logo is not mirrored";
+    // The caption is centred: drawn the right way round, it covers the same pixels, give or take
+    // a column of rounding.
+    EXPECT_LT(differing(plain.buttonPixels, mirrored.buttonPixels), plain.buttonPixels.size() / 50)
+        << "the caption is not mirrored";
 }
 
 }  // namespace

@@ -41,7 +41,13 @@ Capture::Capture(HWND window, Source source)
 
     const HWND dcWindow = source == Source::Window ? window : nullptr;
     POINT origin{0, 0};
-    if (source == Source::Screen) ClientToScreen(window, &origin);
+    if (source == Source::Screen) {
+        // The left of the client area on the screen: in a mirrored window the client origin is
+        // its right edge.
+        POINT corners[2]{{0, 0}, {client.right, 0}};
+        MapWindowPoints(window, nullptr, corners, 2);
+        origin = {std::min(corners[0].x, corners[1].x), corners[0].y};
+    }
     if (withFrame) origin = {frame.left, frame.top};
     const HDC windowDc = GetDC(dcWindow);
     const HDC memory = CreateCompatibleDC(windowDc);
