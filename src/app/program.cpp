@@ -14,6 +14,7 @@
 #include "core/termination.h"
 #include "core/text_lines.h"
 #include "ui/application.h"
+#include "ui/colors.h"
 #include "ui/main_window.h"
 #include "ui/update_dialog.h"
 #include "win/folders.h"
@@ -83,6 +84,10 @@ int vornetta::RunProgram(const std::wstring& serviceUrl)
     // the creation decides: only one of them makes it.
     if (OpenMutexW(MUTEX_ALL_ACCESS, FALSE, L"VornettaMutex")) return 0;
     if (CreateMutexW(nullptr, TRUE, L"VornettaMutex") && GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+
+    // Before the first window, so Windows' menus and scroll bars are made in the same mode.
+    vornetta::SetApplicationColorMode(vornetta::ReadColorMode());
+    if (vornetta::ApplicationColorMode() == vornetta::ColorMode::Dark) vornetta::SetProcessDarkMode(true);
 
     vornetta::TComponent application(nullptr, L"Application");
     auto& form = vornetta::TComponent::Create<vornetta::TFrmVornetta>(application, serviceUrl);

@@ -1,5 +1,6 @@
 #include "ui/button.h"
 
+#include "ui/colors.h"
 #include "ui/form.h"
 
 namespace vornetta {
@@ -11,6 +12,11 @@ TWinControl::CreateParams TButton::GetCreateParams() const
     params.style = WS_CHILD | WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     params.id = modalResult_;
     return params;
+}
+
+void TButton::ColorModeChanged()
+{
+    SetDarkControlTheme(HandleAllocated(), ApplicationColorMode() == ColorMode::Dark);
 }
 
 void TButton::Command(WORD code)

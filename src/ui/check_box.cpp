@@ -1,5 +1,7 @@
 #include "ui/check_box.h"
 
+#include "ui/colors.h"
+
 namespace vornetta {
 
 TWinControl::CreateParams TCheckBox::GetCreateParams() const
@@ -13,6 +15,11 @@ TWinControl::CreateParams TCheckBox::GetCreateParams() const
 void TCheckBox::HandleCreated()
 {
     SendMessageW(HandleAllocated(), BM_SETCHECK, checked_ ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TCheckBox::ColorModeChanged()
+{
+    SetDarkControlTheme(HandleAllocated(), ApplicationColorMode() == ColorMode::Dark);
 }
 
 bool TCheckBox::Checked() const

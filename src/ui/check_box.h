@@ -19,6 +19,7 @@ public:
 protected:
     CreateParams GetCreateParams() const override;
     void HandleCreated() override;
+    void ColorModeChanged() override;
     void Command(WORD code) override;
 
 private:

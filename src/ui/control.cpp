@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/error_report.h"
+#include "ui/colors.h"
 #include "ui/dpi.h"
 #include "ui/gdi.h"
 #include "ui/menu.h"
@@ -89,6 +90,8 @@ void TWinControl::CreateHandle()
     }
     if (const HFONT font = Font()) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     HandleCreated();
+    // The light look is every control's own; the others are asked for.
+    if (ApplicationColorMode() != ColorMode::Light) ColorModeChanged();
     for (auto* child : controls_) child->Handle();
     if (parent_) parent_->Realign();
     Realign();
@@ -210,6 +213,8 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT TWinControl::CtlColor(HDC dc)
 {
     const Color background = BackgroundColor();
+    if (ApplicationColorMode() != ColorMode::Light)
+        SetTextColor(dc, TextColor(SystemColor(COLOR_BTNTEXT), background).value);
     SetBkColor(dc, background.value);
     SetDCBrushColor(dc, background.value);
     return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
@@ -291,8 +296,15 @@ void TWinControl::SetColor(std::optional<Color> color)
 
 Color TWinControl::BackgroundColor() const
 {
-    if (color_) return *color_;
-    return parent_ ? parent_->BackgroundColor() : Color{static_cast<std::uint32_t>(GetSysColor(COLOR_BTNFACE))};
+    if (color_) return SurfaceColor(*color_);
+    return parent_ ? parent_->BackgroundColor() : SurfaceColor(SystemColor(COLOR_BTNFACE));
+}
+
+void TWinControl::ApplyColorMode()
+{
+    if (!handle_) return;
+    ColorModeChanged();
+    for (auto* child : controls_) child->ApplyColorMode();
 }
 
 void TWinControl::SetCaption(std::wstring_view caption)

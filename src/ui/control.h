@@ -78,6 +78,8 @@ public:
     virtual HFONT Font() const;
     void Realign();
     void Invalidate();
+    // Follows a change of the application's colour mode, this control and every child.
+    void ApplyColorMode();
 
 protected:
     struct CreateParams {
@@ -100,6 +102,9 @@ protected:
     virtual void ScaleChanged();
     // The window exists now; its children do not yet.
     virtual void HandleCreated() {}
+    // What a native control sets itself for the application's colour mode; the colours of our own
+    // painting are taken at each paint.
+    virtual void ColorModeChanged() {}
     // Where a pop-up menu asked for from the keyboard appears, in client coordinates.
     virtual POINT KeyboardMenuPoint() const { return {0, 0}; }
     void DestroyHandle();

@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include "ui/application.h"
+#include "ui/colors.h"
 #include "ui/dpi.h"
 
 namespace vornetta {
@@ -86,6 +87,25 @@ void TForm::HandleCreated()
     const RECT frame = FrameFor(dpi_);
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::ColorModeChanged()
+{
+    const HWND window = HandleAllocated();
+    const bool dark = ApplicationColorMode() == ColorMode::Dark;
+    SetWindowDarkMode(window, dark);
+    SetDarkTitleBar(window, dark);
+}
+
+void TForm::FollowColorMode()
+{
+    const ColorMode mode = ReadColorMode();
+    if (mode != ApplicationColorMode()) {
+        SetApplicationColorMode(mode);
+        SetProcessDarkMode(mode == ColorMode::Dark);
+    }
+    ApplyColorMode();
+    RedrawWindow(HandleAllocated(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TForm::Show()
@@ -210,6 +230,21 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(focus_);
             return 0;
         }
+        break;
+    case WM_SETTINGCHANGE:
+        if (IsColorModeChange(wParam, lParam)) FollowColorMode();
+        break;
+    case WM_SYSCOLORCHANGE:
+        // Only top-level windows hear of it; the common controls keep the colours they read.
+        EnumChildWindows(
+            HandleAllocated(),
+            [](HWND child, LPARAM) {
+                SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+                return TRUE;
+            },
+            0);
+        ApplyColorMode();
+        RedrawWindow(HandleAllocated(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         break;
     case kShortCutMessage:
         return OnShortCut && OnShortCut(static_cast<WORD>(wParam)) ? 1 : 0;

@@ -51,9 +51,12 @@ protected:
     CreateParams GetCreateParams() const override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void HandleCreated() override;
+    void ColorModeChanged() override;
 
 private:
     void UpdateFont();
+    // Takes the mode the user has set now and repaints everything in it.
+    void FollowColorMode();
     RECT FrameFor(int dpi) const;
 
     int dpi_ = kDesignDpi;

@@ -1,5 +1,7 @@
 #include "ui/label.h"
 
+#include "ui/colors.h"
+
 namespace vornetta {
 
 TWinControl::CreateParams TLabel::GetCreateParams() const
@@ -89,7 +91,7 @@ LRESULT TLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT TLabel::CtlColor(HDC dc)
 {
     const LRESULT brush = TWinControl::CtlColor(dc);
-    SetTextColor(dc, fontColor_.value);
+    SetTextColor(dc, TextColor(fontColor_, BackgroundColor()).value);
     return brush;
 }
 

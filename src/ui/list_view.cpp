@@ -3,8 +3,17 @@
 #include <uxtheme.h>
 
 #include <algorithm>
+#include <iterator>
+
+#include "ui/colors.h"
 
 namespace vornetta {
+namespace {
+
+// A selected row in the dark: the light look's grey selection turned over.
+const Color kDarkSelection = DarkColor(Color::Rgb(204, 204, 204));
+
+}  // namespace
 
 TListViewBase::TListViewBase(TComponent* owner, std::wstring name, TWinControl* parent)
     : TWinControl(owner, std::move(name), parent)
@@ -205,6 +214,61 @@ void TListViewBase::HandleCreated()
     if (updating_ > 0) SendMessageW(window, WM_SETREDRAW, FALSE, 0);
 }
 
+void TListViewBase::ColorModeChanged()
+{
+    const HWND window = HandleAllocated();
+    const HWND header = ListView_GetHeader(window);
+    const bool dark = ApplicationColorMode() == ColorMode::Dark;
+    SetWindowDarkMode(window, dark);
+    SetWindowDarkMode(header, dark);
+    SetWindowTheme(window, dark ? L"DarkMode_Explorer" : L"Explorer", nullptr);
+    SetWindowTheme(header, dark ? L"DarkMode_ItemsView" : nullptr, nullptr);
+    const Color background = Background();
+    ListView_SetBkColor(window, background.value);
+    ListView_SetTextBkColor(window, background.value);
+    ListView_SetTextColor(window, TextColor(SystemColor(COLOR_WINDOWTEXT), background).value);
+    InvalidateRect(header, nullptr, TRUE);
+}
+
+Color TListViewBase::Background() const
+{
+    return SurfaceColor(SystemColor(COLOR_WINDOW));
+}
+
+LRESULT TListViewBase::DrawHeader(const NMCUSTOMDRAW& draw)
+{
+    if (draw.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYPOSTPAINT;
+    if (draw.dwDrawStage != CDDS_POSTPAINT) return CDRF_DODEFAULT;
+    const HWND header = draw.hdr.hwndFrom;
+    const Color face = SurfaceColor(SystemColor(COLOR_BTNFACE));
+    const Color line = SurfaceColor(SystemColor(COLOR_3DSHADOW));
+    RECT client;
+    GetClientRect(header, &client);
+    SetDCBrushColor(draw.hdc, face.value);
+    FillRect(draw.hdc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    const SelectedObject font(draw.hdc, Font());
+    SetBkMode(draw.hdc, TRANSPARENT);
+    SetTextColor(draw.hdc, TextColor(SystemColor(COLOR_BTNTEXT), face).value);
+    const int count = Header_GetItemCount(header);
+    for (int column = 0; column < count; ++column) {
+        RECT item{};
+        Header_GetItemRect(header, column, &item);
+        wchar_t text[256]{};
+        HDITEMW info{};
+        info.mask = HDI_TEXT;
+        info.pszText = text;
+        info.cchTextMax = static_cast<int>(std::size(text));
+        Header_GetItem(header, column, &info);
+        RECT label = item;
+        InflateRect(&label, -Scale(6), 0);
+        DrawTextW(draw.hdc, text, -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        RECT divider{item.right - 1, item.top, item.right, item.bottom};
+        SetDCBrushColor(draw.hdc, line.value);
+        FillRect(draw.hdc, &divider, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    }
+    return CDRF_DODEFAULT;
+}
+
 void TListViewBase::DrawRowImage(const NMLVCUSTOMDRAW& draw)
 {
     const LPARAM record = draw.nmcd.lItemlParam;
@@ -304,6 +368,13 @@ LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             FreeRecord(record);
         }
         break;
+    case WM_NOTIFY: {
+        const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+        if (header.code == NM_CUSTOMDRAW && header.hwndFrom == ListView_GetHeader(HandleAllocated()) &&
+            ApplicationColorMode() != ColorMode::Light)
+            return DrawHeader(reinterpret_cast<const NMCUSTOMDRAW&>(header));
+        break;
+    }
     case WM_SIZE: {
         const LRESULT result = DefaultProc(message, wParam, lParam);
         if (autoColumn_ >= 0 && autoColumn_ < static_cast<int>(columns_.size())) {
@@ -362,7 +433,14 @@ std::optional<LRESULT> TListViewBase::Notify(const NMHDR& header)
         if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
             const LPARAM record = draw.nmcd.lItemlParam;
             if (!record) return CDRF_DODEFAULT;
-            draw.clrText = RowTextColor(record, draw.iSubItem).value_or(GetSysColor(COLOR_WINDOWTEXT));
+            const Color designed{RowTextColor(record, draw.iSubItem).value_or(GetSysColor(COLOR_WINDOWTEXT))};
+            draw.clrText = TextColor(designed, Background()).value;
+            if (ApplicationColorMode() == ColorMode::Dark && (draw.nmcd.uItemState & CDIS_SELECTED)) {
+                // The system's selection is a light one; taken off, the row shows the colours given.
+                draw.nmcd.uItemState &= ~CDIS_SELECTED;
+                draw.clrTextBk = kDarkSelection.value;
+                draw.clrText = TextColor(designed, kDarkSelection).value;
+            }
             const HFONT font = RowFont(record, draw.iSubItem);
             SelectObject(draw.nmcd.hdc, font ? font : Font());
             return CDRF_NEWFONT;

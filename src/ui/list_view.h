@@ -61,6 +61,7 @@ protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void ScaleChanged() override;
     void HandleCreated() override;
+    void ColorModeChanged() override;
     POINT KeyboardMenuPoint() const override;
     int AppendRow(LPARAM record);
     LPARAM RecordOf(int row) const;
@@ -84,6 +85,10 @@ private:
     void KeyDown(WORD key);
 
     void DrawRowImage(const NMLVCUSTOMDRAW& draw);
+    // The header outside the light look, painted over what it drew itself: not every system draws
+    // it dark, and a theme keeps its colours in high contrast.
+    LRESULT DrawHeader(const NMCUSTOMDRAW& draw);
+    Color Background() const;
 
     std::vector<TListColumn> columns_;
     int autoColumn_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/colors.h"
 #include "ui/gdi.h"
 
 namespace vornetta {
@@ -104,7 +105,7 @@ void TMessageDialog::Paint(HDC dc, const RECT& client)
     text = {Scale(text.left), Scale(text.top), Scale(text.right), Scale(text.bottom)};
     const SelectedObject font(dc, Font());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, TextColor(SystemColor(COLOR_WINDOWTEXT), BackgroundColor()).value);
     DrawTextW(dc, message_.c_str(), static_cast<int>(message_.size()), &text, DT_WORDBREAK | DT_NOPREFIX);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/colors.h"
 #include "ui/gdi.h"
 
 namespace vornetta {
@@ -87,13 +88,14 @@ bool TStyledButton::DrawItem(const DRAWITEMSTRUCT& item)
 {
     const HDC dc = item.hDC;
     const RECT& rect = item.rcItem;
-    const auto sets = StyledButtonAttributes(style_.StyleFamily, style_.StyleClass, style_.StyleAppearance);
+    // Corners outside the round rectangle, and a clear fill, show the parent.
+    const Color parent = Parent() ? Parent()->BackgroundColor() : SurfaceColor(SystemColor(COLOR_BTNFACE));
+    const auto sets = ButtonLooks(StyledButtonAttributes(style_.StyleFamily, style_.StyleClass, style_.StyleAppearance), parent);
     ButtonState state = State();
     if (item.itemState & ODS_SELECTED && state != ButtonState::Disabled) state = ButtonState::Pressed;
     const auto& look = sets[static_cast<std::size_t>(state)];
 
-    // Corners outside the round rectangle, and a clear fill, show the parent.
-    const UniqueBrush background(CreateSolidBrush(Parent() ? Parent()->BackgroundColor().value : GetSysColor(COLOR_BTNFACE)));
+    const UniqueBrush background(CreateSolidBrush(parent.value));
     FillRect(dc, &rect, background.get());
 
     const bool fill = look.ButtonDrawStyle == TButtonDrawStyle::btnSolid;

@@ -4,11 +4,20 @@
 
 #include <stdexcept>
 
+#include "ui/colors.h"
+
 namespace vornetta {
 namespace {
 
 constexpr wchar_t kHelperProperty[] = L"VornettaThemeHelper";
 constexpr DWORD kUseImmersiveDarkMode = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE
+
+// The main window's title bar is dark in every mode.
+void DarkenTitleBar(HWND window)
+{
+    const int darkMode = -1;
+    DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &darkMode, sizeof darkMode);
+}
 
 TForm* AsForm(TComponent* owner)
 {
@@ -22,8 +31,7 @@ TForm* AsForm(TComponent* owner)
 TThemeHelper::TThemeHelper(TComponent* owner) : TComponent(AsForm(owner)), FForm(AsForm(owner))
 {
     const HWND window = FForm->Handle();
-    const int darkMode = -1;
-    DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &darkMode, sizeof darkMode);
+    DarkenTitleBar(window);
 
     FShape = &TComponent::Create<TShape>(*FForm, L"", FForm);
     FShape->SetBounds(0, 0, FForm->Width(), 2);
@@ -57,6 +65,11 @@ LRESULT CALLBACK TThemeHelper::FormWndProc(HWND window, UINT message, WPARAM wPa
         // Activation by keyboard (1) and by a click (2) both count.
         helper->FIsActive = LOWORD(wParam) != WA_INACTIVE;
         helper->UpdateAccent();
+    } else if (message == WM_SETTINGCHANGE && IsColorModeChange(wParam, lParam)) {
+        // The form sets its title bar by the new mode first.
+        const LRESULT result = CallWindowProcW(next, window, message, wParam, lParam);
+        DarkenTitleBar(window);
+        return result;
     } else if (message == WM_NCDESTROY) {
         RemovePropW(window, kHelperProperty);
         helper->FForm = nullptr;

@@ -8,6 +8,7 @@
 #include "core/update_text.h"
 #include "ui/application.h"
 #include "ui/check_box.h"
+#include "ui/colors.h"
 #include "ui/form.h"
 #include "ui/label.h"
 #include "ui/message_dialog.h"
@@ -110,13 +111,14 @@ void InstallUpdateWindows()
 
 void TUpdateHelper::DrawUpdateStatus(TStatusBar& statusBar, int panel, HDC dc, const RECT& rect)
 {
-    SetDCBrushColor(dc, GetSysColor(COLOR_BTNFACE));
+    const Color face = SurfaceColor(SystemColor(COLOR_BTNFACE));
+    SetDCBrushColor(dc, face.value);
     FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     if (panel < 0 || panel >= static_cast<int>(statusBar.Panels().size())) return;
     const std::wstring& text = statusBar.Panels()[static_cast<std::size_t>(panel)];
     const SelectedObject font(dc, statusBar.Font());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, statusBar.FontColor().value);
+    SetTextColor(dc, TextColor(statusBar.FontColor(), face).value);
     RECT area = rect;
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/colors.h"
 #include "ui/gdi.h"
 
 namespace vornetta {
@@ -111,7 +112,16 @@ void TVectorImage::Paint(HDC dc, const RECT& client)
     // A picture keeps its sides in a mirrored window.
     const DWORD layout = GetLayout(dc);
     if (layout & LAYOUT_RTL) SetLayout(dc, 0);
-    DrawPicture(dc, picture_, client);
+    if (ApplicationColorMode() == ColorMode::Light) {
+        DrawPicture(dc, picture_, client);
+    } else {
+        // The picture's own colours stay; its words must read on the background of the mode.
+        VectorPicture shown = picture_;
+        for (auto& shape : shown.shapes) {
+            if (shape.kind == PictureShape::Kind::Text && shape.fill) shape.fill = TextColor(*shape.fill, BackgroundColor());
+        }
+        DrawPicture(dc, shown, client);
+    }
     if (layout & LAYOUT_RTL) SetLayout(dc, layout);
 }
 

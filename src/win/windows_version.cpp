@@ -27,6 +27,16 @@ unsigned WindowsMajorVersion()
     return *major;
 }
 
+unsigned WindowsBuildNumber()
+{
+    static const unsigned build = [] {
+        OSVERSIONINFOW info{};
+        info.dwOSVersionInfoSize = sizeof info;
+        return GetVersionExW(&info) ? info.dwBuildNumber : 0u;
+    }();
+    return build;
+}
+
 void SetWindowsMajorVersion(unsigned major)
 {
     MajorVersion() = major;

@@ -6,6 +6,8 @@ namespace vornetta {
 
 unsigned WindowsMajorVersion();
 void SetWindowsMajorVersion(unsigned major);
+// The build (19045 for Windows 10 22H2), as GetVersionExW gives it to the program.
+unsigned WindowsBuildNumber();
 
 inline bool IsWindows10OrLater()
 {

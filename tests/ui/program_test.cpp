@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "color_settings.h"
 #include "core/button_styles.h"
+#include "core/color_mode.h"
 #include "core/seen_catalogue.h"
 #include "core/text.h"
 #include "core/text_lines.h"
@@ -844,6 +846,62 @@ TEST_F(ProgramWindowTest, AnArabicUserSeesTheWindowMirrored)
     EXPECT_TRUE(GetWindowLongW(main_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
     EXPECT_TRUE(GetWindowLongW(parts.list, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) << "the list reads from the right";
     EXPECT_EQ(TextOf(parts.box), L"\u062C\u0645\u064A\u0639 \u0627\u0644\u0628\u0631\u0627\u0645\u062C");  // جميع البرامج
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+}
+
+// A user whose Windows is set to dark gets a dark window, every text on it readable, and the light
+// one back the moment the setting changes, without a restart.
+TEST_F(ProgramWindowTest, InTheDarkEveryTextReadsAndTheLightComesBackLive)
+{
+    test::AppsTheme theme;
+    theme.SetLight(false);
+    const std::wstring on = AddRunValue(L"On");
+    const std::wstring off = AddRunValue(L"Off");
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({on, off}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(2, parts));
+    const RemoteList rows(parts.list);
+    Type({{VK_DOWN}, {VK_TAB}, {VK_TAB}, {VK_SPACE}});
+    test::Bytes record;
+    ASSERT_TRUE(WaitFor([&] { return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, rows.Text(1, 0), record) &&
+                                     record.size() == 12 && record[0] == 3; }, 10000));
+    SetCursorPos(0, 0);
+    Sleep(500);
+    testing_support::SaveScreenshot(main_, L"program_dark.png");
+
+    const RECT list = PlaceIn(main_, parts.list);
+    const RECT header = PlaceIn(main_, parts.header);
+    const int rowHeight = 24;  // at 96 dpi
+    const auto rowText = [&](int row) {
+        return RECT{list.left + 30, header.bottom + row * rowHeight + 2, (list.left + list.right) / 2,
+                    header.bottom + (row + 1) * rowHeight - 2};
+    };
+    const RECT empty{list.left + 4, list.bottom - 30, list.right - 4, list.bottom - 4};
+    {
+        const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
+        EXPECT_EQ(screen.Background(empty), kDarkSurface) << "the list";
+        EXPECT_EQ(screen.At((list.left + list.right) / 2, list.top - 10), kDarkSurface) << "the window";
+        EXPECT_GE(screen.TextContrast(rowText(0)), kReadableContrast) << "a row switched on";
+        EXPECT_GE(screen.TextContrast(rowText(1)), kReadableContrast) << "a row switched off";
+        const RECT headerText{header.left + 2, header.top + 2, header.left + 80, header.bottom - 2};
+        EXPECT_LT(RelativeLuminance(screen.Background(headerText)), 0.05) << "the header";
+        EXPECT_GE(screen.TextContrast(headerText), kReadableContrast) << "the header";
+        for (const HWND button : {parts.homeButton, parts.switchButton, parts.box}) {
+            RECT inner = PlaceIn(main_, button);
+            InflateRect(&inner, -4, -4);
+            EXPECT_GE(screen.TextContrast(inner), kReadableContrast);
+        }
+    }
+
+    theme.SetLight(true);
+    test::AppsTheme::Broadcast();
+    EXPECT_TRUE(WaitFor([&] {
+        const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
+        return screen.Background(empty) == Color::Rgb(255, 255, 255);
+    }, 5000)) << "the list is light again";
+    testing_support::SaveScreenshot(main_, L"program_light_again.png");
+    EXPECT_EQ(child_->ExitCode(), STILL_ACTIVE) << "the same process";
     PostMessageW(main_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(child_->WaitForExit(5000));
 }

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
+#include "color_settings.h"
+#include "core/color_mode.h"
 #include "core/language.h"
 #include "ui/application.h"
+#include "ui/colors.h"
+#include "ui/main_window.h"
 #include "ui/panel.h"
 #include "ui/recent_changes.h"
 #include "ui/vector_image.h"
@@ -115,6 +120,12 @@ TEST_F(ScreenshotTest, KoreanCaptionsRenderAsHangul)
     EXPECT_NE(draw(L"\ucc98"), draw(L"\uc74c")) << "two different syllables look different";
 }
 
+// What the last shot dialog showed: the colour of most of it, and how its text stands out.
+struct ShotLook {
+    Color background;
+    double textContrast = 1;
+} shotLook;
+
 void CALLBACK ShootDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
     const HWND dialog = FindWindowW(nullptr, L"Vornetta");
@@ -123,6 +134,9 @@ void CALLBACK ShootDialog(HWND, UINT, UINT_PTR timer, DWORD)
     wchar_t name[64]{};
     GetEnvironmentVariableW(L"VORNETTA_SHOT", name, 64);
     SaveScreenshot(dialog, name);
+    const testing_support::Capture shown(dialog);
+    const RECT all{0, 0, shown.Width(), shown.Height()};
+    shotLook = {shown.Background(all), shown.TextContrast(all)};
     PostMessageW(dialog, WM_CLOSE, 0, 0);
 }
 
@@ -149,6 +163,44 @@ TEST_F(ScreenshotTest, UpdateDialogWithEachExtraArea)
                 << testing::PrintToString(name);
         }
     }
+}
+
+// The main window with the prefix's own entries, and the update dialog, in each colour mode; the
+// dark dialog is checked for its surface and its text.
+TEST_F(ScreenshotTest, MainWindowAndUpdateDialogInEachColorMode)
+{
+    SetApplicationTitle(L"Vornetta");
+    SetCurrentLanguage(L"en");
+    struct Mode {
+        ColorMode mode;
+        const wchar_t* name;
+    };
+    for (const Mode& mode : {Mode{ColorMode::Light, L"light"}, Mode{ColorMode::Dark, L"dark"},
+                             Mode{ColorMode::HighContrast, L"high_contrast"}}) {
+        SetApplicationColorMode(mode.mode);
+        std::optional<test::HighContrastColors> scheme;
+        if (mode.mode == ColorMode::HighContrast) scheme.emplace();
+        {
+            TFrmVornetta form(nullptr, L"");
+            form.Show();
+            EXPECT_TRUE(WaitUntil([&] { return form.Frame().Loaded(); }));
+            SetForegroundWindow(form.Handle());
+            PumpMessages();
+            EXPECT_TRUE(SaveScreenshot(form.Handle(), std::wstring(L"main_") + mode.name + L".png"));
+        }
+        const std::wstring name = std::wstring(L"update_dialog_") + mode.name + L".png";
+        SetEnvironmentVariableW(L"VORNETTA_SHOT", name.c_str());
+        DeleteFileW((testing_support::ScreenshotFolder() + L"\\" + name).c_str());
+        shotLook = {};
+        SetTimer(nullptr, 0, 50, ShootDialog);
+        EXPECT_FALSE(UpdateDialog(L"{\"info\":{\"style\":\"hold\",\"text\":\"Do not show again\"}}"));
+        EXPECT_NE(GetFileAttributesW((testing_support::ScreenshotFolder() + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES);
+        if (mode.mode == ColorMode::Dark) {
+            EXPECT_EQ(shotLook.background, kDarkSurface);
+            EXPECT_GE(shotLook.textContrast, kReadableContrast);
+        }
+    }
+    SetApplicationColorMode(ColorMode::Light);
 }
 
 // The test program holds no phrase table: the window shows its own Korean phrases.

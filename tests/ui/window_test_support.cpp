@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+
+#include "core/color_mode.h"
 
 namespace vornetta::testing_support {
 
@@ -61,6 +64,25 @@ Capture::Capture(HWND window, Source source)
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(dcWindow, windowDc);
+}
+
+Color Capture::Background(const RECT& area) const
+{
+    std::map<std::uint32_t, int> counts;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) ++counts[At(x, y).value];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? Color{} : Color{most->first};
+}
+
+double Capture::TextContrast(const RECT& area) const
+{
+    const Color background = Background(area);
+    double most = 1;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) most = std::max(most, ContrastRatio(At(x, y), background));
+    return most;
 }
 
 Color Capture::At(int x, int y) const

@@ -34,6 +34,11 @@ public:
     Color At(int x, int y) const;
     // How many pixels of the rectangle lie within tolerance of colour (per channel).
     int CountNear(const RECT& area, Color color, int tolerance) const;
+    // The colour most pixels of the rectangle have: what text there is drawn on.
+    Color Background(const RECT& area) const;
+    // The contrast of text in the rectangle with its background: the pixel that stands out most
+    // from the background is the body of a letter. 1 where the rectangle is all one colour.
+    double TextContrast(const RECT& area) const;
 
 private:
     int width_ = 0;

@@ -1,0 +1,242 @@
+// The toolkit's windows in each colour mode: what a user sees of every surface, text and button
+// family, read back from the pixels; pictures of each mode go to build/screenshots.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "color_settings.h"
+#include "core/color_mode.h"
+#include "screenshot.h"
+#include "ui/check_box.h"
+#include "ui/colors.h"
+#include "ui/list_view.h"
+#include "ui/panel.h"
+#include "ui/styled_button.h"
+#include "ui/theme_helper.h"
+#include "window_test_support.h"
+
+namespace vornetta {
+namespace {
+
+using testing_support::Capture;
+using testing_support::PumpMessages;
+using testing_support::SaveScreenshot;
+using testing_support::WaitUntil;
+
+constexpr Color kWhite = Color::Rgb(255, 255, 255);
+
+struct Row {
+    std::wstring Name;
+    bool Enabled = true;
+};
+
+// The mode for one test; the light look again afterwards.
+class InMode {
+public:
+    explicit InMode(ColorMode mode) { SetApplicationColorMode(mode); }
+    ~InMode() { SetApplicationColorMode(ColorMode::Light); }
+    InMode(const InMode&) = delete;
+    InMode& operator=(const InMode&) = delete;
+};
+
+// A form with one of everything the main window has: the accent line, the header's tool button
+// shown down, a solid button, outline buttons in their states, a check box and a list with a row
+// switched on and one switched off.
+struct Sample {
+    TForm form{nullptr, L"Modes", 412, 300};
+    TStyledButton* home = nullptr;
+    TStyledButton* solid = nullptr;
+    std::vector<TStyledButton*> outline;
+    TCheckBox* box = nullptr;
+    TListView<Row>* list = nullptr;
+
+    Sample()
+    {
+        form.SetCaption(L"Vornetta");
+        form.SetColor(kWhite);
+        auto& head = TComponent::Create<TPanel>(form, L"PnlHead", &form);
+        head.SetBounds(0, 0, 412, 50);
+        head.SetAlign(TAlign::alTop);
+        auto& bar = TComponent::Create<TStyledToolbar>(form, L"BtnHead", &head,
+                                                      ButtonStyle{L"Tessarin", L"", L"Header", 4}, 70, 30, 10);
+        bar.SetAlign(TAlign::alClient);
+        bar.SetMargins({10, 10, 10, 10});
+        home = &bar.AddButton(L"BtnHome", L"Home");
+        home->SetDown(true);
+        bar.AddButton(L"BtnOther", L"Other");
+        const wchar_t* states[] = {L"Normal", L"Hot", L"Pressed", L"Down", L"Off"};
+        for (int i = 0; i < 5; ++i) {
+            auto& button = TComponent::Create<TStyledButton>(form, L"BtnOutline", &form,
+                                                             ButtonStyle{L"Tessarin", L"", L"Outline", 4});
+            button.SetCaption(states[i]);
+            button.SetBounds(8 + i * 80, 60, 74, 33);
+            outline.push_back(&button);
+        }
+        solid = &TComponent::Create<TStyledButton>(form, L"BtnSolid", &form, ButtonStyle{L"Tessarin", L"", L"Normal", 4});
+        solid->SetCaption(L"Solid");
+        solid->SetBounds(8, 100, 74, 33);
+        box = &TComponent::Create<TCheckBox>(form, L"ChkAll", &form);
+        box->SetCaption(L"All Programs");
+        box->SetBounds(100, 108, 150, 20);
+        list = &TComponent::Create<TListView<Row>>(form, L"List", &form);
+        list->SetBounds(8, 140, 396, 150);
+        list->SetColumns({{L"Program", 100}, {L"Loc", 90}}, 0);
+        list->OnGetText = [](const Row& row, int column) { return column == 0 ? row.Name : std::wstring(L"HKCU"); };
+        list->OnGetImageIndex = [](const Row&, int) { return -1; };
+        list->OnPaintText = [](const Row& row, int) -> std::optional<COLORREF> {
+            if (row.Enabled) return std::nullopt;
+            return GetSysColor(COLOR_GRAYTEXT);
+        };
+        list->OnMeasureItem = [this] { return list->Scale(24); };
+        list->AddRow({L"Switched on", true});
+        list->AddRow({L"Switched off", false});
+        form.Show();
+        TComponent::Create<TThemeHelper>(form);
+        SendMessageW(outline[1]->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        SendMessageW(outline[2]->Handle(), BM_SETSTATE, TRUE, 0);
+        outline[3]->SetDown(true);
+        outline[4]->SetEnabled(false);
+        SetForegroundWindow(form.Handle());
+        WaitUntil([&] { return GetForegroundWindow() == form.Handle(); });
+        PumpMessages();
+    }
+
+    // A child's rectangle in the form's client coordinates, shrunk by inset pixels on each side.
+    RECT Place(HWND child, int inset = 0)
+    {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        InflateRect(&rect, -inset, -inset);
+        return rect;
+    }
+    RECT RowPlace(int row)
+    {
+        RECT rect{};
+        ListView_GetItemRect(list->Handle(), row, &rect, LVIR_LABEL);
+        MapWindowPoints(list->Handle(), form.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+    HWND Header() const { return ListView_GetHeader(list->Handle()); }
+};
+
+class ColorModeWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterButtonFamily(std::make_shared<TTessarinButtonStyles>()); }
+};
+
+bool IsDark(Color color)
+{
+    return RelativeLuminance(color) < 0.05;
+}
+
+TEST_F(ColorModeWindowTest, InTheDarkEverySurfaceIsDarkAndEveryTextReads)
+{
+    const InMode dark(ColorMode::Dark);
+    Sample sample;
+    EXPECT_TRUE(SaveScreenshot(sample.form.Handle(), L"modes_dark.png"));
+    const Capture shown(sample.form.Handle());
+
+    EXPECT_EQ(shown.At(shown.Width() / 2, 55), kDarkSurface) << "the form";
+    const RECT list = sample.Place(sample.list->Handle(), 2);
+    EXPECT_EQ(shown.Background({list.left, list.bottom - 30, list.right, list.bottom}), kDarkSurface) << "the list";
+    for (int row = 0; row < 2; ++row) {
+        const RECT text = sample.RowPlace(row);
+        EXPECT_TRUE(IsDark(shown.Background(text))) << "row " << row;
+        EXPECT_GE(shown.TextContrast(text), kReadableContrast) << "row " << row;
+    }
+    const RECT header = sample.Place(sample.Header(), 1);
+    EXPECT_TRUE(IsDark(shown.Background(header))) << "the header";
+    EXPECT_GE(shown.TextContrast(header), kReadableContrast) << "the header";
+    const RECT box = sample.Place(sample.box->Handle());
+    EXPECT_TRUE(IsDark(shown.Background(box))) << "the check box";
+    EXPECT_GE(shown.TextContrast(box), kReadableContrast) << "the check box";
+
+    // Each family: the outline and header buttons on the dark surface, the solid one and every
+    // lit state in the accent, each caption readable on what it is drawn on.
+    EXPECT_TRUE(IsDark(shown.Background(sample.Place(sample.outline[0]->Handle(), 3)))) << "outline";
+    EXPECT_EQ(shown.Background(sample.Place(sample.solid->Handle(), 3)), kAccentColor) << "solid";
+    EXPECT_EQ(shown.Background(sample.Place(sample.outline[2]->Handle(), 3)), kAccentColor) << "pressed";
+    for (TStyledButton* button : {sample.home, sample.solid, sample.outline[0], sample.outline[1], sample.outline[2],
+                                  sample.outline[3]})
+        EXPECT_GE(shown.TextContrast(sample.Place(button->Handle(), 4)), kReadableContrast) << button->Caption();
+    // The accent line keeps its colour.
+    EXPECT_EQ(shown.At(shown.Width() / 2, 0), kAccentColor);
+}
+
+TEST_F(ColorModeWindowTest, InHighContrastOnlyTheSystemsColoursAreUsed)
+{
+    const Color window{test::HighContrastColors::kWindow};
+    const Color highlight{test::HighContrastColors::kHighlight};
+    const Color grayText{test::HighContrastColors::kGrayText};
+    const InMode high(ColorMode::HighContrast);
+    Sample sample;
+    {
+        // Set with the window open, as a user switches to high contrast.
+        const test::HighContrastColors scheme;
+        ASSERT_TRUE(scheme.Set());
+        PumpMessages();
+        EXPECT_TRUE(SaveScreenshot(sample.form.Handle(), L"modes_high_contrast.png"));
+        const Capture shown(sample.form.Handle());
+        const RECT all{0, 0, shown.Width(), shown.Height()};
+        EXPECT_EQ(shown.CountNear(all, kAccentColor, 0), 0) << "nothing in the program's own accent";
+        EXPECT_EQ(shown.At(shown.Width() / 2, 55), window) << "the window colour";
+        EXPECT_EQ(shown.At(shown.Width() / 2, 0), highlight) << "the accent line in the highlight";
+        EXPECT_EQ(shown.Background(sample.Place(sample.solid->Handle(), 3)), highlight);
+        for (TStyledButton* button : {sample.home, sample.solid, sample.outline[0], sample.outline[1]})
+            EXPECT_GE(shown.TextContrast(sample.Place(button->Handle(), 4)), kReadableContrast) << button->Caption();
+        EXPECT_GT(shown.CountNear(sample.Place(sample.outline[4]->Handle()), grayText, 0), 0)
+            << "a disabled caption in the scheme's grey text";
+        const RECT list = sample.Place(sample.list->Handle(), 2);
+        EXPECT_EQ(shown.Background({list.left, list.bottom - 30, list.right, list.bottom}), window);
+        EXPECT_GE(shown.TextContrast(sample.RowPlace(0)), kReadableContrast);
+        EXPECT_GT(shown.CountNear(sample.RowPlace(1), grayText, 0), 0) << "a row switched off";
+        const RECT header = sample.Place(sample.Header(), 1);
+        EXPECT_EQ(shown.Background(header), window) << "the header";
+        EXPECT_GE(shown.TextContrast(header), kReadableContrast) << "the header";
+    }
+}
+
+// Windows tells the window the setting changed; the window takes it, repaints dark, and back in
+// the light it is again what it was, pixel for pixel.
+TEST_F(ColorModeWindowTest, TheSettingChangesLiveAndTheLightLookComesBackExactly)
+{
+    test::AppsTheme theme;
+    theme.SetLight(true);
+    Sample sample;
+    EXPECT_EQ(ApplicationColorMode(), ColorMode::Light);
+    const Capture before(sample.form.Handle());
+    EXPECT_EQ(before.At(before.Width() / 2, 55), kWhite);
+
+    theme.SetLight(false);
+    SendMessageW(sample.form.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    PumpMessages();
+    EXPECT_EQ(ApplicationColorMode(), ColorMode::Dark);
+    const Capture dark(sample.form.Handle());
+    EXPECT_EQ(dark.At(dark.Width() / 2, 55), kDarkSurface);
+    const RECT list = sample.Place(sample.list->Handle(), 2);
+    EXPECT_EQ(dark.Background({list.left, list.bottom - 30, list.right, list.bottom}), kDarkSurface);
+
+    // Another setting's change leaves the mode alone.
+    theme.SetLight(true);
+    SendMessageW(sample.form.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+    PumpMessages();
+    EXPECT_EQ(ApplicationColorMode(), ColorMode::Dark);
+
+    SendMessageW(sample.form.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    PumpMessages();
+    EXPECT_EQ(ApplicationColorMode(), ColorMode::Light);
+    const Capture after(sample.form.Handle());
+    ASSERT_EQ(after.Width(), before.Width());
+    ASSERT_EQ(after.Height(), before.Height());
+    int differing = 0;
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x) differing += after.At(x, y) != before.At(x, y);
+    EXPECT_EQ(differing, 0);
+    SetApplicationColorMode(ColorMode::Light);
+}
+
+}  // namespace
+}  // namespace vornetta
