@@ -26,6 +26,8 @@ namespace {
 
 // Posted to the frame when entry facts are ready to be taken.
 constexpr UINT kFactsMessage = WM_APP + 1;
+// ... and when rows' names and pictures are.
+constexpr UINT kLooksMessage = WM_APP + 2;
 // How long a catalogue read ahead stands for the system as it is.
 constexpr ULONGLONG kPrefetchFreshMs = 5000;
 
@@ -82,7 +84,8 @@ private:
 TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     : TPanel(owner, L"FrmAutorun", parent),
       EntryHost(kEntryPageHost),
-      FFactsLookup([this] { PostMessageW(HandleAllocated(), kFactsMessage, 0, 0); })
+      FFactsLookup([this] { PostMessageW(HandleAllocated(), kFactsMessage, 0, 0); }),
+      FRowLooks([this] { PostMessageW(HandleAllocated(), kLooksMessage, 0, 0); })
 {
     SetAlign(TAlign::alClient);
 
@@ -290,6 +293,9 @@ LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case kFactsMessage:
         TakeFacts();
         return 0;
+    case kLooksMessage:
+        TakeLooks();
+        return 0;
     case WM_DESTROY:
         // The rows go with the list's window; an index of them would point at nothing.
         FRowIndex.Clear();
@@ -330,14 +336,54 @@ RowLook TFrmAutorun::DescribeEntry(const TAutorunInfo& entry)
     case AutorunKind::Service:
         return {L"", 3};
     case AutorunKind::PackagedApp:
-        // The caption is the package's own name; the picture its program's, else the gears (not
-        // the blank page a missing file gets elsewhere: the package folder may refuse a look).
-        return {L"", FileExists(entry.FileName) ? GetIconIndex(FListIconObj, *DataIcon, entry.FileName, 3) : 3};
+        // The caption is the package's own name; the picture its program's, else the gears.
+        return KnownLook(entry.FileName, false, 3);
     case AutorunKind::File:
     case AutorunKind::Registry:
         break;
     }
-    return {GetProductName(entry.FileName), GetIconIndex(FListIconObj, *DataIcon, entry.FileName, 1)};
+    return KnownLook(entry.FileName, true, 1);
+}
+
+RowLook TFrmAutorun::KnownLook(const std::wstring& file, bool named, std::int32_t picture)
+{
+    const auto icon = KnownIconIndex(FListIconObj, file, picture);
+    const auto name = named ? FProductNames.find(file) : FProductNames.end();
+    const bool nameKnown = !named || name != FProductNames.end();
+    if ((!icon || !nameKnown) && FAskedLooks.insert(file).second) FNewLooks.push_back({file, named, picture});
+    return {named && nameKnown ? name->second : std::wstring(), icon.value_or(picture)};
+}
+
+void TFrmAutorun::TakeLooks()
+{
+    auto found = FRowLooks.Take();
+    if (found.empty() || !ListAutorun->HandleAllocated()) return;
+    std::unordered_map<std::wstring, std::int32_t> pictures;  // by file
+    for (auto& look : found) {
+        const RowLooks::Request& asked = look.Asked;
+        FAskedLooks.erase(asked.File);
+        if (asked.Name) FProductNames.insert_or_assign(asked.File, look.ProductName);
+        // The package folder may refuse a look: a packaged app without a picture keeps the gears.
+        const bool none = look.Icon.File.empty() && look.Icon.Index == 0 && !asked.Name;
+        pictures.insert_or_assign(asked.File, none ? asked.DefaultIcon
+                                                   : AddFoundIcon(FListIconObj, *DataIcon, std::move(look.Icon),
+                                                                  asked.DefaultIcon));
+    }
+    // Rows stay where they are, and so does the focus; only their names and pictures change.
+    for (const auto& entry : FListAutoObj) {
+        const auto picture = pictures.find(entry->FileName);
+        if (picture == pictures.end()) continue;
+        const auto row = FRowIndex.Find(entry->From, entry->Target);
+        TAutorunItem* item = row ? ListAutorun->RowRecord(*row) : nullptr;
+        if (!item) continue;
+        item->Icon = picture->second;
+        const auto kind = KindOf(entry->From);
+        if (kind != AutorunKind::File && kind != AutorunKind::Registry) continue;
+        const auto name = FProductNames.find(entry->FileName);
+        if (name != FProductNames.end() && !name->second.empty() && item->FileName == entry->Caption)
+            item->FileName = name->second;
+    }
+    ListAutorun->Repaint();
 }
 
 void TFrmAutorun::LoadAutorun()
@@ -389,6 +435,7 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
         MergeAutorunRows(rows, FRowIndex, FListAutoObj, filter,
                          [this](const TAutorunInfo& entry) { return DescribeEntry(entry); });
     }
+    FRowLooks.Look(std::exchange(FNewLooks, {}));
     if (FSeenFile) FSeenFile->Record(FListAutoObj);
     // The facts of the rows come in after the list shows, for entries new or changed since the last look.
     std::vector<TAutorunInfo> unknown;

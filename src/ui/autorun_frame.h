@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/autorun_rows.h"
 #include "core/history_record.h"
@@ -20,6 +22,7 @@
 #include "ui/list_view.h"
 #include "ui/menu.h"
 #include "ui/panel.h"
+#include "ui/row_looks.h"
 #include "ui/styled_button.h"
 #include "win/entry_source.h"
 #include "win/icon_cache.h"
@@ -144,6 +147,10 @@ private:
     // The record of the row the switch button acts on, or null.
     const TAutorunItem* SelectedItem() const;
     RowLook DescribeEntry(const TAutorunInfo& entry);
+    // What is known of a file's name and picture now, from earlier loads; the rest is asked of the
+    // lookup thread and fills the row in when it comes (TakeLooks).
+    RowLook KnownLook(const std::wstring& file, bool named, std::int32_t picture);
+    void TakeLooks();
     bool IsNewRow(const TAutorunItem& item) const;
     std::wstring NewSinceHint(const TAutorunItem& item) const;
     std::wstring FactsHint(const TAutorunItem& item) const;
@@ -178,6 +185,10 @@ private:
     HFONT FRowFontsFrom = nullptr;
     std::unordered_map<std::wstring, FactsLookup::Found> FEntryFacts;  // by AutorunIdentity
     FactsLookup FFactsLookup;
+    std::unordered_map<std::wstring, std::wstring> FProductNames;  // by file; "" for a file without one
+    std::unordered_set<std::wstring> FAskedLooks;                 // files asked for and not yet come
+    std::vector<RowLooks::Request> FNewLooks;                     // what the load under way asks for
+    RowLooks FRowLooks;
 };
 
 }  // namespace vornetta

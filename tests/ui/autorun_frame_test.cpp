@@ -46,6 +46,7 @@ namespace vornetta {
 namespace {
 
 using testing_support::PumpMessages;
+using testing_support::WaitUntil;
 
 constexpr wchar_t kOff[] = L"\uC0AC\uC6A9\uC548\uD568";  // the caption that offers switching off
 constexpr wchar_t kOn[] = L"\uC0AC\uC6A9\uD568";         // ... switching on
@@ -148,8 +149,8 @@ TEST_F(AutorunFrameTest, FirstLoadShowsSwitchedOnUnlistedEntriesAndTheBoxAddsThe
         }
     }
     EXPECT_TRUE(sawService);
-    // Notepad's icon was extracted after the four built-in pictures.
-    EXPECT_GE(list.RowRecord(RowOf(L"On"))->Icon, 4);
+    // Notepad's icon comes in after the row, extracted after the four built-in pictures.
+    EXPECT_TRUE(WaitUntil([&] { return list.RowRecord(RowOf(L"On"))->Icon >= 4; }));
 
     SendMessageW(frame_->ChkAllList->Handle(), BM_CLICK, 0, 0);
     ASSERT_GE(RowOf(L"Off"), 0);
@@ -263,12 +264,94 @@ TEST_F(AutorunFrameTest, ProgramsWithAProductNameShowItAndOthersTheValueName)
     const int noProduct = RowOf(L"NoProduct");
     ASSERT_GE(product, 0);
     ASSERT_GE(noProduct, 0);
-    EXPECT_EQ(frame_->ListAutorun->RowRecord(product)->FileName, L"\uBCF4\uC548 \uB3C4\uAD6C");  // 보안 도구
-    EXPECT_EQ(frame_->ListAutorun->RowRecord(noProduct)->FileName, tag_ + L"NoProduct");
+    const std::wstring name = L"\uBCF4\uC548 \uB3C4\uAD6C";  // 보안 도구
+    auto& list = *frame_->ListAutorun;
+    // The rows show at once with the value names; the product name comes in after.
+    EXPECT_EQ(list.RowRecord(product)->FileName, tag_ + L"Product");
+    EXPECT_TRUE(WaitUntil([&] { return list.RowRecord(product)->FileName == name; }));
+    EXPECT_EQ(list.RowRecord(noProduct)->FileName, tag_ + L"NoProduct");
+    EXPECT_GT(list.RowRecord(product)->Icon, 3) << "the program's own picture";
     // What the list shows is the same text.
     wchar_t shown[64]{};
-    ListView_GetItemText(frame_->ListAutorun->Handle(), product, 0, shown, 64);
-    EXPECT_STREQ(shown, L"\uBCF4\uC548 \uB3C4\uAD6C");
+    ListView_GetItemText(list.Handle(), product, 0, shown, 64);
+    EXPECT_STREQ(shown, name.c_str());
+    // A reload knows them already: the new rows have their names and pictures from the start.
+    const int picture = list.RowRecord(product)->Icon;
+    frame_->ReloadAutorun();
+    ASSERT_GE(RowOf(L"Product"), 0);
+    EXPECT_EQ(list.RowRecord(RowOf(L"Product"))->FileName, name);
+    EXPECT_EQ(list.RowRecord(RowOf(L"Product"))->Icon, picture);
+}
+
+// A look at a row's file that hangs (a share whose server is gone) while the lookup waits: what
+// the test lets go, or ten seconds.
+class HangingLook {
+public:
+    explicit HangingLook(std::wstring file) : file_(std::move(file)), release_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        SetRowLookHook([file = file_, release = release_](const std::wstring& looked) {
+            if (looked.find(file) != std::wstring::npos) WaitForSingleObject(release, 10000);
+        });
+    }
+    ~HangingLook()
+    {
+        SetRowLookHook({});
+        Release();
+    }
+    HangingLook(const HangingLook&) = delete;
+    HangingLook& operator=(const HangingLook&) = delete;
+    void Release() const { SetEvent(release_); }
+
+private:
+    std::wstring file_;
+    HANDLE release_;  // left open: the lookup may still wait on it after the test
+};
+
+TEST_F(AutorunFrameTest, ARowWhoseFileHangsNeitherHoldsTheListNorItsClosing)
+{
+    const std::wstring folder = TestProgramFolder();
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Product", L"\"" + folder + L"\\version_korean.exe\"");
+    const HangingLook hanging(L"version_korean.exe");
+    FreshHistory();
+    auto& list = *frame_->ListAutorun;
+    const ULONGLONG start = GetTickCount64();
+    frame_->LoadAutorun();
+    const int product = RowOf(L"Product");
+    const int on = RowOf(L"On");
+    ASSERT_GE(product, 0);
+    ASSERT_GE(on, 0);
+    EXPECT_EQ(list.RowRecord(product)->FileName, tag_ + L"Product");
+    EXPECT_EQ(list.RowRecord(product)->Icon, 1) << "the kind's picture meanwhile";
+    // The keys move through the rows and another entry is switched.
+    list.SelectRow(0);
+    SetFocus(list.Handle());
+    SendMessageW(list.Handle(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list.FocusedRow(), 1);
+    list.SelectRow(on);
+    frame_->ListAutorunClick();
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    EXPECT_LT(GetTickCount64() - start, 1000u);
+    test::Bytes record;
+    EXPECT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"On", record) && record[0] == 3);
+    PumpMessages();
+    EXPECT_EQ(list.RowRecord(RowOf(L"Product"))->FileName, tag_ + L"Product") << "still waiting";
+
+    hanging.Release();
+    EXPECT_TRUE(WaitUntil([&] { return list.RowRecord(RowOf(L"Product"))->FileName == L"\uBCF4\uC548 \uB3C4\uAD6C"; }));
+    EXPECT_GT(list.RowRecord(RowOf(L"Product"))->Icon, 3);
+}
+
+TEST_F(AutorunFrameTest, ClosingWhileAFilesLookHangsEndsAtOnce)
+{
+    const std::wstring folder = TestProgramFolder();
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Product", L"\"" + folder + L"\\version_korean.exe\"");
+    const HangingLook hanging(L"version_korean.exe");
+    frame_->LoadAutorun();
+    ASSERT_GE(RowOf(L"Product"), 0);
+    Sleep(200);  // the lookup is at the file now
+    const ULONGLONG start = GetTickCount64();
+    form_.reset();
+    EXPECT_LT(GetTickCount64() - start, 1000u);
 }
 
 TEST_F(AutorunFrameTest, ARefusedSwitchLeavesRowAndButtonTellingTheTruth)

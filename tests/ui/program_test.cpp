@@ -816,7 +816,9 @@ TEST_F(ProgramWindowTest, AJapaneseUserSeesJapaneseCaptionsAndAProgramUnderProgr
         MainWindowParts parts(main_);
         ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
         EXPECT_EQ(TextOf(parts.box), L"\u5168\u30D7\u30ED\u30B0\u30E9\u30E0");  // 全プログラム
-        EXPECT_EQ(RemoteList(parts.list).Text(0, 0), L"\uBCF4\uC548 \uB3C4\uAD6C") << "the program's product name";
+        const RemoteList rows(parts.list);
+        EXPECT_TRUE(WaitFor([&] { return rows.Text(0, 0) == L"\uBCF4\uC548 \uB3C4\uAD6C"; }, 5000))
+            << "the program's product name, once looked up";
         PostMessageW(main_, WM_CLOSE, 0, 0);
         EXPECT_TRUE(child_->WaitForExit(5000));
     }
