@@ -46,6 +46,12 @@ TWinControl::TWinControl(TComponent* owner, std::wstring name, TWinControl* pare
     if (parent_) parent_->controls_.push_back(this);
 }
 
+TWinControl::TWinControl(TComponent* owner, std::wstring name, TWinControl* parent, Graphic)
+    : TWinControl(owner, std::move(name), parent)
+{
+    graphic_ = true;
+}
+
 TWinControl::~TWinControl()
 {
     DestroyHandle();
@@ -55,12 +61,17 @@ TWinControl::~TWinControl()
 
 void TWinControl::AfterConstruction()
 {
-    if (parent_ && parent_->HandleAllocated()) CreateHandle();
+    if (!parent_ || !parent_->HandleAllocated()) return;
+    if (graphic_) {
+        parent_->Realign();
+    } else {
+        CreateHandle();
+    }
 }
 
 HWND TWinControl::Handle()
 {
-    if (!handle_ && !destroyed_) CreateHandle();
+    if (!handle_ && !destroyed_ && !graphic_) CreateHandle();
     return handle_;
 }
 
@@ -159,6 +170,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
                 const BufferedDC buffer(dc, client);
                 if (defaultProc_ == DefWindowProcW) {
                     Paint(buffer.get(), client);
+                    PaintGraphicControls(buffer.get());
                 } else {
                     DefaultProc(WM_PAINT, reinterpret_cast<WPARAM>(buffer.get()), 0);
                 }
@@ -173,6 +185,23 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         break;
     }
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == handle_ && LOWORD(lParam) == HTCLIENT) {
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(handle_, &at);
+            if (const auto* child = GraphicAt(at); child && child->Cursor()) {
+                SetCursor(child->Cursor());
+                return TRUE;
+            }
+        }
+        break;
+    case WM_LBUTTONUP:
+        if (auto* child = GraphicAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+            child->Click();
+            return 0;
+        }
+        break;
     case WM_CONTEXTMENU:
         if (popupMenu_ && reinterpret_cast<HWND>(wParam) == handle_) {
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -283,6 +312,7 @@ TWinControl* TWinControl::FindControl(HWND window)
 
 void TWinControl::SetVisible(bool visible)
 {
+    if (graphic_ && visible != visible_) Invalidate();
     visible_ = visible;
     if (handle_ && parent_) ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
     if (parent_) parent_->Realign();
@@ -334,6 +364,29 @@ HFONT TWinControl::Font() const
 void TWinControl::Invalidate()
 {
     if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+    if (graphic_ && parent_ && parent_->handle_) InvalidateRect(parent_->handle_, &placed_, FALSE);
+}
+
+void TWinControl::PaintGraphicControls(HDC dc)
+{
+    for (auto* child : controls_) {
+        if (!child->graphic_ || !child->visible_) continue;
+        const RECT& place = child->placed_;
+        const int saved = SaveDC(dc);
+        OffsetViewportOrgEx(dc, place.left, place.top, nullptr);
+        const RECT client{0, 0, place.right - place.left, place.bottom - place.top};
+        IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+        child->Paint(dc, client);
+        RestoreDC(dc, saved);
+    }
+}
+
+TWinControl* TWinControl::GraphicAt(POINT point) const
+{
+    for (auto* child : controls_) {
+        if (child->graphic_ && child->visible_ && PtInRect(&child->placed_, point)) return child;
+    }
+    return nullptr;
 }
 
 void TWinControl::ScaleChanged()
@@ -348,6 +401,13 @@ void TWinControl::ScaleChanged()
 
 void TWinControl::Place(const RECT& pixels)
 {
+    if (graphic_ && !EqualRect(&placed_, &pixels)) {
+        Invalidate();
+        placed_ = pixels;
+        Invalidate();
+        return;
+    }
+    placed_ = pixels;
     if (handle_)
         SetWindowPos(handle_, nullptr, pixels.left, pixels.top, pixels.right - pixels.left,
                      pixels.bottom - pixels.top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -29,6 +29,12 @@ public:
     TWinControl(TComponent* owner, std::wstring name, TWinControl* parent);
     ~TWinControl() override;
 
+    // A graphic control has no window: the parent, a window of the program's own class, paints it
+    // and passes it the clicks and the cursor over it. It has no children.
+    bool IsGraphic() const { return graphic_; }
+    // Where the control was last laid out in its parent's client area, in pixels.
+    RECT PlacedRect() const { return placed_; }
+
     // The window, created on first request together with the windows of the children. Once it
     // has been destroyed (the form closed) it is not made again: null from then on.
     HWND Handle();
@@ -82,6 +88,9 @@ public:
     void ApplyColorMode();
 
 protected:
+    struct Graphic {};
+    TWinControl(TComponent* owner, std::wstring name, TWinControl* parent, Graphic);
+
     struct CreateParams {
         const wchar_t* className = nullptr;  // nullptr: the program's own window class
         DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -107,6 +116,9 @@ protected:
     virtual void ColorModeChanged() {}
     // Where a pop-up menu asked for from the keyboard appears, in client coordinates.
     virtual POINT KeyboardMenuPoint() const { return {0, 0}; }
+    // A graphic control's left click, and the cursor over it (null: the parent's).
+    virtual void Click() {}
+    virtual HCURSOR Cursor() const { return nullptr; }
     void DestroyHandle();
 
 private:
@@ -114,6 +126,9 @@ private:
     static LRESULT CALLBACK StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateHandle();
     void Place(const RECT& pixels);
+    void PaintGraphicControls(HDC dc);
+    // The visible graphic child under the point of the client area, or null.
+    TWinControl* GraphicAt(POINT point) const;
 
     TWinControl* parent_;
     std::vector<TWinControl*> controls_;
@@ -126,6 +141,8 @@ private:
     TEdges padding_;
     bool visible_ = true;
     bool scaled_ = true;
+    bool graphic_ = false;
+    RECT placed_{};
     std::optional<Color> color_;
     std::wstring caption_;
     TPopupMenu* popupMenu_ = nullptr;

@@ -36,11 +36,10 @@ TFrmVornetta::TFrmVornetta(TComponent* owner, std::wstring serviceUrl, UpdatePac
     PnlHead->SetAlign(TAlign::alTop);
     PnlHead->SetBounds(0, 0, 412, 50);
 
-    PnlLogo = &Create<TPanel>(*this, L"PnlLogo", PnlHead);
-    PnlLogo->SetAlign(TAlign::alRight);
-    PnlLogo->SetBounds(0, 0, 120, 50);
-    ImgLogo = &Create<TVectorImage>(*this, L"ImgLogo", PnlLogo);
-    ImgLogo->SetBounds(3, 0, 112, 50);
+    ImgLogo = &Create<TVectorImage>(*this, L"ImgLogo", PnlHead);
+    ImgLogo->SetAlign(TAlign::alRight);
+    ImgLogo->SetBounds(0, 0, 112, 50);
+    ImgLogo->SetMargins({3, 0, 5, 0});
     ImgLogo->SetPicture(LogoPicture());
     ImgLogo->SetHandCursor(true);
     ImgLogo->OnClick = [this] { ImgLogoClick(); };

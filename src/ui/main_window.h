@@ -43,7 +43,6 @@ public:
     TPanel* PnlHead = nullptr;
     TStyledToolbar* BtnHead = nullptr;
     TStyledButton* BtnHome = nullptr;
-    TPanel* PnlLogo = nullptr;
     TVectorImage* ImgLogo = nullptr;
 
 protected:

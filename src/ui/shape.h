@@ -1,5 +1,5 @@
 #pragma once
-// A filled rectangle with an outline of its own colour.
+// A filled rectangle with an outline of its own colour, painted by its parent.
 
 #include "ui/control.h"
 
@@ -7,7 +7,10 @@ namespace vornetta {
 
 class TShape : public TWinControl {
 public:
-    TShape(TComponent* owner, std::wstring name, TWinControl* parent) : TWinControl(owner, std::move(name), parent) {}
+    TShape(TComponent* owner, std::wstring name, TWinControl* parent)
+        : TWinControl(owner, std::move(name), parent, Graphic{})
+    {
+    }
 
     bool HasCaption() const override { return false; }
     Color BrushColor() const { return brushColor_; }

@@ -88,41 +88,43 @@ void TVectorImage::SetPicture(VectorPicture picture)
     Invalidate();
 }
 
-LRESULT TVectorImage::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+void TVectorImage::Click()
 {
-    switch (message) {
-    case WM_SETCURSOR:
-        if (handCursor_) {
-            SetCursor(LoadCursorW(nullptr, IDC_HAND));
-            return TRUE;
-        }
-        break;
-    case WM_LBUTTONUP:
-        if (OnClick) OnClick();
-        return 0;
-    default:
-        break;
-    }
-    return TWinControl::WndProc(message, wParam, lParam);
+    if (OnClick) OnClick();
+}
+
+HCURSOR TVectorImage::Cursor() const
+{
+    return handCursor_ ? LoadCursorW(nullptr, IDC_HAND) : nullptr;
 }
 
 void TVectorImage::Paint(HDC dc, const RECT& client)
 {
     TWinControl::Paint(dc, client);
-    // A picture keeps its sides in a mirrored window.
-    const DWORD layout = GetLayout(dc);
-    if (layout & LAYOUT_RTL) SetLayout(dc, 0);
+    // A picture keeps its sides in a mirrored window: drawn unmirrored where the device shows it.
+    const int saved = SaveDC(dc);
+    RECT target = client;
+    if (GetLayout(dc) & LAYOUT_RTL) {
+        POINT corners[2]{{client.left, client.top}, {client.right, client.bottom}};
+        LPtoDP(dc, corners, 2);
+        SetLayout(dc, 0);
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        // A mirrored device's x runs from its last column: the rectangle's right edge lands one short.
+        target = {std::min(corners[0].x, corners[1].x) + 1, corners[0].y, std::max(corners[0].x, corners[1].x) + 1,
+                  corners[1].y};
+    }
     if (ApplicationColorMode() == ColorMode::Light) {
-        DrawPicture(dc, picture_, client);
+        DrawPicture(dc, picture_, target);
     } else {
         // The picture's own colours stay; its words must read on the background of the mode.
         VectorPicture shown = picture_;
         for (auto& shape : shown.shapes) {
             if (shape.kind == PictureShape::Kind::Text && shape.fill) shape.fill = TextColor(*shape.fill, BackgroundColor());
         }
-        DrawPicture(dc, shown, client);
+        DrawPicture(dc, shown, target);
     }
-    if (layout & LAYOUT_RTL) SetLayout(dc, layout);
+    RestoreDC(dc, saved);
 }
 
 }  // namespace vornetta

@@ -1,5 +1,5 @@
 #pragma once
-// Draws vector pictures scaled to any size, and a control that shows one.
+// Draws vector pictures scaled to any size, and a graphic control that shows one.
 
 #include <functional>
 
@@ -13,7 +13,10 @@ void DrawPicture(HDC dc, const VectorPicture& picture, const RECT& target);
 
 class TVectorImage : public TWinControl {
 public:
-    TVectorImage(TComponent* owner, std::wstring name, TWinControl* parent) : TWinControl(owner, std::move(name), parent) {}
+    TVectorImage(TComponent* owner, std::wstring name, TWinControl* parent)
+        : TWinControl(owner, std::move(name), parent, Graphic{})
+    {
+    }
 
     bool HasCaption() const override { return false; }
     void SetPicture(VectorPicture picture);
@@ -22,8 +25,9 @@ public:
     std::function<void()> OnClick;
 
 protected:
-    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Paint(HDC dc, const RECT& client) override;
+    void Click() override;
+    HCURSOR Cursor() const override;
 
 private:
     VectorPicture picture_;

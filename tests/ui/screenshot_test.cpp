@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -254,17 +255,27 @@ Looked LookAtSample(bool mirrored, const wchar_t* shot)
         Sleep(200);
         PumpMessages();
         SaveScreenshot(form.Handle(), shot);
-        GetWindowRect(logo.Handle(), &looked.logo);
+        // Where the screen shows each, from the left of the form's client area.
+        const testing_support::Capture screen(form.Handle(), testing_support::Capture::Source::Screen);
+        const auto onScreen = [&](const RECT& place) {
+            return mirrored ? RECT{screen.Width() - place.right, place.top, screen.Width() - place.left, place.bottom}
+                            : place;
+        };
+        // The button's window says where it is; the logo, painted by the form, is read where it
+        // belongs, and its pixels show whether it is there.
+        looked.logo = onScreen(logo.PlacedRect());
         GetWindowRect(button.Handle(), &looked.button);
-        const auto pixels = [](HWND window) {
-            const testing_support::Capture screen(window, testing_support::Capture::Source::Screen);
+        POINT corners[2]{{0, 0}, {screen.Width(), 0}};
+        MapWindowPoints(form.Handle(), nullptr, corners, 2);
+        OffsetRect(&looked.button, -std::min(corners[0].x, corners[1].x), -corners[0].y);
+        const auto pixels = [&](const RECT& area) {
             std::vector<Color> all;
-            for (int y = 0; y < screen.Height(); ++y)
-                for (int x = 0; x < screen.Width(); ++x) all.push_back(screen.At(x, y));
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x) all.push_back(screen.At(x, y));
             return all;
         };
-        looked.logoPixels = pixels(logo.Handle());
-        looked.buttonPixels = pixels(button.Handle());
+        looked.logoPixels = pixels(looked.logo);
+        looked.buttonPixels = pixels(looked.button);
     }
     SetApplicationRightToLeft(false);
     return looked;

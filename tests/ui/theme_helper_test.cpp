@@ -52,9 +52,9 @@ TEST_F(ThemeHelperTest, LineLiesAboveTopAlignedControlsAcrossTheWidth)
 {
     auto& helper = TComponent::Create<TThemeHelper>(*form_);
     PumpMessages();
-    RECT line;
-    GetWindowRect(helper.Shape().Handle(), &line);
-    MapWindowPoints(nullptr, form_->Handle(), reinterpret_cast<POINT*>(&line), 2);
+    EXPECT_TRUE(helper.Shape().IsGraphic()) << "the line is painted by the form, with no window of its own";
+    EXPECT_EQ(helper.Shape().Handle(), nullptr);
+    const RECT line = helper.Shape().PlacedRect();
     RECT client;
     GetClientRect(form_->Handle(), &client);
     EXPECT_EQ(line.top, 0);
@@ -71,6 +71,17 @@ TEST_F(ThemeHelperTest, LineLiesAboveTopAlignedControlsAcrossTheWidth)
     PumpMessages();
     GetClientRect(form_->Handle(), &client);
     EXPECT_EQ(Capture(form_->Handle()).At(client.right - 2, 1), kAccentColor);
+    // At 144 dpi the line is 3 pixels high, still painted by the form, above the header.
+    RECT frame;
+    GetWindowRect(form_->Handle(), &frame);
+    RECT bigger{frame.left, frame.top, frame.left + (frame.right - frame.left) * 3 / 2,
+                frame.top + (frame.bottom - frame.top) * 3 / 2};
+    SendMessageW(form_->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&bigger));
+    PumpMessages();
+    EXPECT_EQ(helper.Shape().PlacedRect().bottom, 3);
+    const Capture scaled(form_->Handle());
+    EXPECT_EQ(scaled.At(20, 2), kAccentColor);
+    EXPECT_EQ(scaled.At(20, 3), Color::Rgb(255, 255, 0));
 }
 
 TEST_F(ThemeHelperTest, BlueWhileActiveGreyWhileNot)
@@ -102,13 +113,13 @@ TEST_F(ThemeHelperTest, NoLineWithoutABorderUntilTheBorderReturns)
     form_->SetBorderStyle(TFormBorderStyle::bsNone);
     SendMessageW(form_->Handle(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
     PumpMessages();
-    EXPECT_FALSE(IsWindowVisible(helper.Shape().Handle()));
+    EXPECT_FALSE(helper.Shape().Visible());
     EXPECT_EQ(LineColor(), Color::Rgb(255, 255, 0)) << "the header takes the top when the line is gone";
 
     form_->SetBorderStyle(TFormBorderStyle::bsSizeable);
     SendMessageW(form_->Handle(), WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     PumpMessages();
-    EXPECT_TRUE(IsWindowVisible(helper.Shape().Handle()));
+    EXPECT_TRUE(helper.Shape().Visible());
     EXPECT_EQ(LineColor(), kAccentColor);
 }
 

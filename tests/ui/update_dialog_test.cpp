@@ -176,12 +176,17 @@ TEST_F(UpdateDialogTest, ExtraAreaLiesAboveTheBottomEdgeByTheTrim)
 TEST_F(UpdateDialogTest, OtherStylesShowOnlyTheSeparatorAndNoteLinksStayOpen)
 {
     std::vector<Child> seen;
+    int separatorPixels = 0;
+    int width = 0;
     Run(L"{\"info\":{\"style\":\"Hold\",\"text\":\"Later\"}}", [&](HWND dialog) {
         seen = ChildrenOf(dialog);
+        const testing_support::Capture shot(dialog);
+        width = shot.Width();
+        separatorPixels = shot.CountNear({0, 0, shot.Width(), shot.Height()}, Color::Rgb(0xCC, 0xCC, 0xCC), 0);
         SendMessageW(FindChild(dialog, L"No"), BM_CLICK, 0, 0);
     });
-    ASSERT_EQ(seen.size(), 3u) << "the buttons and the separator";
-    EXPECT_EQ(seen[2].className, L"VornettaWindow");
+    EXPECT_EQ(seen.size(), 2u) << "the buttons; the dialog paints the separator itself";
+    EXPECT_GE(separatorPixels, width) << "a line across the dialog";
 
     bool stillOpen = false;
     const std::wstring note =

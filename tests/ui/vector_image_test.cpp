@@ -40,7 +40,8 @@ TEST(VectorImageTest, EdgesLandOnTheScaledCoordinatesAtEverySize)
         image.SetPicture(HalfRed());
         form.Show();
         PumpMessages();
-        const Capture shot(image.Handle());
+        // Painted by the form, at the form's top left corner.
+        const Capture shot(form.Handle());
         const int edge = size / 2;
         EXPECT_EQ(shot.At(0, 0), kRed);
         EXPECT_EQ(shot.At(edge - 1, size - 1), kRed);
@@ -61,15 +62,19 @@ TEST(VectorImageTest, KeepsItsProportionsCentredAndAnswersClicks)
     image.OnClick = [&] { ++clicks; };
     form.Show();
     PumpMessages();
-    const Capture shot(image.Handle());
+    const Capture shot(form.Handle());
     // 20 x 20 in the middle of 60 x 20: the red half spans x 20 to 29.
     EXPECT_EQ(shot.At(19, 10), kWhite);
     EXPECT_EQ(shot.At(20, 10), kRed);
     EXPECT_EQ(shot.At(29, 10), kRed);
     EXPECT_EQ(shot.At(30, 2), kWhite);
 
-    SendMessageW(image.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    SendMessageW(image.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    // The image has no window: the form passes it the clicks on its place, and only those.
+    EXPECT_EQ(image.Handle(), nullptr);
+    SendMessageW(form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(form.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(clicks, 1);
+    SendMessageW(form.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
     EXPECT_EQ(clicks, 1);
 }
 
