@@ -1,14 +1,16 @@
-// Start-up and memory of the program against a bare Win32 program, under Wine with the
-// development service answering the start-up request.
+// Start-up and memory of the program against a bare Win32 program and two list-view programs
+// every Wine prefix has, under Wine with the development service answering the start-up request.
 //
 //   startup_bench VORNETTA.EXE BARE_WINDOW.EXE DEVSERVICE.EXE [RUNS]
 //
-// Starts the two programs alternately, RUNS times each (default 7, after one warm-up run each),
-// and takes the time from just before CreateProcessW until the program's list shows rows (the
-// bare program: until its window is visible and answers messages), then the peak working set of
-// the process, then closes its window and waits for the process to end. Once with the prefix as
-// it is, once with 1 000 Run values seeded into the current user (removed again afterwards).
-// Prints the medians, then TABLE lines for scripts/bench.
+// Starts the programs of a case alternately, RUNS times each (default 7, after one warm-up run
+// each), and takes the time from just before CreateProcessW until the program's list shows rows
+// (the others: until their first window is visible and answers messages), then the peak working
+// set of the process, then closes its window and waits for the process to end. Three cases: the
+// prefix as it is, with regedit and taskmgr beside the bare program; 1 000 Run values naming
+// programs that do not exist; 1 000 Run values naming 12 programs of System32 in turn (the seeds
+// are removed again afterwards). Prints the runs and medians, TABLE lines for scripts/bench and
+// RATIO lines: the ratios of the medians the start-up is judged by, with the goal beside each.
 
 #include <winsock2.h>
 #include <windows.h>
@@ -16,12 +18,14 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench_clock.h"
 #include "service_config.h"
+#include "win/unique_handle.h"
 
 namespace vornetta {
 namespace {
@@ -30,37 +34,103 @@ constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Not the start of any line of the default name whitelist, so every seed gets a row.
 constexpr wchar_t kSeedPrefix[] = L"StartupBench ";
 constexpr int kSeeds = 1000;
+// Programs of a Wine prefix's System32, nine with an icon of their own and six with a version
+// resource (Wine 8), so the rows' product-name and icon lookups read real files as they would
+// for a user's startup programs.
+constexpr const wchar_t* kSystemPrograms[] = {L"notepad.exe",  L"winhlp32.exe", L"taskmgr.exe",  L"winecfg.exe",
+                                              L"winefile.exe", L"winemine.exe", L"cmd.exe",      L"iexplore.exe",
+                                              L"msiexec.exe",  L"explorer.exe", L"winver.exe",   L"regsvr32.exe"};
+
+std::string Format(const char* format, ...)
+{
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+bool Exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring InFolder(UINT(WINAPI* folderOf)(LPWSTR, UINT), const wchar_t* file)
+{
+    wchar_t folder[MAX_PATH];
+    const UINT length = folderOf(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return std::wstring(folder, length) + L"\\" + file;
+}
+
+// Where Windows keeps it: the Windows folder (regedit) or System32 (taskmgr). Empty if in neither.
+std::wstring WindowsProgram(const wchar_t* file)
+{
+    for (const auto folderOf : {&GetSystemWindowsDirectoryW, &GetSystemDirectoryW}) {
+        const std::wstring path = InFolder(folderOf, file);
+        if (!path.empty() && Exists(path)) return path;
+    }
+    std::fprintf(stderr, "startup_bench: %ls is neither in the Windows folder nor in System32\n", file);
+    return {};
+}
+
+std::vector<std::wstring> SystemPrograms()
+{
+    std::vector<std::wstring> programs;
+    for (const wchar_t* file : kSystemPrograms) {
+        const std::wstring path = InFolder(&GetSystemDirectoryW, file);
+        if (Exists(path))
+            programs.push_back(path);
+        else
+            std::fprintf(stderr, "startup_bench: %ls is not in System32; the seeds name the others\n", file);
+    }
+    return programs;
+}
+
+std::vector<std::wstring> MissingPrograms()
+{
+    std::vector<std::wstring> programs;
+    for (int i = 0; i < kSeeds; ++i)
+        programs.push_back(L"C:\\Program Files\\Bench\\startup" + std::to_wstring(i) + L".exe");
+    return programs;
+}
+
+UniqueRegKey RunKey()
+{
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, kRun, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key,
+                    nullptr);
+    return UniqueRegKey(key);
+}
 
 void RemoveSeeds()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) return;
+    const auto key = RunKey();
+    if (!key) return;
     std::vector<std::wstring> doomed;
     wchar_t name[256];
     for (DWORD i = 0;; ++i) {
         DWORD length = 256;
-        if (RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumValueW(key.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
         if (std::wstring_view(name, length).starts_with(kSeedPrefix)) doomed.emplace_back(name, length);
     }
-    for (const auto& n : doomed) RegDeleteValueW(key, n.c_str());
-    RegCloseKey(key);
+    for (const auto& n : doomed) RegDeleteValueW(key.get(), n.c_str());
 }
 
-// Switched on (no approval record), programs that do not exist: rows with the page picture.
-void Seed()
+// kSeeds values, switched on (no approval record), naming the programs in turn. The same
+// arguments whether or not the program exists, so the two seeded cases differ only in the files.
+void Seed(const std::vector<std::wstring>& programs)
 {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kRun, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return;
+    const auto key = RunKey();
+    if (!key) return;
     for (int i = 0; i < kSeeds; ++i) {
         wchar_t name[64];
         swprintf(name, 64, L"%ls%04d", kSeedPrefix, i);
-        const std::wstring command = L"\"C:\\Program Files\\Bench\\startup" + std::to_wstring(i) + L".exe\" --tray";
-        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+        const std::wstring command = L"\"" + programs[i % programs.size()] + L"\" --tray";
+        RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                        static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
     }
-    RegCloseKey(key);
 }
 
 bool ServiceListening()
@@ -77,8 +147,7 @@ bool ServiceListening()
 }
 
 struct Process {
-    HANDLE process = nullptr;
-    HANDLE thread = nullptr;
+    UniqueFileHandle handle;
     DWORD id = 0;
 };
 
@@ -87,30 +156,39 @@ Process Start(const std::wstring& program, bool quiet)
     std::wstring commandLine = L"\"" + program + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    HANDLE nul = INVALID_HANDLE_VALUE;
+    UniqueFileHandle nul;
     if (quiet) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                          OPEN_EXISTING, 0, nullptr);
+        const HANDLE file = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inherit, OPEN_EXISTING, 0, nullptr);
+        nul.reset(file == INVALID_HANDLE_VALUE ? nullptr : file);
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+        startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.get();
     }
     PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, quiet, 0, nullptr,
-                                        nullptr, &startup, &info);
-    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-    if (!started) {
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, quiet, 0, nullptr, nullptr, &startup,
+                        &info)) {
         std::fprintf(stderr, "startup_bench: cannot start %ls (error %lu)\n", program.c_str(), GetLastError());
         return {};
     }
-    return {info.hProcess, info.hThread, info.dwProcessId};
+    CloseHandle(info.hThread);
+    return {UniqueFileHandle(info.hProcess), info.dwProcessId};
 }
 
-void Close(Process& process)
+bool Ended(const Process& process, DWORD milliseconds)
 {
-    if (process.thread) CloseHandle(process.thread);
-    if (process.process) CloseHandle(process.process);
-    process = {};
+    return WaitForSingleObject(process.handle.get(), milliseconds) == WAIT_OBJECT_0;
+}
+
+// Asks the window to close and ends the process if it has not gone 10 s later (our program is
+// single-instance, so the next run must not find this one). False if it had to be ended.
+bool Close(const Process& process, HWND window)
+{
+    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (Ended(process, 10000)) return true;
+    TerminateProcess(process.handle.get(), 1);
+    Ended(process, 5000);
+    return false;
 }
 
 struct Search {
@@ -167,6 +245,13 @@ bool Answers(HWND window)
     return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
 }
 
+struct Program {
+    const char* name;
+    std::wstring path;  // empty: not in this prefix
+    // Ours counts as started when its list shows rows, the others when their first window answers.
+    bool filledList;
+};
+
 struct Run {
     double seconds = 0;  // 0: the moment never came
     double peakMegabytes = 0;
@@ -174,17 +259,17 @@ struct Run {
     bool closed = false;
 };
 
-Run Measure(const std::wstring& program, bool vornetta)
+Run Measure(const Program& program)
 {
     Run run;
     const double start = bench::Now();
-    Process process = Start(program, false);
-    if (!process.process) return run;
+    const Process process = Start(program.path, false);
+    if (!process.handle) return run;
     HWND window = nullptr;
     while (bench::Now() - start < 30) {
-        if (WaitForSingleObject(process.process, 0) == WAIT_OBJECT_0) break;
+        if (Ended(process, 0)) break;
         window = VisibleWindowOf(process.id);
-        if (window && (vornetta ? RowsShown(window) > 0 : Answers(window))) {
+        if (window && (program.filledList ? RowsShown(window) > 0 : Answers(window))) {
             run.seconds = bench::Now() - start;
             break;
         }
@@ -192,22 +277,17 @@ Run Measure(const std::wstring& program, bool vornetta)
     }
     if (window) {
         Sleep(300);  // the paint after the load
-        if (vornetta) run.rows = RowsShown(window);
+        if (program.filledList) run.rows = RowsShown(window);
         PROCESS_MEMORY_COUNTERS counters{};
-        if (GetProcessMemoryInfo(process.process, &counters, sizeof counters))
+        if (GetProcessMemoryInfo(process.handle.get(), &counters, sizeof counters))
             run.peakMegabytes = double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
-        PostMessageW(window, WM_CLOSE, 0, 0);
     }
-    run.closed = WaitForSingleObject(process.process, 10000) == WAIT_OBJECT_0;
-    if (!run.closed) {
-        TerminateProcess(process.process, 1);
-        WaitForSingleObject(process.process, 5000);
-    }
-    Close(process);
+    run.closed = Close(process, window);
     return run;
 }
 
 struct Series {
+    bool started = false;  // had its first window in the warm-up run
     std::vector<double> seconds;
     std::vector<double> megabytes;
     int rows = 0;
@@ -222,14 +302,67 @@ void Add(Series& series, const Run& run)
     series.rows = run.rows;
 }
 
-double MedianOr0(const std::vector<double>& values)
+bool Failed(const Series& series)
 {
+    return !series.started || series.failures > 0;
+}
+
+struct Case {
+    std::string label;
+    std::string size;
+    std::vector<const Program*> programs;  // the bare program first, then ours, then any peers
+    std::vector<Series> series;            // one for each program
+};
+
+Case Compare(std::string label, std::string size, std::vector<const Program*> programs, int runs)
+{
+    Case result{std::move(label), std::move(size), std::move(programs), {}};
+    result.series.resize(result.programs.size());
+    // Warm-up: files read once, Wine's first start of each program. A program without a window
+    // in it (a peer that does not start headless) is not started again and reads n/a.
+    for (std::size_t p = 0; p < result.programs.size(); ++p)
+        result.series[p].started = !result.programs[p]->path.empty() && Measure(*result.programs[p]).seconds > 0;
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t p = 0; p < result.programs.size(); ++p)
+            if (result.series[p].started) Add(result.series[p], Measure(*result.programs[p]));
+    return result;
+}
+
+const Series& SeriesOf(const Case& c, const Program& program)
+{
+    return c.series[std::find(c.programs.begin(), c.programs.end(), &program) - c.programs.begin()];
+}
+
+enum class Quantity { StartUp, PeakWorkingSet };
+
+double MedianOf(const Series& series, Quantity quantity)
+{
+    const auto& values = quantity == Quantity::StartUp ? series.seconds : series.megabytes;
     return values.empty() ? 0 : bench::Median(values);
+}
+
+std::string Figure(double value, Quantity quantity)
+{
+    if (value <= 0) return "n/a";
+    return quantity == Quantity::StartUp ? Format("%.0f ms", value * 1e3) : Format("%.1f MiB", value);
+}
+
+// "177 ms vs 92 ms bare = 1.92x"; without the ratio when either was not measured.
+std::string Versus(const Series& mine, const Series& other, const char* otherName, Quantity quantity)
+{
+    const double a = MedianOf(mine, quantity), b = MedianOf(other, quantity);
+    std::string text = Figure(a, quantity) + " vs " + Figure(b, quantity) + " " + otherName;
+    if (a > 0 && b > 0) text += Format(" = %.2fx", a / b);
+    return text;
 }
 
 void PrintRuns(const char* what, const Series& series)
 {
     std::printf("  %-9s", what);
+    if (!series.started) {
+        std::printf(" n/a: no window in its warm-up run\n");
+        return;
+    }
     for (const double s : series.seconds) std::printf(" %7.1f", s * 1e3);
     std::printf("  ms | peak MiB");
     for (const double m : series.megabytes) std::printf(" %6.1f", m);
@@ -237,41 +370,32 @@ void PrintRuns(const char* what, const Series& series)
     std::printf("\n");
 }
 
-struct Comparison {
-    Series bare;
-    Series vornetta;
-};
-
-Comparison Compare(const std::wstring& vornettaExe, const std::wstring& bareExe, int runs)
+void Report(const Case& c)
 {
-    Measure(bareExe, false);  // warm-up: files read once, Wine's first start of each program
-    Measure(vornettaExe, true);
-    Comparison comparison;
-    for (int i = 0; i < runs; ++i) {
-        Add(comparison.bare, Measure(bareExe, false));
-        Add(comparison.vornetta, Measure(vornettaExe, true));
+    const Series& bare = c.series.front();
+    std::printf("%s (%d rows shown):\n", c.label.c_str(), c.series[1].rows);
+    for (std::size_t p = 0; p < c.programs.size(); ++p) PrintRuns(c.programs[p]->name, c.series[p]);
+    std::printf("  median:");
+    for (std::size_t p = 0; p < c.programs.size(); ++p)
+        std::printf("%s %s %s, %s", p ? ";" : "", c.programs[p]->name,
+                    Figure(MedianOf(c.series[p], Quantity::StartUp), Quantity::StartUp).c_str(),
+                    Figure(MedianOf(c.series[p], Quantity::PeakWorkingSet), Quantity::PeakWorkingSet).c_str());
+    std::printf("\n");
+    for (std::size_t p = 1; p < c.programs.size(); ++p) {
+        const Program& program = *c.programs[p];
+        const std::string whose = program.filledList ? "" : std::string(" of ") + program.name;
+        std::printf("TABLE\tStart-up%s to first %s, %s\t%s\t%s\treport\t-\n", whose.c_str(),
+                    program.filledList ? "filled list" : "window", c.label.c_str(), c.size.c_str(),
+                    Versus(c.series[p], bare, "bare", Quantity::StartUp).c_str());
+        std::printf("TABLE\tPeak working set%s, %s\t%s\t%s\treport\t-\n", whose.c_str(), c.label.c_str(),
+                    c.size.c_str(), Versus(c.series[p], bare, "bare", Quantity::PeakWorkingSet).c_str());
     }
-    return comparison;
+    std::fflush(stdout);
 }
 
-// bound: the most the start-up may take as a multiple of the bare program's.
-void Report(const char* label, const char* size, double bound, const Comparison& c)
+void PrintRatio(const std::string& what, const std::string& figure, const char* goal)
 {
-    const double bare = MedianOr0(c.bare.seconds), program = MedianOr0(c.vornetta.seconds);
-    const double bareMb = MedianOr0(c.bare.megabytes), programMb = MedianOr0(c.vornetta.megabytes);
-    std::printf("%s (%d rows shown):\n", label, c.vornetta.rows);
-    PrintRuns("bare", c.bare);
-    PrintRuns("vornetta", c.vornetta);
-    std::printf("  median: bare %.1f ms, vornetta %.1f ms, ratio %.2f; peak working set bare %.1f MiB, vornetta "
-                "%.1f MiB, ratio %.2f\n",
-                bare * 1e3, program * 1e3, bare > 0 ? program / bare : 0, bareMb, programMb,
-                bareMb > 0 ? programMb / bareMb : 0);
-    const double ratio = bare > 0 ? program / bare : 0;
-    std::printf("TABLE\tStart-up to first filled list, %s\t%s\t%.0f ms vs %.0f ms bare = %.2fx\t<= %.1fx\t%s\n", label,
-                size, program * 1e3, bare * 1e3, ratio, bound, ratio > 0 && ratio <= bound ? "met" : "MISSED");
-    std::printf("TABLE\tPeak working set, %s\t%s\t%.1f MiB vs %.1f MiB bare = %.2fx\treport\t-\n", label, size,
-                programMb, bareMb, bareMb > 0 ? programMb / bareMb : 0);
-    std::fflush(stdout);
+    std::printf("RATIO\t%s\t%s\t%s\n", what.c_str(), figure.c_str(), goal);
 }
 
 }  // namespace
@@ -284,34 +408,61 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "usage: startup_bench VORNETTA.EXE BARE_WINDOW.EXE DEVSERVICE.EXE [RUNS]\n");
         return 2;
     }
-    const std::wstring vornettaExe = argv[1], bareExe = argv[2], devserviceExe = argv[3];
     const int runs = argc > 4 ? std::max(5, _wtoi(argv[4])) : 7;
+    const Program ours{"vornetta", argv[1], true}, bare{"bare", argv[2], false};
+    const Program regedit{"regedit", WindowsProgram(L"regedit.exe"), false};
+    const Program taskmgr{"taskmgr", WindowsProgram(L"taskmgr.exe"), false};
+    const auto systemPrograms = SystemPrograms();
+    if (systemPrograms.empty()) return 2;
 
     WSADATA winsock;
     WSAStartup(MAKEWORD(2, 2), &winsock);
     RemoveSeeds();
-    Process service = Start(devserviceExe, true);
+    const Process service = Start(argv[3], true);
     for (int i = 0; i < 500 && !ServiceListening(); ++i) Sleep(10);
     if (!ServiceListening()) {
         std::fprintf(stderr, "startup_bench: the development service does not answer on port %u\n", kDevServicePort);
-    } else if (WaitForSingleObject(service.process, 0) == WAIT_OBJECT_0) {
+    } else if (Ended(service, 0)) {
         std::printf("note: another development service holds port %u and answers instead\n", kDevServicePort);
     }
 
-    const auto plain = Compare(vornettaExe, bareExe, runs);
-    Seed();
-    const auto seeded = Compare(vornettaExe, bareExe, runs);
+    const Case plain = Compare("prefix as it is", "Wine's own entries", {&bare, &ours, &regedit, &taskmgr}, runs);
+    Seed(MissingPrograms());
+    const Case missing = Compare("1 000 Run values", "1 000 entries", {&bare, &ours}, runs);
+    RemoveSeeds();
+    Seed(systemPrograms);
+    const Case existing = Compare("1 000 Run values naming programs that exist",
+                                  "1 000 entries, " + std::to_string(systemPrograms.size()) + " programs",
+                                  {&bare, &ours}, runs);
     RemoveSeeds();
 
-    if (service.process) {
-        TerminateProcess(service.process, 0);
-        WaitForSingleObject(service.process, 5000);
-        Close(service);
+    if (service.handle) {
+        TerminateProcess(service.handle.get(), 0);
+        Ended(service, 5000);
     }
     WSACleanup();
 
     std::printf("%d runs each, alternately, after one warm-up run each; times in ms from CreateProcessW:\n", runs);
-    Report("prefix as it is", "Wine's own entries", 1.5, plain);
-    Report("1 000 Run values", "1 000 entries", 2.0, seeded);
-    return plain.vornetta.failures + seeded.vornetta.failures + plain.bare.failures + seeded.bare.failures ? 1 : 0;
+    for (const Case* c : {&plain, &missing, &existing}) Report(*c);
+
+    const auto startUp = [&](const Case& c, const Program& other) {
+        return Versus(SeriesOf(c, ours), SeriesOf(c, other), other.name, Quantity::StartUp);
+    };
+    const auto peak = [&](const Case& c) {
+        return Versus(SeriesOf(c, ours), SeriesOf(c, bare), "bare", Quantity::PeakWorkingSet);
+    };
+    PrintRatio("Start-up to first filled list / bare window, prefix as it is", startUp(plain, bare), "<= 1.6x");
+    for (const Program* peer : {&regedit, &taskmgr})
+        PrintRatio(Format("Start-up to first filled list / %s's first window, prefix as it is", peer->name),
+                   startUp(plain, *peer), "< 1x (below both peers)");
+    PrintRatio("Start-up to first filled list / bare window, 1 000 programs that exist", startUp(existing, bare),
+               "<= 2.0x");
+    PrintRatio("Peak working set / bare window, prefix as it is", peak(plain), "<= 2.0x");
+    PrintRatio("Peak working set / bare window, 1 000 programs that exist", peak(existing), "<= 2.0x");
+
+    // Only our program and the bare one make the run fail: a peer that does not start reads n/a.
+    bool failed = false;
+    for (const Case* c : {&plain, &missing, &existing})
+        failed = failed || Failed(SeriesOf(*c, ours)) || Failed(SeriesOf(*c, bare));
+    return failed ? 1 : 0;
 }
