@@ -11,6 +11,7 @@
 #include "color_settings.h"
 #include "core/color_mode.h"
 #include "core/language.h"
+#include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/colors.h"
 #include "ui/main_window.h"
@@ -189,6 +190,12 @@ TEST_F(ScreenshotTest, MainWindowAndUpdateDialogInEachColorMode)
             PumpMessages();
             EXPECT_TRUE(SaveScreenshot(form.Handle(), std::wstring(L"main_") + mode.name + L".png"));
         }
+        {
+            TAboutBox about(nullptr, L"1.0.0", L"", L".");
+            about.Show();
+            PumpMessages();
+            EXPECT_TRUE(SaveScreenshot(about.Handle(), std::wstring(L"about_") + mode.name + L".png"));
+        }
         const std::wstring name = std::wstring(L"update_dialog_") + mode.name + L".png";
         SetEnvironmentVariableW(L"VORNETTA_SHOT", name.c_str());
         DeleteFileW((testing_support::ScreenshotFolder() + L"\\" + name).c_str());
@@ -223,6 +230,17 @@ TEST_F(ScreenshotTest, RecentChanges)
     recent.ListChanges->SelectRow(2);
     recent.ListChangesClick();
     EXPECT_FALSE(IsWindowEnabled(recent.BtnSwitchBack->Handle())) << "the oldest's entry cannot";
+
+    // The same in the dark, for the eye; the main window's pixels are checked elsewhere.
+    SetApplicationColorMode(ColorMode::Dark);
+    {
+        TRecentChanges dark(nullptr);
+        dark.SetRecords(records);
+        dark.Show();
+        PumpMessages();
+        EXPECT_TRUE(SaveScreenshot(dark.Handle(), L"recent_changes_dark.png"));
+    }
+    SetApplicationColorMode(ColorMode::Light);
 }
 
 // What the screen shows of a small form with the logo at its left and a styled button at its
