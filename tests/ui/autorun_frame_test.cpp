@@ -285,26 +285,37 @@ TEST_F(AutorunFrameTest, ProgramsWithAProductNameShowItAndOthersTheValueName)
 
 // A look at a row's file that hangs (a share whose server is gone) while the lookup waits: what
 // the test lets go, or ten seconds.
+constexpr ULONGLONG kHangMs = 10000;
+// What waited for the hang would take all of it; a loaded machine takes far less than this.
+constexpr ULONGLONG kWellBeforeTheHangEnds = kHangMs / 2;
 class HangingLook {
 public:
-    explicit HangingLook(std::wstring file) : file_(std::move(file)), release_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    explicit HangingLook(std::wstring file)
+        : file_(std::move(file)), release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          hanging_(std::make_shared<std::atomic<int>>(0))
     {
-        SetRowLookHook([file = file_, release = release_](const std::wstring& looked) {
-            if (looked.find(file) != std::wstring::npos) WaitForSingleObject(release, 10000);
+        SetFileLookHook([file = file_, release = release_, hanging = hanging_](const std::wstring& looked) {
+            if (looked.find(file) == std::wstring::npos) return;
+            ++*hanging;
+            WaitForSingleObject(release, static_cast<DWORD>(kHangMs));
+            --*hanging;
         });
     }
     ~HangingLook()
     {
-        SetRowLookHook({});
+        SetFileLookHook({});
         Release();
     }
     HangingLook(const HangingLook&) = delete;
     HangingLook& operator=(const HangingLook&) = delete;
     void Release() const { SetEvent(release_); }
+    // How many lookups wait at the file now.
+    int Hanging() const { return *hanging_; }
 
 private:
     std::wstring file_;
     HANDLE release_;  // left open: the lookup may still wait on it after the test
+    std::shared_ptr<std::atomic<int>> hanging_;
 };
 
 TEST_F(AutorunFrameTest, ARowWhoseFileHangsNeitherHoldsTheListNorItsClosing)
@@ -330,7 +341,7 @@ TEST_F(AutorunFrameTest, ARowWhoseFileHangsNeitherHoldsTheListNorItsClosing)
     list.SelectRow(on);
     frame_->ListAutorunClick();
     SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
-    EXPECT_LT(GetTickCount64() - start, 1000u);
+    EXPECT_LT(GetTickCount64() - start, kWellBeforeTheHangEnds);
     test::Bytes record;
     EXPECT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"On", record) && record[0] == 3);
     PumpMessages();
@@ -348,10 +359,12 @@ TEST_F(AutorunFrameTest, ClosingWhileAFilesLookHangsEndsAtOnce)
     const HangingLook hanging(L"version_korean.exe");
     frame_->LoadAutorun();
     ASSERT_GE(RowOf(L"Product"), 0);
-    Sleep(200);  // the lookup is at the file now
+    // Both lookups, the row's name and picture and the entry's facts, hang at the file.
+    for (int i = 0; i < 500 && hanging.Hanging() < 2; ++i) PumpMessages();
+    ASSERT_EQ(hanging.Hanging(), 2);
     const ULONGLONG start = GetTickCount64();
     form_.reset();
-    EXPECT_LT(GetTickCount64() - start, 1000u);
+    EXPECT_LT(GetTickCount64() - start, kWellBeforeTheHangEnds);
 }
 
 TEST_F(AutorunFrameTest, ARefusedSwitchLeavesRowAndButtonTellingTheTruth)

@@ -1,0 +1,119 @@
+#pragma once
+// Items worked on one by one on a thread of their own; the results are taken on the caller's
+// thread. The thread keeps what it shares alive, so the queue's end never waits for the item in
+// hand (a file on a share whose server is gone): it stops the thread at the next item and leaves
+// that one to finish on its own.
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vornetta {
+
+// Runs on a queue's thread before its work looks at a file. Tests only, to make a file hang; an
+// empty function removes it.
+void SetFileLookHook(std::function<void(const std::wstring& file)> hook);
+void RunFileLookHook(const std::wstring& file);
+
+template <class Item, class Result>
+class BackgroundQueue {
+public:
+    // work runs on the queue's thread, which has COM; arrived runs there whenever results are
+    // ready to be taken. A background queue yields the processor and the disk to everything else.
+    BackgroundQueue(std::function<Result(Item&)> work, std::function<void()> arrived, bool background)
+        : shared_(std::make_shared<Shared>())
+    {
+        shared_->work = std::move(work);
+        shared_->arrived = std::move(arrived);
+        std::thread([shared = shared_, background] { shared->Run(background); }).detach();
+    }
+    ~BackgroundQueue()
+    {
+        {
+            const std::lock_guard guard(shared_->lock);
+            shared_->stopped = true;
+            shared_->waiting.clear();
+        }
+        shared_->wake.notify_one();
+        // After this no call of arrived is under way or to come.
+        const std::lock_guard guard(shared_->arrivedLock);
+        shared_->arrived = nullptr;
+    }
+    BackgroundQueue(const BackgroundQueue&) = delete;
+    BackgroundQueue& operator=(const BackgroundQueue&) = delete;
+
+    // Added after what still waits.
+    void Append(std::vector<Item> items) { Put(std::move(items), false); }
+    // In place of what still waits.
+    void Replace(std::vector<Item> items) { Put(std::move(items), true); }
+    // The results since the last call.
+    std::vector<Result> Take()
+    {
+        const std::lock_guard guard(shared_->lock);
+        return std::exchange(shared_->ready, {});
+    }
+
+private:
+    struct Shared {
+        std::mutex lock;
+        std::condition_variable wake;
+        std::deque<Item> waiting;
+        std::vector<Result> ready;
+        bool stopped = false;
+        std::function<Result(Item&)> work;
+        std::mutex arrivedLock;
+        std::function<void()> arrived;
+
+        void Run(bool background)
+        {
+            if (background) SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
+            const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            for (;;) {
+                Item item;
+                {
+                    std::unique_lock guard(lock);
+                    wake.wait(guard, [this] { return stopped || !waiting.empty(); });
+                    if (stopped) break;
+                    item = std::move(waiting.front());
+                    waiting.pop_front();
+                }
+                Result result = work(item);
+                bool first = false;
+                {
+                    const std::lock_guard guard(lock);
+                    if (stopped) break;
+                    first = ready.empty();
+                    ready.push_back(std::move(result));
+                }
+                // One call while results wait to be taken is enough.
+                if (!first) continue;
+                const std::lock_guard guard(arrivedLock);
+                if (arrived) arrived();
+            }
+            if (SUCCEEDED(com)) CoUninitialize();
+        }
+    };
+
+    void Put(std::vector<Item> items, bool replace)
+    {
+        {
+            const std::lock_guard guard(shared_->lock);
+            if (replace) shared_->waiting.clear();
+            for (auto& item : items) shared_->waiting.push_back(std::move(item));
+        }
+        shared_->wake.notify_one();
+    }
+
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace vornetta
