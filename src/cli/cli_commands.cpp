@@ -167,7 +167,7 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
             lines.append(1, L'\t').append(facts.Facts.Signature.Signer);
         }
         if (args.Impact)
-            lines.append(1, L'\t').append(DecodeUtf8(std::string(ImpactName(facts.ImpactShown(entry->Enabled).Level))));
+            lines.append(1, L'\t').append(ImpactWord(facts.ImpactShown(entry->Enabled).Level));
         lines.append(L"\r\n");
     }
     if (args.Json) lines = DecodeUtf8(array.dump(2) + "\n");

@@ -15,11 +15,6 @@
 namespace vornetta::cli {
 namespace {
 
-std::wstring LevelWord(ImpactLevel level)
-{
-    return DecodeUtf8(std::string(ImpactName(level)));
-}
-
 struct Measured {
     const TAutorunInfo* Entry;
     std::wstring Name;
@@ -76,7 +71,7 @@ int Impact(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
                L"\tdisk " + FormatDiskBytes(totals.DiskBytes) + L"\t" + std::to_wstring(totals.Processes) +
                L" processes\r\n";
         for (const auto& [entry, name, impact] : entries) {
-            text += LevelWord(impact.Level) + L"\t" + entry->From + L"\t" + name + L"\t" + entry->Target;
+            text += ImpactWord(impact.Level) + L"\t" + entry->From + L"\t" + name + L"\t" + entry->Target;
             if (impact.Measured())
                 text += L"\tCPU " + FormatCpuTime(impact.CpuUs) + L"\tdisk " + FormatDiskBytes(impact.DiskBytes);
             text += L"\r\n";

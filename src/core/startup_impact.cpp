@@ -13,23 +13,9 @@ constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
 std::optional<std::uint64_t> Scaled(std::wstring_view number, std::uint64_t scale)
 {
-    // Whitespace around the text of an element is no part of the number.
-    while (!number.empty() && (number.front() == L' ' || number.front() == L'\t' || number.front() == L'\r' ||
-                               number.front() == L'\n'))
-        number.remove_prefix(1);
-    while (!number.empty() && (number.back() == L' ' || number.back() == L'\t' || number.back() == L'\r' ||
-                               number.back() == L'\n'))
-        number.remove_suffix(1);
-    if (number.empty() || number.size() > 20) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const wchar_t c : number) {
-        if (c < L'0' || c > L'9') return std::nullopt;
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - L'0');
-        if (value > (kMax - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    if (value > kMax / scale) return std::nullopt;
-    return value * scale;
+    const auto value = RecordNumber(number);
+    if (!value || *value > kMax / scale) return std::nullopt;
+    return *value * scale;
 }
 
 std::uint64_t Add(std::uint64_t a, std::uint64_t b)
@@ -46,6 +32,26 @@ std::wstring Decimal(std::uint64_t value, std::uint64_t unit)
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> RecordNumber(std::wstring_view number)
+{
+    // Whitespace around the text of an element is no part of the number.
+    while (!number.empty() && (number.front() == L' ' || number.front() == L'\t' || number.front() == L'\r' ||
+                               number.front() == L'\n'))
+        number.remove_prefix(1);
+    while (!number.empty() && (number.back() == L' ' || number.back() == L'\t' || number.back() == L'\r' ||
+                               number.back() == L'\n'))
+        number.remove_suffix(1);
+    if (number.empty() || number.size() > 20) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const wchar_t c : number) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - L'0');
+        if (value > (kMax - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
 
 std::optional<std::uint64_t> CpuMicroseconds(std::wstring_view number, std::wstring_view units)
 {
@@ -152,6 +158,12 @@ std::string_view ImpactName(ImpactLevel level)
     case ImpactLevel::High: return "high";
     }
     return "not measured";
+}
+
+std::wstring ImpactWord(ImpactLevel level)
+{
+    const std::string_view name = ImpactName(level);
+    return std::wstring(name.begin(), name.end());
 }
 
 std::wstring FormatCpuTime(std::uint64_t cpuUs)

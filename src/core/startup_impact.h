@@ -38,6 +38,9 @@ struct EntryImpact {
     bool Measured() const { return Level != ImpactLevel::None && Level != ImpactLevel::NotMeasured; }
 };
 
+// A whole non-negative decimal of the record (a figure, a process number), whitespace around it
+// allowed; none for anything else or a number too large to hold.
+std::optional<std::uint64_t> RecordNumber(std::wstring_view number);
 // A figure's number in the units its element names: CPU time in "us", "ms" or "s", disk in
 // "bytes", "KB" or "MB" (case ignored). None for other units, a number that is not a whole
 // non-negative decimal, or one too large to hold.
@@ -66,8 +69,10 @@ struct SignInTotals {
 };
 SignInTotals TotalOf(const SignInRecord& record);
 
-// "high", "medium", "low", "not measured", "none": the console companion's words.
+// "high", "medium", "low", "not measured", "none": the console companion's words, for JSON and for
+// its lines.
 std::string_view ImpactName(ImpactLevel level);
+std::wstring ImpactWord(ImpactLevel level);
 
 // "1.4 s", "400 ms"; "12 MB", "2.0 MB", "300 KB", "512 bytes".
 std::wstring FormatCpuTime(std::uint64_t cpuUs);

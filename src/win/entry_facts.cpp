@@ -172,8 +172,15 @@ void FactsCache::ForgetTasks()
 
 const SignInRecord* FactsCache::SignIn()
 {
+    {
+        const std::lock_guard hold(lock_);
+        if (signIn_) return *signIn_ ? &**signIn_ : nullptr;
+    }
+    // Read without the lock, which the window's thread may want meanwhile; a second reader's
+    // record is the same and is dropped.
+    auto read = ReadLastSignIn();
     const std::lock_guard hold(lock_);
-    if (!signIn_) signIn_ = ReadLastSignIn();
+    if (!signIn_) signIn_ = std::move(read);
     return *signIn_ ? &**signIn_ : nullptr;
 }
 

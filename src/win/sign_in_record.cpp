@@ -36,7 +36,7 @@ std::string ReaderText(std::string bytes)
 
 std::optional<std::uint32_t> Pid(std::wstring_view text)
 {
-    const auto number = CpuMicroseconds(text, L"us");
+    const auto number = RecordNumber(text);
     if (!number || *number > 0xFFFFFFFFu) return std::nullopt;
     return static_cast<std::uint32_t>(*number);
 }

@@ -26,6 +26,9 @@ TEST(StartupImpactTest, FiguresAreReadInTheirOwnUnits)
                                         {L"18446744073709551616", L"us"}, {L"99999999999999999", L"s"}})
         EXPECT_FALSE(CpuMicroseconds(number, units)) << testing::PrintToString(std::wstring(number));
     EXPECT_FALSE(DiskBytes(L"20000000000000", L"MB"));
+    // A process number is read the same way, without units.
+    EXPECT_EQ(RecordNumber(L" 4294967296\n"), 4294967296u);
+    EXPECT_FALSE(RecordNumber(L"12a"));
 }
 
 TEST(StartupImpactTest, GradesAsTaskManagerDoes)
