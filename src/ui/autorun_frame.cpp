@@ -15,7 +15,6 @@
 #include "ui/save_dialog.h"
 #include "ui/translate_component.h"
 #include "win/autorun.h"
-#include "win/file_version.h"
 #include "win/files.h"
 #include "win/history_file.h"
 #include "win/shell_open.h"

@@ -9,6 +9,7 @@
 #include "color_settings.h"
 #include "core/color_mode.h"
 #include "screenshot.h"
+#include "style_sample.h"
 #include "ui/check_box.h"
 #include "ui/colors.h"
 #include "ui/list_view.h"
@@ -46,9 +47,10 @@ public:
 // switched on and one switched off.
 struct Sample {
     TForm form{nullptr, L"Modes", 412, 300};
-    TStyledButton* home = nullptr;
+    testing_support::StyleSample styles{form, 60};
+    TStyledButton* home = styles.home;
+    std::vector<TStyledButton*>& outline = styles.outline;
     TStyledButton* solid = nullptr;
-    std::vector<TStyledButton*> outline;
     TCheckBox* box = nullptr;
     TListView<Row>* list = nullptr;
 
@@ -56,24 +58,6 @@ struct Sample {
     {
         form.SetCaption(L"Vornetta");
         form.SetColor(kWhite);
-        auto& head = TComponent::Create<TPanel>(form, L"PnlHead", &form);
-        head.SetBounds(0, 0, 412, 50);
-        head.SetAlign(TAlign::alTop);
-        auto& bar = TComponent::Create<TStyledToolbar>(form, L"BtnHead", &head,
-                                                      ButtonStyle{L"Tessarin", L"", L"Header", 4}, 70, 30, 10);
-        bar.SetAlign(TAlign::alClient);
-        bar.SetMargins({10, 10, 10, 10});
-        home = &bar.AddButton(L"BtnHome", L"Home");
-        home->SetDown(true);
-        bar.AddButton(L"BtnOther", L"Other");
-        const wchar_t* states[] = {L"Normal", L"Hot", L"Pressed", L"Down", L"Off"};
-        for (int i = 0; i < 5; ++i) {
-            auto& button = TComponent::Create<TStyledButton>(form, L"BtnOutline", &form,
-                                                             ButtonStyle{L"Tessarin", L"", L"Outline", 4});
-            button.SetCaption(states[i]);
-            button.SetBounds(8 + i * 80, 60, 74, 33);
-            outline.push_back(&button);
-        }
         solid = &TComponent::Create<TStyledButton>(form, L"BtnSolid", &form, ButtonStyle{L"Tessarin", L"", L"Normal", 4});
         solid->SetCaption(L"Solid");
         solid->SetBounds(8, 100, 74, 33);
@@ -94,10 +78,7 @@ struct Sample {
         list->AddRow({L"Switched off", false});
         form.Show();
         TComponent::Create<TThemeHelper>(form);
-        SendMessageW(outline[1]->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-        SendMessageW(outline[2]->Handle(), BM_SETSTATE, TRUE, 0);
-        outline[3]->SetDown(true);
-        outline[4]->SetEnabled(false);
+        styles.SetStates();
         SetForegroundWindow(form.Handle());
         WaitUntil([&] { return GetForegroundWindow() == form.Handle(); });
         PumpMessages();

@@ -1,6 +1,7 @@
 // Pictures of the toolkit's windows in their states, for people to look at; the checks make sure
 // each picture was written and that Korean text is drawn as Hangul.
 #include "screenshot.h"
+#include "style_sample.h"
 
 #include <gtest/gtest.h>
 
@@ -42,36 +43,16 @@ protected:
 // "Outline" buttons in each state.
 struct Sample {
     TForm form{nullptr, L"Sample", 412, 200};
+    testing_support::StyleSample styles{form, 80};
     TThemeHelper* theme = nullptr;
-    std::vector<TStyledButton*> outline;
 
     Sample()
     {
         form.SetCaption(L"Vornetta");
         form.SetColor(Color::Rgb(255, 255, 255));
-        auto& head = TComponent::Create<TPanel>(form, L"PnlHead", &form);
-        head.SetBounds(0, 0, 412, 50);
-        head.SetAlign(TAlign::alTop);
-        auto& bar = TComponent::Create<TStyledToolbar>(form, L"BtnHead", &head,
-                                                      ButtonStyle{L"Tessarin", L"Primary", L"Header", 4}, 70, 30, 10);
-        bar.SetAlign(TAlign::alClient);
-        bar.SetMargins({10, 10, 10, 10});
-        bar.AddButton(L"BtnHome", kHome).SetDown(true);
-        bar.AddButton(L"BtnOther", L"Header");
-        const wchar_t* states[] = {L"Normal", L"Hot", L"Pressed", L"Selected", L"Disabled"};
-        for (int i = 0; i < 5; ++i) {
-            auto& button = TComponent::Create<TStyledButton>(form, L"Btn", &form,
-                                                             ButtonStyle{L"Tessarin", L"Primary", L"Outline", 6});
-            button.SetCaption(states[i]);
-            button.SetBounds(8 + i * 80, 80, 74, 33);
-            outline.push_back(&button);
-        }
         form.Show();
         theme = &TComponent::Create<TThemeHelper>(form);
-        SendMessageW(outline[1]->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-        SendMessageW(outline[2]->Handle(), BM_SETSTATE, TRUE, 0);
-        outline[3]->SetDown(true);
-        outline[4]->SetEnabled(false);
+        styles.SetStates();
         SetForegroundWindow(form.Handle());
         WaitUntil([&] { return GetForegroundWindow() == form.Handle(); });
     }
