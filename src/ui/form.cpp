@@ -104,6 +104,11 @@ void TForm::FollowColorMode()
         SetApplicationColorMode(mode);
         SetProcessDarkMode(mode == ColorMode::Dark);
     }
+    Recolor();
+}
+
+void TForm::Recolor()
+{
     ApplyColorMode();
     RedrawWindow(HandleAllocated(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
@@ -243,8 +248,7 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
                 return TRUE;
             },
             0);
-        ApplyColorMode();
-        RedrawWindow(HandleAllocated(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        Recolor();
         break;
     case kShortCutMessage:
         return OnShortCut && OnShortCut(static_cast<WORD>(wParam)) ? 1 : 0;

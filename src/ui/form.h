@@ -57,6 +57,8 @@ private:
     void UpdateFont();
     // Takes the mode the user has set now and repaints everything in it.
     void FollowColorMode();
+    // The controls take the mode's colours again, and everything is painted anew.
+    void Recolor();
     RECT FrameFor(int dpi) const;
 
     int dpi_ = kDesignDpi;
