@@ -346,7 +346,8 @@ RowLook TFrmAutorun::DescribeEntry(const TAutorunInfo& entry)
 
 RowLook TFrmAutorun::KnownLook(const std::wstring& file, bool named, std::int32_t picture)
 {
-    const auto icon = KnownIconIndex(FListIconObj, file, picture);
+    const auto seen = FPictures.find(file);
+    const auto icon = seen != FPictures.end() ? std::optional(seen->second) : KnownIconIndex(FListIconObj, file, picture);
     const auto name = named ? FProductNames.find(file) : FProductNames.end();
     const bool nameKnown = !named || name != FProductNames.end();
     if ((!icon || !nameKnown) && FAskedLooks.insert(file).second) FNewLooks.push_back({file, named, picture});
@@ -364,9 +365,10 @@ void TFrmAutorun::TakeLooks()
         if (asked.Name) FProductNames.insert_or_assign(asked.File, look.ProductName);
         // The package folder may refuse a look: a packaged app without a picture keeps the gears.
         const bool none = look.Icon.File.empty() && look.Icon.Index == 0 && !asked.Name;
-        pictures.insert_or_assign(asked.File, none ? asked.DefaultIcon
-                                                   : AddFoundIcon(FListIconObj, *DataIcon, std::move(look.Icon),
-                                                                  asked.DefaultIcon));
+        const std::int32_t picture =
+            none ? asked.DefaultIcon : AddFoundIcon(FListIconObj, *DataIcon, std::move(look.Icon), asked.DefaultIcon);
+        pictures.insert_or_assign(asked.File, picture);
+        FPictures.insert_or_assign(asked.File, picture);
     }
     // Rows stay where they are, and so does the focus; only their names and pictures change.
     for (const auto& entry : FListAutoObj) {

@@ -186,6 +186,8 @@ private:
     std::unordered_map<std::wstring, FactsLookup::Found> FEntryFacts;  // by AutorunIdentity
     FactsLookup FFactsLookup;
     std::unordered_map<std::wstring, std::wstring> FProductNames;  // by file; "" for a file without one
+    // By file, what its look found, a missing file's picture too, so a reload shows it at once.
+    std::unordered_map<std::wstring, std::int32_t> FPictures;
     std::unordered_set<std::wstring> FAskedLooks;                 // files asked for and not yet come
     std::vector<RowLooks::Request> FNewLooks;                     // what the load under way asks for
     RowLooks FRowLooks;

@@ -259,6 +259,7 @@ TEST_F(AutorunFrameTest, ProgramsWithAProductNameShowItAndOthersTheValueName)
     test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Product",
                     L"\"" + folder + L"\\version_korean.exe\" /tray");
     test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"NoProduct", folder + L"\\version_no_product.exe");
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone", L"C:\\Gone" + tag_ + L"\\gone.exe");
     frame_->LoadAutorun();
     const int product = RowOf(L"Product");
     const int noProduct = RowOf(L"NoProduct");
@@ -269,6 +270,7 @@ TEST_F(AutorunFrameTest, ProgramsWithAProductNameShowItAndOthersTheValueName)
     // The rows show at once with the value names; the product name comes in after.
     EXPECT_EQ(list.RowRecord(product)->FileName, tag_ + L"Product");
     EXPECT_TRUE(WaitUntil([&] { return list.RowRecord(product)->FileName == name; }));
+    EXPECT_TRUE(WaitUntil([&] { return list.RowRecord(RowOf(L"Gone"))->Icon == 0; })) << "a missing file's picture";
     EXPECT_EQ(list.RowRecord(noProduct)->FileName, tag_ + L"NoProduct");
     EXPECT_GT(list.RowRecord(product)->Icon, 3) << "the program's own picture";
     // What the list shows is the same text.
@@ -281,6 +283,7 @@ TEST_F(AutorunFrameTest, ProgramsWithAProductNameShowItAndOthersTheValueName)
     ASSERT_GE(RowOf(L"Product"), 0);
     EXPECT_EQ(list.RowRecord(RowOf(L"Product"))->FileName, name);
     EXPECT_EQ(list.RowRecord(RowOf(L"Product"))->Icon, picture);
+    EXPECT_EQ(list.RowRecord(RowOf(L"Gone"))->Icon, 0);
 }
 
 // A look at a row's file that hangs (a share whose server is gone) while the lookup waits: what
