@@ -6,5 +6,8 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    return vornetta::RunProgram(vornetta::kServiceUrl);
+    const int code = vornetta::RunProgram(vornetta::kServiceUrl);
+    // The window is gone; a lookup thread may still wait at a file. Ending here stops it before
+    // static objects it may use are destroyed.
+    ExitProcess(static_cast<UINT>(code));
 }

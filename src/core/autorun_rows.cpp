@@ -82,6 +82,9 @@ void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAuto
         if (const auto row = index.Find(entry->From, entry->Target)) {
             TAutorunItem& item = rows.Row(*row);
             item.Enabled = entry->Enabled;
+            // A policy may have taken a packaged app's state over since, or given it back.
+            item.Place = entry->Place;
+            item.Command = entry->RawData;
             const auto at = static_cast<std::size_t>(*row);
             if (at < kept.size() && item.From == entry->From && item.Target == entry->Target) kept[at] = true;
             continue;
@@ -89,7 +92,7 @@ void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAuto
         if (!IsAutorunRowAdded(*entry, lists, filter.ShowSwitchedOff)) continue;
         RowLook look = describe(*entry);
         TAutorunItem item{look.ProductName.empty() ? entry->Caption : std::move(look.ProductName), entry->Target,
-                          entry->From, look.Icon, entry->Enabled, entry->Place};
+                          entry->From, look.Icon, entry->Enabled, entry->Place, entry->RawData};
         rows.AppendRow(item);
         index.Appended(item, rows.RowCount() - 1);
         kept.resize(static_cast<std::size_t>(rows.RowCount()), true);

@@ -22,6 +22,7 @@ struct TAutorunItem {
     std::int32_t Icon = 0;
     bool Enabled = true;
     AutorunPlace Place = AutorunPlace::Run;  // whether a switch can write its state depends on it
+    std::wstring Command;  // the entry's command as the last load read it: what the row's facts describe
 };
 
 // The rows as the merge sees them; the list window keeps the records, in row order.
@@ -65,7 +66,7 @@ struct RowLook {
 using DescribeEntry = std::function<RowLook(const TAutorunInfo& entry)>;
 
 // Brings the rows up to date with the catalogue: an entry that has a row only lends it its
-// state; an entry that IsAutorunRowAdded lets through is described and appended; a row whose entry
+// state, place and command; an entry that IsAutorunRowAdded lets through is described and appended; a row whose entry
 // is no longer in the catalogue is deleted. Rows keep their order; the index follows.
 void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAutorunList& catalogue,
                       const AutorunFilter& filter, const DescribeEntry& describe);

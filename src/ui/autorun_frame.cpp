@@ -11,13 +11,11 @@
 #include "service_config.h"
 #include "ui/application.h"
 #include "ui/form.h"
-#include "ui/recent_changes.h"
 #include "ui/save_dialog.h"
 #include "ui/translate_component.h"
 #include "win/autorun.h"
 #include "win/files.h"
 #include "win/history_file.h"
-#include "win/shell_open.h"
 #include "win/win32_error.h"
 
 namespace vornetta {
@@ -84,7 +82,8 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     : TPanel(owner, L"FrmAutorun", parent),
       EntryHost(kEntryPageHost),
       FFactsLookup([this] { PostMessageW(HandleAllocated(), kFactsMessage, 0, 0); }),
-      FRowLooks([this] { PostMessageW(HandleAllocated(), kLooksMessage, 0, 0); })
+      FRowLooks([this] { PostMessageW(HandleAllocated(), kLooksMessage, 0, 0); }),
+      FCommands(*this)
 {
     SetAlign(TAlign::alClient);
 
@@ -101,28 +100,28 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnSave->OnClick = [this] { BtnSaveClick(); };
     Menu->Items().Add(L"N1", L"-");
     BtnFileLocation = &Menu->Items().Add(L"BtnFileLocation", L"\uD30C\uC77C \uC704\uCE58 \uC5F4\uAE30");  // 파일 위치 열기
-    BtnFileLocation->OnClick = [this] { BtnFileLocationClick(); };
+    BtnFileLocation->OnClick = [this] { FCommands.FileLocation(); };
     BtnRegistry = &Menu->Items().Add(  // 레지스트리 편집기에서 열기
         L"BtnRegistry", L"\uB808\uC9C0\uC2A4\uD2B8\uB9AC \uD3B8\uC9D1\uAE30\uC5D0\uC11C \uC5F4\uAE30");
-    BtnRegistry->OnClick = [this] { BtnRegistryClick(); };
+    BtnRegistry->OnClick = [this] { FCommands.Registry(); };
     BtnServices = &Menu->Items().Add(L"BtnServices", L"\uC11C\uBE44\uC2A4 \uC5F4\uAE30");  // 서비스 열기
-    BtnServices->OnClick = [this] { BtnConsoleClick(); };
+    BtnServices->OnClick = [this] { FCommands.Console(); };
     BtnTasks = &Menu->Items().Add(L"BtnTasks", L"\uC791\uC5C5 \uC2A4\uCF00\uC904\uB7EC \uC5F4\uAE30");  // 작업 스케줄러 열기
-    BtnTasks->OnClick = [this] { BtnConsoleClick(); };
+    BtnTasks->OnClick = [this] { FCommands.Console(); };
     BtnStartupApps = &Menu->Items().Add(L"BtnStartupApps", L"\uC2DC\uC791 \uC571 \uC124\uC815 \uC5F4\uAE30");  // 시작 앱 설정 열기
-    BtnStartupApps->OnClick = [this] { BtnStartupAppsClick(); };
+    BtnStartupApps->OnClick = [this] { FCommands.StartupApps(); };
     BtnSearch = &Menu->Items().Add(L"BtnSearch", L"\uC628\uB77C\uC778\uC5D0\uC11C \uAC80\uC0C9");  // 온라인에서 검색
-    BtnSearch->OnClick = [this] { BtnSearchClick(); };
+    BtnSearch->OnClick = [this] { FCommands.Search(); };
     BtnCopy = &Menu->Items().Add(L"BtnCopy", L"\uBCF5\uC0AC");  // 복사
-    BtnCopy->OnClick = [this] { BtnCopyClick(); };
+    BtnCopy->OnClick = [this] { FCommands.Copy(); };
     BtnSortImpact = &Menu->Items().Add(L"BtnSortImpact", L"\uC2DC\uC791 \uC601\uD5A5\uC21C \uC815\uB82C");  // 시작 영향순 정렬
-    BtnSortImpact->OnClick = [this] { BtnSortImpactClick(); };
+    BtnSortImpact->OnClick = [this] { FCommands.SortByImpact(); };
     Menu->Items().Add(L"N2", L"-");
     BtnUndo = &Menu->Items().Add(L"BtnUndo", L"\uC2E4\uD589 \uCDE8\uC18C");  // 실행 취소
-    BtnUndo->OnClick = [this] { Undo(); };
+    BtnUndo->OnClick = [this] { FCommands.Undo(); };
     BtnRecent = &Menu->Items().Add(L"BtnRecent", L"\uCD5C\uADFC \uBCC0\uACBD \uB0B4\uC6A9\u2026");  // 최근 변경 내용…
-    BtnRecent->OnClick = [this] { BtnRecentClick(); };
-    Menu->OnPopup = [this] { MenuPopup(); };
+    BtnRecent->OnClick = [this] { FCommands.Recent(); };
+    Menu->OnPopup = [this] { FCommands.Popup(); };
 
     // Windows are made in Tab order: the list, the box, the button.
     ListAutorun = &Create<TListView<TAutorunItem>>(*this, L"ListAutorun", this);
@@ -217,10 +216,26 @@ std::wstring TFrmAutorun::NewSinceHint(const TAutorunItem& item) const
                      LocalDateText(*FSeenFile->New().Since()));
 }
 
-const EntryFacts* TFrmAutorun::KnownFacts(const TAutorunItem& item) const
+const FactsLookup::Found* TFrmAutorun::ArrivedFacts(const TAutorunItem& item) const
 {
     const auto found = FEntryFacts.find(AutorunIdentity(item.From, item.Target));
-    return found == FEntryFacts.end() ? nullptr : &found->second.Facts;
+    // Facts of a command the entry held before describe another program.
+    return found == FEntryFacts.end() || found->second.RawData != item.Command ? nullptr : &found->second;
+}
+
+const EntryFacts* TFrmAutorun::KnownFacts(const TAutorunItem& item) const
+{
+    const FactsLookup::Found* found = ArrivedFacts(item);
+    return found && found->Whole ? &found->Facts : nullptr;
+}
+
+std::optional<KnownRow> TFrmAutorun::FocusedRow() const
+{
+    const int row = ListAutorun->FocusedRow();
+    const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
+    const auto* entry = item ? FindAutorunEntry(FListAutoObj, item->From, item->Target) : nullptr;
+    if (!entry) return std::nullopt;
+    return KnownRow{*entry, *item, KnownFacts(*item)};
 }
 
 std::wstring TFrmAutorun::FactsHint(const TAutorunItem& item) const
@@ -243,15 +258,16 @@ std::wstring TFrmAutorun::FactsHint(const TAutorunItem& item) const
 
 EntryImpact TFrmAutorun::RowImpact(const TAutorunItem& item) const
 {
-    const EntryFacts* facts = KnownFacts(item);
-    return facts ? facts->ImpactShown(item.Enabled) : EntryImpact{item.Enabled ? ImpactLevel::NotMeasured : ImpactLevel::None};
+    const FactsLookup::Found* found = ArrivedFacts(item);
+    return found ? found->Facts.ImpactShown(item.Enabled)
+                 : EntryImpact{item.Enabled ? ImpactLevel::NotMeasured : ImpactLevel::None};
 }
 
 std::wstring TFrmAutorun::ImpactHint(const TAutorunItem& item) const
 {
     // Without a record of the last sign-in, there is nothing to say of any row.
-    const EntryFacts* facts = KnownFacts(item);
-    if (!facts || !facts->Impact) return {};
+    const FactsLookup::Found* found = ArrivedFacts(item);
+    if (!found || !found->Facts.Impact) return {};
     const EntryImpact impact = RowImpact(item);
     const wchar_t* level = L"\uCE21\uC815\uB418\uC9C0 \uC54A\uC74C";  // 측정되지 않음
     switch (impact.Level) {
@@ -295,6 +311,9 @@ LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case kLooksMessage:
         TakeLooks();
         return 0;
+    case RowCommands::kLocationsMessage:
+        FCommands.TakeLocations();
+        return 0;
     case WM_DESTROY:
         // The rows go with the list's window; an index of them would point at nothing.
         FRowIndex.Clear();
@@ -310,9 +329,15 @@ void TFrmAutorun::TakeFacts()
     auto ready = FFactsLookup.Take();
     if (ready.empty()) return;
     for (auto& found : ready) {
+        const auto known = FEntryFacts.find(found.Identity);
+        // The impact alone of a command whose whole facts are known adds nothing.
+        if (!found.Whole && known != FEntryFacts.end() && known->second.Whole && known->second.RawData == found.RawData)
+            continue;
         std::wstring identity = found.Identity;
         FEntryFacts.insert_or_assign(std::move(identity), std::move(found));
     }
+    // The order by impact follows the impacts as they come.
+    if (FSortByImpact) SortByImpact();
     ListAutorun->Repaint();
 }
 
@@ -350,7 +375,9 @@ RowLook TFrmAutorun::KnownLook(const std::wstring& file, bool named, std::int32_
     const auto icon = seen != FPictures.end() ? std::optional(seen->second) : KnownIconIndex(FListIconObj, file, picture);
     const auto name = named ? FProductNames.find(file) : FProductNames.end();
     const bool nameKnown = !named || name != FProductNames.end();
-    if ((!icon || !nameKnown) && FAskedLooks.insert(file).second) FNewLooks.push_back({file, named, picture});
+    // A file found missing may be back; the row shows the blank page until the look says so.
+    const bool again = FLookAgain && seen != FPictures.end() && seen->second == 0;
+    if ((!icon || !nameKnown || again) && FAskedLooks.insert(file).second) FNewLooks.push_back({file, named, picture});
     return {named && nameKnown ? name->second : std::wstring(), icon.value_or(picture)};
 }
 
@@ -422,7 +449,9 @@ void TFrmAutorun::PrefetchAutorun(std::future<TAutorunList> catalogue)
 void TFrmAutorun::ReloadAutorun()
 {
     ClearRows();
+    FLookAgain = true;
     LoadAutorun();
+    FLookAgain = false;
 }
 
 void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
@@ -443,7 +472,9 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
     for (const auto& entry : FListAutoObj) {
         const std::wstring identity = AutorunIdentity(entry->From, entry->Target);
         const auto known = FEntryFacts.find(identity);
-        if (known != FEntryFacts.end() && known->second.RawData == entry->RawData) continue;
+        if (known != FEntryFacts.end() && known->second.Whole && known->second.RawData == entry->RawData &&
+            !(FLookAgain && known->second.Facts.FileGone()))
+            continue;
         if (FRowIndex.Find(identity)) unknown.push_back(*entry);
     }
     FFactsLookup.Look(std::move(unknown));
@@ -472,9 +503,9 @@ void TFrmAutorun::SortByImpact()
     FRowIndex.Rebuild(rows);
 }
 
-void TFrmAutorun::BtnSortImpactClick()
+void TFrmAutorun::SetSortByImpact(bool sorted)
 {
-    FSortByImpact = !FSortByImpact;
+    FSortByImpact = sorted;
     if (FSortByImpact) {
         SortByImpact();
         ListAutorun->Repaint();
@@ -568,46 +599,6 @@ void TFrmAutorun::SwitchEntry(std::wstring from, std::wstring target, bool enabl
     remember(FListAutoObj);
 }
 
-std::optional<HistoryRecord> TFrmAutorun::UndoRecord() const
-{
-    if (HistoryPath.empty()) return std::nullopt;
-    auto records = ReadHistory(HistoryPath);
-    const auto next = NextUndo(records);
-    if (!next || !CanSwitchBack(records[*next])) return std::nullopt;
-    return std::move(records[*next]);
-}
-
-bool TFrmAutorun::CanSwitchBack(const HistoryRecord& record) const
-{
-    const auto* entry = FindAutorunEntry(FListAutoObj, record.From, record.Target);
-    return entry && IsSwitchable(entry->Place);
-}
-
-void TFrmAutorun::Undo()
-{
-    if (FSwitching) return;
-    // Another program may have switched since the last load: the undo acts on what is there now.
-    LoadAutorun();
-    if (!Handle()) return;
-    if (const auto record = UndoRecord()) SwitchEntry(record->From, record->Target, record->Before, true);
-}
-
-void TFrmAutorun::BtnRecentClick()
-{
-    TRecentChanges recent(this);
-    recent.CanSwitchBack = [this](const HistoryRecord& record) { return CanSwitchBack(record); };
-    // A record switched back is a switch of its own, which the next undo would switch again. As
-    // an undo, it acts on what is there now.
-    recent.OnSwitchBack = [this, &recent](const HistoryRecord& record) {
-        LoadAutorun();
-        if (!Handle()) return;
-        SwitchEntry(record.From, record.Target, record.Before, false);
-        recent.SetRecords(ReadHistory(HistoryPath));
-    };
-    recent.SetRecords(ReadHistory(HistoryPath));
-    recent.ShowModal(GetAncestor(Handle(), GA_ROOT));
-}
-
 const TAutorunItem* TFrmAutorun::SelectedItem() const
 {
     const int row = ListAutorun->FirstSelectedRow();
@@ -621,7 +612,7 @@ void TFrmAutorun::ListAutorunDblClick()
     if (!item) return;
     // On empty space the focused row counts only when the user chose it, not when a load placed it.
     if (ListAutorun->ClickedRow() != row && AutorunIdentity(item->From, item->Target) != FChosen) return;
-    OpenEntry(*item);
+    if (const auto known = FocusedRow()) FCommands.OpenEntry(*known);
 }
 
 void TFrmAutorun::ListAutorunKeyDown(WORD key, int)
@@ -629,36 +620,9 @@ void TFrmAutorun::ListAutorunKeyDown(WORD key, int)
     if (key == VK_F5) {
         ReloadAutorun();
     } else if (key == VK_RETURN) {
-        const int row = ListAutorun->FocusedRow();
-        if (const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row)) OpenEntry(*item);
+        if (const auto known = FocusedRow()) FCommands.OpenEntry(*known);
     }
 }
-
-void TFrmAutorun::OpenEntry(const TAutorunItem& item)
-{
-    if (!EntryHost.empty()) {
-        Open(EntryPageAddress(EntryHost, item.From, item.Target));
-    } else if (const TAutorunInfo* entry = FindAutorunEntry(FListAutoObj, item.From, item.Target)) {
-        SearchOnline(*entry, item);
-    }
-}
-
-void TFrmAutorun::SearchOnline(const TAutorunInfo& entry, const TAutorunItem& item)
-{
-    const EntryFacts facts = FactsOf(entry);
-    Open(SearchAddress(kSearchUrl, EntrySearchQuery(facts.File, facts.Facts.Description, facts.Facts.Publisher,
-                                                     item.FileName)));
-}
-
-void TFrmAutorun::Open(std::wstring_view address) const
-{
-    if (OpenAddress) {
-        OpenAddress(address);
-    } else {
-        ShellOpen(address);
-    }
-}
-
 
 void TFrmAutorun::ChkAllListClick()
 {
@@ -681,89 +645,6 @@ void TFrmAutorun::BtnSaveClick()
     dialog.OverwritePrompt = true;
     if (!dialog.Execute(ListAutorun->Handle())) return;
     SaveList(dialog.FileName);
-}
-
-const TAutorunInfo* TFrmAutorun::FocusedEntry() const
-{
-    const int row = ListAutorun->FocusedRow();
-    const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
-    return item ? FindAutorunEntry(FListAutoObj, item->From, item->Target) : nullptr;
-}
-
-EntryFacts TFrmAutorun::FactsOf(const TAutorunInfo& entry)
-{
-    const auto found = FEntryFacts.find(AutorunIdentity(entry.From, entry.Target));
-    return found != FEntryFacts.end() && found->second.RawData == entry.RawData ? found->second.Facts
-                                                                               : FFactsLookup.Now(entry);
-}
-
-void TFrmAutorun::MenuPopup()
-{
-    const TAutorunInfo* entry = FocusedEntry();
-    const AutorunKind kind = entry ? KindOf(entry->From) : AutorunKind::File;
-    BtnFileLocation->Enabled = entry && FileLocationStart(FactsOf(*entry).File).has_value();
-    BtnRegistry->Enabled = entry && kind == AutorunKind::Registry;
-    BtnServices->Enabled = entry && kind == AutorunKind::Service;
-    BtnTasks->Enabled = entry && kind == AutorunKind::Task;
-    BtnStartupApps->Enabled = entry && kind == AutorunKind::PackagedApp;
-    BtnSearch->Enabled = entry != nullptr;
-    BtnCopy->Enabled = entry != nullptr;
-    BtnSortImpact->Checked = FSortByImpact;
-    // The history is read only now, when the menu opens, never at start-up.
-    const auto undo = UndoRecord();
-    BtnUndo->Enabled = undo.has_value();
-    BtnUndo->SetCaption(undo ? WithValue(Translate(L"\uC2E4\uD589 \uCDE8\uC18C: %1"),  // 실행 취소: %1
-                                         (undo->Caption.empty() ? undo->Target : undo->Caption) + L" " +
-                                             Translate(undo->After ? L"\uCF2C" : L"\uB054"))  // 켬 / 끔
-                             : Translate(L"\uC2E4\uD589 \uCDE8\uC18C"));                     // 실행 취소
-    BtnRecent->Enabled = !HistoryPath.empty();
-}
-
-void TFrmAutorun::Start(const std::optional<ProgramStart>& start)
-{
-    if (!start) return;
-    const bool started = StartTool ? StartTool(*start) : StartProgram(*start);
-    if (!started) ReportError(Win32Error(GetLastError()));
-}
-
-void TFrmAutorun::BtnFileLocationClick()
-{
-    if (const auto* entry = FocusedEntry()) Start(FileLocationStart(FactsOf(*entry).File));
-}
-
-void TFrmAutorun::BtnRegistryClick()
-{
-    const auto* entry = FocusedEntry();
-    if (entry && KindOf(entry->From) == AutorunKind::Registry) Start(RegistryEditorStart(*entry));
-}
-
-void TFrmAutorun::BtnConsoleClick()
-{
-    if (const auto* entry = FocusedEntry()) Start(ConsoleStart(KindOf(entry->From)));
-}
-
-void TFrmAutorun::BtnStartupAppsClick()
-{
-    const auto* entry = FocusedEntry();
-    if (entry && KindOf(entry->From) == AutorunKind::PackagedApp) Open(L"ms-settings:startupapps");
-}
-
-void TFrmAutorun::BtnSearchClick()
-{
-    const auto* entry = FocusedEntry();
-    if (!entry) return;
-    SearchOnline(*entry, *ListAutorun->RowRecord(ListAutorun->FocusedRow()));
-}
-
-void TFrmAutorun::BtnCopyClick()
-{
-    const auto* entry = FocusedEntry();
-    if (!entry) return;
-    const auto* item = ListAutorun->RowRecord(ListAutorun->FocusedRow());
-    const EntryFacts facts = FactsOf(*entry);
-    const std::wstring text = L"Source: " + entry->From + L"\r\nName: " + item->FileName + L"\r\nTarget: " +
-                              entry->Target + L"\r\nCommand: " + facts.Command + L"\r\nFile: " + facts.File + L"\r\n";
-    if (!SetClipboardText(ListAutorun->Handle(), text)) ReportError(Win32Error(GetLastError()));
 }
 
 }  // namespace vornetta

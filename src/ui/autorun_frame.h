@@ -1,7 +1,7 @@
 #pragma once
 // The autorun list frame: the filtered catalogue as a two-column list, the switch button, the box
-// for the whole list, and the list's commands (switch, reload, web page, save, the ways to an
-// entry's source). What each entry runs, its maker and signature come in after the rows.
+// for the whole list, switching, reloading and saving; the menu's commands are RowCommands'.
+// What each entry runs, its maker, signature and impact come in after the rows.
 
 #include <array>
 #include <functional>
@@ -22,6 +22,7 @@
 #include "ui/list_view.h"
 #include "ui/menu.h"
 #include "ui/panel.h"
+#include "ui/row_commands.h"
 #include "ui/row_looks.h"
 #include "ui/styled_button.h"
 #include "win/entry_source.h"
@@ -49,7 +50,8 @@ public:
     // Reads the catalogue and brings the rows up to date. A load that finds the window closed
     // (by a message it served) stops.
     void LoadAutorun();
-    // Empties the list and loads it again, so rows take the order of the catalogue.
+    // Empties the list and loads it again, so rows take the order of the catalogue; files found
+    // missing are looked at again.
     void ReloadAutorun();
     // Brings the rows up to date with a catalogue already read, which becomes the last load; the
     // focused row is then the selected one, and the switch button describes it.
@@ -65,8 +67,19 @@ public:
     void RememberSeen(std::wstring path);
     // The row's tip: a line for each part that has something to say about the row; "" for none.
     std::wstring RowHint(const TAutorunItem& item) const;
-    // What is known so far of the row's entry; null until its facts have come in.
+    // What is known of the row's entry as the last load read it; null until its facts have come in.
     const EntryFacts* KnownFacts(const TAutorunItem& item) const;
+    // The focused row with what is known of it now, or none.
+    std::optional<KnownRow> FocusedRow() const;
+    // Switches the entry of the last load and loads again; the switch is remembered as the load
+    // reads it back. Its names are copies: the load may free the row they came from. A refused
+    // switch leaves the list as it was and throws its Win32Error.
+    void SwitchEntry(std::wstring from, std::wstring target, bool enabled, bool undo);
+    // A switch and its load are under way.
+    bool Switching() const { return FSwitching; }
+    // Rows ordered by startup impact, costliest first, through reloads; else the catalogue's order.
+    void SetSortByImpact(bool sorted);
+    bool SortedByImpact() const { return FSortByImpact; }
 
     void ListAutorunClick();
     void BtnAutorunClick();
@@ -74,20 +87,8 @@ public:
     void ListAutorunKeyDown(WORD key, int shift);
     void ChkAllListClick();
     void BtnSaveClick();
-    void MenuPopup();
-    void BtnFileLocationClick();
-    void BtnRegistryClick();
-    void BtnConsoleClick();
-    void BtnStartupAppsClick();
-    void BtnSearchClick();
-    void BtnCopyClick();
-    // Switches back the newest switch of the user's history that no undo has switched back,
-    // whichever run or program made it, when its entry is still listed; recorded as an undo.
-    void Undo();
-    void BtnRecentClick();
-    // The first choice orders the rows by startup impact, costliest first, and keeps that order
-    // through reloads; the second puts the catalogue's order back.
-    void BtnSortImpactClick();
+    // Ctrl+Z: see RowCommands::Undo.
+    void Undo() { FCommands.Undo(); }
 
     TListView<TAutorunItem>* ListAutorun = nullptr;
     TPanel* PnlAutorun = nullptr;
@@ -131,19 +132,8 @@ private:
     // The switch button offers the opposite of the row's state, and only where Windows keeps one.
     void SetButtonFor(const TAutorunItem& item);
     std::wstring ShownOnlyHint(const TAutorunItem& item) const;
-    // Through OpenAddress when a test looks at it, else the shell.
-    void Open(std::wstring_view address) const;
-    // The entry page of the row's entry, or a web search for it without an entry host.
-    void OpenEntry(const TAutorunItem& item);
-    void SearchOnline(const TAutorunInfo& entry, const TAutorunItem& item);
     // Focuses and selects the row of the entry the user chose, else the focused row, else the first.
     void PlaceFocus();
-    // Switches the entry of the last load and loads again; the switch is remembered as the load
-    // reads it back. Its names are copies: the load may free the row they came from. A refused switch leaves the list as it was and throws its Win32Error.
-    void SwitchEntry(std::wstring from, std::wstring target, bool enabled, bool undo);
-    // The history's record the next undo switches back, when its entry is listed and switchable.
-    std::optional<HistoryRecord> UndoRecord() const;
-    bool CanSwitchBack(const HistoryRecord& record) const;
     // The record of the row the switch button acts on, or null.
     const TAutorunItem* SelectedItem() const;
     RowLook DescribeEntry(const TAutorunInfo& entry);
@@ -155,15 +145,12 @@ private:
     std::wstring NewSinceHint(const TAutorunItem& item) const;
     std::wstring FactsHint(const TAutorunItem& item) const;
     std::wstring ImpactHint(const TAutorunItem& item) const;
+    // The facts that have come in for the row's command, its impact at least; null before.
+    const FactsLookup::Found* ArrivedFacts(const TAutorunItem& item) const;
     // The row's impact as far as its facts have come in; not measured before.
     EntryImpact RowImpact(const TAutorunItem& item) const;
     void SortByImpact();
-    // The entry of the focused row in the last load, or null.
-    const TAutorunInfo* FocusedEntry() const;
-    // Its facts as known, else worked out now without the signature.
-    EntryFacts FactsOf(const TAutorunInfo& entry);
     void TakeFacts();
-    void Start(const std::optional<ProgramStart>& start);
     // The list's font, in Consolas and/or bold.
     HFONT RowFont(bool consolas, bool bold);
 
@@ -177,6 +164,7 @@ private:
     bool FLoaded = false;
     bool FSwitching = false;  // a switch and its load are under way: the button stays disabled
     bool FSortByImpact = false;  // the user chose the order by startup impact
+    bool FLookAgain = false;     // the load under way asks again about files found missing
     std::wstring FChosen;  // AutorunIdentity of the row the user clicked or moved to last
     IconCache FListIconObj;
     AutorunRowIndex FRowIndex;
@@ -191,6 +179,7 @@ private:
     std::unordered_set<std::wstring> FAskedLooks;                 // files asked for and not yet come
     std::vector<RowLooks::Request> FNewLooks;                     // what the load under way asks for
     RowLooks FRowLooks;
+    RowCommands FCommands;
 };
 
 }  // namespace vornetta

@@ -19,20 +19,19 @@
 
 namespace vornetta {
 
-// Runs on a queue's thread before its work looks at a file. Tests only, to make a file hang; an
-// empty function removes it.
-void SetFileLookHook(std::function<void(const std::wstring& file)> hook);
-void RunFileLookHook(const std::wstring& file);
-
 template <class Item, class Result>
 class BackgroundQueue {
 public:
-    // work runs on the queue's thread, which has COM; arrived runs there whenever results are
-    // ready to be taken. A background queue yields the processor and the disk to everything else.
-    BackgroundQueue(std::function<Result(Item&)> work, std::function<void()> arrived, bool background)
+    // work runs on the queue's thread, which has COM; unknown gives the result of an item whose
+    // work threw (a file that cannot be read to the end), and the queue goes on with the next.
+    // arrived runs on the queue's thread whenever results are ready to be taken. A background
+    // queue yields the processor and the disk to everything else.
+    BackgroundQueue(std::function<Result(Item&)> work, std::function<Result(Item&)> unknown,
+                    std::function<void()> arrived, bool background)
         : shared_(std::make_shared<Shared>())
     {
         shared_->work = std::move(work);
+        shared_->unknown = std::move(unknown);
         shared_->arrived = std::move(arrived);
         std::thread([shared = shared_, background] { shared->Run(background); }).detach();
     }
@@ -70,6 +69,7 @@ private:
         std::vector<Result> ready;
         bool stopped = false;
         std::function<Result(Item&)> work;
+        std::function<Result(Item&)> unknown;
         std::mutex arrivedLock;
         std::function<void()> arrived;
 
@@ -86,7 +86,7 @@ private:
                     item = std::move(waiting.front());
                     waiting.pop_front();
                 }
-                Result result = work(item);
+                Result result = Guarded(item);
                 bool first = false;
                 {
                     const std::lock_guard guard(lock);
@@ -100,6 +100,16 @@ private:
                 if (arrived) arrived();
             }
             if (SUCCEEDED(com)) CoUninitialize();
+        }
+
+        Result Guarded(Item& item)
+        {
+            try {
+                return work(item);
+            } catch (...) {
+                // One file's fault (a bad_alloc on a huge resource) is that item's alone.
+                return unknown(item);
+            }
         }
     };
 

@@ -8,20 +8,30 @@ FactsLookup::FactsLookup(std::function<void()> arrived)
     : files_(std::make_shared<FactsCache>()),
       // Behind whatever the user is doing, the disk included: a signature check reads the whole file.
       queue_(
-          [files = files_](TAutorunInfo& entry) {
-              RunFileLookHook(entry.FileName);
-              EntryFacts facts = ReadEntryFacts(entry, true, *files);
-              return Found{AutorunIdentity(entry.From, entry.Target), std::move(entry.RawData), std::move(facts)};
+          [files = files_](Ask& ask) {
+              EntryFacts facts = ask.Whole ? ReadEntryFacts(ask.Entry, true, *files) : ReadEntryImpact(ask.Entry, *files);
+              return Found{AutorunIdentity(ask.Entry.From, ask.Entry.Target), std::move(ask.Entry.RawData),
+                           std::move(facts), ask.Whole};
           },
-          std::move(arrived), true)
+          &FactsLookup::Unknown, std::move(arrived), true)
 {
 }
 
-void FactsLookup::Look(std::vector<TAutorunInfo> entries)
+FactsLookup::Found FactsLookup::Unknown(Ask& ask)
+{
+    // Nothing to say of the file; the row tells no more than its catalogue entry.
+    return {AutorunIdentity(ask.Entry.From, ask.Entry.Target), ask.Entry.RawData, {}, ask.Whole};
+}
+
+void FactsLookup::Look(const std::vector<TAutorunInfo>& entries)
 {
     // Each look follows a fresh catalogue; tasks are read anew once for it.
     files_->ForgetTasks();
-    queue_.Replace(std::move(entries));
+    std::vector<Ask> asks;
+    asks.reserve(entries.size() * 2);
+    for (const bool whole : {false, true})
+        for (const auto& entry : entries) asks.push_back({entry, whole});
+    queue_.Replace(std::move(asks));
 }
 
 }  // namespace vornetta

@@ -1,7 +1,8 @@
 #pragma once
-// The facts of the listed entries (command, file, maker, signature), worked out on a thread of
-// its own after the list shows, so that neither the first list nor a reload waits for them, and
-// closing does not wait for a file that hangs.
+// The facts of the listed entries (command, file, maker, signature, startup impact), worked out on
+// a thread of their own after the list shows, so that neither the first list nor a reload waits
+// for them, and closing does not wait for a file that hangs. Every entry's impact comes first: it
+// needs only the record of the last sign-in, not the file.
 
 #include <functional>
 #include <memory>
@@ -23,19 +24,25 @@ public:
         std::wstring Identity;  // the entry's AutorunIdentity
         std::wstring RawData;   // the entry's command as the catalogue held it
         EntryFacts Facts;
+        // What the file says of itself has been read; else only the command, file and impact.
+        bool Whole = false;
     };
 
-    // These entries, in this order, replace whatever was still waiting. Files seen before cost
-    // nothing: facts are kept per file for the life of the lookup.
-    void Look(std::vector<TAutorunInfo> entries);
+    // These entries, in this order, replace whatever was still waiting: first the impact of
+    // each, then the rest of their facts. Files seen before cost nothing.
+    void Look(const std::vector<TAutorunInfo>& entries);
     // The facts found since the last call.
     std::vector<Found> Take() { return queue_.Take(); }
-    // The entry's facts without a signature check, on the caller's thread.
-    EntryFacts Now(const TAutorunInfo& entry) { return ReadEntryFacts(entry, false, *files_); }
 
 private:
+    struct Ask {
+        TAutorunInfo Entry;
+        bool Whole = false;
+    };
+    static Found Unknown(Ask& ask);
+
     std::shared_ptr<FactsCache> files_;  // the lookup thread's as well
-    BackgroundQueue<TAutorunInfo, Found> queue_;
+    BackgroundQueue<Ask, Found> queue_;
 };
 
 }  // namespace vornetta

@@ -1,6 +1,7 @@
 #include "ui/row_looks.h"
 
 #include "win/file_version.h"
+#include "win/files.h"
 
 namespace vornetta {
 namespace {
@@ -12,8 +13,14 @@ RowLooks::Found LookAt(RowLooks::Request& request)
             FindIcon(request.File, request.DefaultIcon)};
 }
 
+// The row keeps its kind's picture and its caption.
+RowLooks::Found Unknown(RowLooks::Request& request)
+{
+    return {request, {}, {{}, {}, request.DefaultIcon}};
+}
+
 }  // namespace
 
-RowLooks::RowLooks(std::function<void()> arrived) : queue_(&LookAt, std::move(arrived), false) {}
+RowLooks::RowLooks(std::function<void()> arrived) : queue_(&LookAt, &Unknown, std::move(arrived), false) {}
 
 }  // namespace vornetta

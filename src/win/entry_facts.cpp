@@ -126,9 +126,12 @@ EntryFacts EntryCommand(const TAutorunInfo& entry, FactsCache& cache)
 FileFacts ReadFileFacts(const std::wstring& path, bool verify)
 {
     FileFacts facts;
-    facts.Exists = !path.empty() && FileExists(path);
+    if (path.empty()) return facts;
+    RunFileLookHook(path);
+    facts.Exists = FileExists(path);
     if (!facts.Exists) return facts;
-    static const std::wstring kKeys[] = {L"CompanyName", L"FileDescription"};
+    // Not static: a lookup thread may still be here while the process ends and frees statics.
+    const std::wstring kKeys[] = {L"CompanyName", L"FileDescription"};
     VersionStrings strings;
     GetFileVersionStrings(path, kKeys, strings);
     if (const auto found = strings.find(kKeys[0]); found != strings.end()) facts.Publisher = found->second;
@@ -147,6 +150,8 @@ FileFacts FactsCache::Get(const std::wstring& path, bool verify)
     }
     // Read outside the lock: a signature check can take long, and other paths need not wait.
     Known fresh{ReadFileFacts(path, verify), verify};
+    // A file that is not there is not remembered: the user may put it back and look again.
+    if (!fresh.Facts.Exists) return fresh.Facts;
     const std::lock_guard hold(lock_);
     Known& slot = known_[key];
     if (!slot.Verified) slot = std::move(fresh);  // another thread may have verified it meanwhile
@@ -190,13 +195,19 @@ EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify)
     return ReadEntryFacts(entry, verify, cache);
 }
 
-EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify, FactsCache& cache)
+EntryFacts ReadEntryImpact(const TAutorunInfo& entry, FactsCache& cache)
 {
     EntryFacts facts = EntryCommand(entry, cache);
+    if (const SignInRecord* signIn = cache.SignIn()) facts.Impact = MeasureEntry(signIn, facts.File, true);
+    return facts;
+}
+
+EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify, FactsCache& cache)
+{
+    EntryFacts facts = ReadEntryImpact(entry, cache);
     facts.Facts = cache.Get(facts.File, verify);
     // A package names its publisher itself, as Settings shows it.
     if (!entry.Publisher.empty()) facts.Facts.Publisher = entry.Publisher;
-    if (const SignInRecord* signIn = cache.SignIn()) facts.Impact = MeasureEntry(signIn, facts.File, true);
     return facts;
 }
 

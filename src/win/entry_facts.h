@@ -40,9 +40,9 @@ struct EntryFacts {
     }
 };
 
-// Facts per file path (case ignored) for the process's life, and the tasks' actions read in one
-// connection to the scheduler; safe to use from any thread. A path asked without verify and later
-// with verify is verified then.
+// Facts per file path (case ignored) for the process's life, but not of a file found missing, and
+// the tasks' actions read in one connection to the scheduler; safe to use from any thread. A path
+// asked without verify and later with verify is verified then.
 class FactsCache {
 public:
     FileFacts Get(const std::wstring& path, bool verify);
@@ -65,6 +65,9 @@ private:
     std::optional<std::unordered_map<std::wstring, TaskExecAction>> tasks_;  // by the path upper-cased
     std::optional<std::optional<SignInRecord>> signIn_;  // outer: read yet
 };
+
+// The entry's command, file and impact, without looking at the file itself: Facts stay empty.
+EntryFacts ReadEntryImpact(const TAutorunInfo& entry, FactsCache& cache);
 
 // Reads the entry's own source again where the catalogue keeps no command (a task's definition,
 // a shortcut's target); what the catalogue holds is left as it is.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "win/files.h"
 #include "win/registry.h"
 
 namespace vornetta {
@@ -28,6 +29,7 @@ bool IsFile(const std::wstring& path)
 std::optional<ProgramStart> FileLocationStart(const std::wstring& file)
 {
     if (file.empty()) return std::nullopt;
+    RunFileLookHook(file);
     if (IsFile(file)) return ProgramStart{L"explorer.exe", L"/select,\"" + file + L"\""};
     std::wstring folder = file;
     for (auto slash = folder.find_last_of(L"\\/"); slash != std::wstring::npos; slash = folder.find_last_of(L"\\/")) {

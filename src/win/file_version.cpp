@@ -41,7 +41,8 @@ std::int32_t GetFileVersionStrings(const std::wstring& path, std::span<const std
 
 std::wstring GetProductName(const std::wstring& path)
 {
-    static const std::wstring kKeys[] = {L"ProductName"};
+    // Not static: a lookup thread may still be here while the process ends and frees statics.
+    const std::wstring kKeys[] = {L"ProductName"};
     VersionStrings strings;
     GetFileVersionStrings(path, kKeys, strings);
     const auto found = strings.find(kKeys[0]);

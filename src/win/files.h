@@ -1,6 +1,7 @@
 #pragma once
 // Questions about files on disk, and the few things done to them.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,10 @@ std::string ReadFileBytes(const std::wstring& path, std::size_t maxSize);
 // A file held open by a reader is tried again for about half a second. Throws Win32Error when it
 // cannot; the file is then as it was.
 void ReplaceFileBytes(const std::wstring& path, std::string_view bytes);
+
+// Runs before a file's facts, picture or folder are looked at, on whichever thread looks. Tests
+// only, to make a file hang as one on a share whose server is gone; an empty function removes it.
+void SetFileLookHook(std::function<void(const std::wstring& file)> hook);
+void RunFileLookHook(const std::wstring& file);
 
 }  // namespace vornetta

@@ -127,6 +127,26 @@ TEST_F(MergeTest, ExistingRowsKeepPlaceAndLookTakeOnlyTheStateAndLeaveWithTheirE
     for (const auto& row : rows.rows) EXPECT_EQ(index.Find(row.From, row.Target), Scan(row.From, row.Target));
 }
 
+// A kept row takes each load's place and command: a policy may take a packaged app's state over
+// or give it back, and what the row tells of its program must be of the command it runs now.
+TEST_F(MergeTest, AKeptRowTakesThePlaceAndCommandOfEachLoad)
+{
+    catalogue.push_back(Entry(L"APPX", L"Pkg_1.0\\Tray"));
+    catalogue[0]->Place = AutorunPlace::PackagedApp;
+    catalogue[0]->RawData = L"C:\\old.exe";
+    Merge();
+    ASSERT_EQ(rows.RowCount(), 1);
+    EXPECT_EQ(rows.rows[0].Command, L"C:\\old.exe");
+    for (const auto place : {AutorunPlace::PackagedAppPolicy, AutorunPlace::PackagedApp}) {
+        catalogue[0]->Place = place;
+        catalogue[0]->RawData = L"C:\\new.exe";
+        Merge();
+        ASSERT_EQ(rows.RowCount(), 1);
+        EXPECT_EQ(rows.rows[0].Place, place);
+        EXPECT_EQ(rows.rows[0].Command, L"C:\\new.exe");
+    }
+}
+
 TEST_F(MergeTest, SameKindAndTargetIgnoringAsciiCaseShareOneRowAndTheLaterStateWins)
 {
     catalogue.push_back(Entry(L"HKLM", L"HKLM\\Run\\Tool"));

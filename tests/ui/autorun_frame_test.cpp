@@ -370,6 +370,125 @@ TEST_F(AutorunFrameTest, ClosingWhileAFilesLookHangsEndsAtOnce)
     EXPECT_LT(GetTickCount64() - start, kWellBeforeTheHangEnds);
 }
 
+// Every command on a row whose file hangs answers at once with what is known of the row, and the
+// keys go on meanwhile; the file's folder, which needs the disk, opens when its look comes back.
+TEST_F(AutorunFrameTest, CommandsOnARowWhoseFileHangsAnswerAtOnce)
+{
+    const std::wstring program = TestProgramFolder() + L"\\version_korean.exe";
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Product", L"\"" + program + L"\" /tray");
+    const HangingLook hanging(L"version_korean.exe");
+    std::vector<std::wstring> opened;
+    frame_->OpenAddress = [&](std::wstring_view address) { opened.emplace_back(address); };
+    frame_->EntryHost.clear();  // a release build: double click and Enter search the web
+    std::vector<ProgramStart> started;
+    frame_->StartTool = [&](const ProgramStart& start) {
+        started.push_back(start);
+        return true;
+    };
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const int row = RowOf(L"Product");
+    ASSERT_GE(row, 0);
+    for (int i = 0; i < 500 && hanging.Hanging() < 2; ++i) PumpMessages();
+    ASSERT_EQ(hanging.Hanging(), 2) << "both lookups wait at the file";
+
+    const ULONGLONG start = GetTickCount64();
+    list.SelectRow(row);
+    frame_->Menu->OnPopup();
+    EXPECT_TRUE(frame_->BtnFileLocation->Enabled) << "from the path alone";
+    EXPECT_TRUE(frame_->BtnCopy->Enabled);
+    frame_->BtnCopy->OnClick();
+    EXPECT_EQ(test::ClipboardText(), L"Source: HKCU\r\nName: " + tag_ + L"Product\r\nTarget: " + Target(L"Product") +
+                                         L"\r\nCommand: \"" + program + L"\" /tray\r\nFile: " + program + L"\r\n");
+    frame_->BtnSearch->OnClick();
+    frame_->ListAutorunKeyDown(VK_RETURN, 0);
+    RECT place{};
+    ListView_GetItemRect(list.Handle(), row, &place, LVIR_LABEL);
+    const LPARAM centre = MAKELPARAM(place.left + 4, (place.top + place.bottom) / 2);
+    for (const UINT down : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+        SendMessageW(list.Handle(), down, MK_LBUTTON, centre);
+        SendMessageW(list.Handle(), WM_LBUTTONUP, 0, centre);
+    }
+    frame_->BtnFileLocation->OnClick();
+    list.SelectRow(0);
+    SetFocus(list.Handle());
+    SendMessageW(list.Handle(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list.FocusedRow(), 1) << "the keys go on";
+    PumpMessages();
+    EXPECT_LT(GetTickCount64() - start, kWellBeforeTheHangEnds);
+    // The search names the program the command starts; its description is not known yet.
+    const std::wstring search = SearchAddress(kSearchUrl, L"version_korean.exe");
+    EXPECT_EQ(opened, (std::vector<std::wstring>{search, search, search}));
+    EXPECT_TRUE(started.empty()) << "the folder is found off the window's thread";
+
+    hanging.Release();
+    for (int i = 0; i < 2000 && started.empty(); ++i) PumpMessages();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (ProgramStart{L"explorer.exe", L"/select,\"" + program + L"\""}));
+}
+
+// What a row tells of its program belongs to the command the last load read: after the command
+// changed, the old program's facts are not shown while the new ones are looked up.
+TEST_F(AutorunFrameTest, AfterItsCommandChangesARowTellsNothingOfTheOldProgram)
+{
+    const std::wstring old = L"C:\\Gone" + tag_ + L"\\old.exe";
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone", L"\"" + old + L"\"");
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const auto item = [&] { return list.RowRecord(RowOf(L"Gone")); };
+    ASSERT_NE(item(), nullptr);
+    for (int i = 0; i < 2000 && !frame_->KnownFacts(*item()); ++i) PumpMessages();
+    ASSERT_NE(frame_->KnownFacts(*item()), nullptr);
+    EXPECT_TRUE(list.OnGetWarning(*item()));
+
+    const std::wstring program = TestProgramFolder() + L"\\version_korean.exe";
+    const HangingLook hanging(L"version_korean.exe");
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone", L"\"" + program + L"\"");
+    frame_->LoadAutorun();
+    PumpMessages();
+    EXPECT_EQ(frame_->KnownFacts(*item()), nullptr);
+    EXPECT_FALSE(list.OnGetWarning(*item())) << "the old file's missing mark";
+    EXPECT_EQ(frame_->RowHint(*item()).find(L"old.exe"), std::wstring::npos) << testing::PrintToString(frame_->RowHint(*item()));
+
+    hanging.Release();
+    for (int i = 0; i < 2000 && !frame_->KnownFacts(*item()); ++i) PumpMessages();
+    ASSERT_NE(frame_->KnownFacts(*item()), nullptr);
+    EXPECT_EQ(frame_->KnownFacts(*item())->File, program);
+    EXPECT_FALSE(list.OnGetWarning(*item()));
+}
+
+// F5 is the user's "look again": a program that was missing and has been put back gets its name,
+// picture and facts, without a restart.
+TEST_F(AutorunFrameTest, F5LooksAgainAtAProgramThatWasMissing)
+{
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + tag_;
+    const std::wstring program = folder + L"\\tool.exe";
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Product", L"\"" + program + L"\"");
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const auto item = [&] { return list.RowRecord(RowOf(L"Product")); };
+    ASSERT_NE(item(), nullptr);
+    for (int i = 0; i < 2000 && !(frame_->KnownFacts(*item()) && item()->Icon == 0); ++i) PumpMessages();
+    ASSERT_NE(frame_->KnownFacts(*item()), nullptr);
+    EXPECT_EQ(item()->Icon, 0) << "the blank page of a missing file";
+    EXPECT_TRUE(list.OnGetWarning(*item()));
+
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\version_korean.exe").c_str(), program.c_str(), TRUE));
+    frame_->ListAutorunKeyDown(VK_F5, 0);
+    const auto back = [&] {
+        const TAutorunItem* row = item();
+        return row && row->FileName == L"\uBCF4\uC548 \uB3C4\uAD6C" && row->Icon > 3 && frame_->KnownFacts(*row) &&
+               !list.OnGetWarning(*row);
+    };
+    for (int i = 0; i < 2000 && !back(); ++i) PumpMessages();
+    EXPECT_TRUE(back());
+    DeleteFileW(program.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 TEST_F(AutorunFrameTest, ARefusedSwitchLeavesRowAndButtonTellingTheTruth)
 {
     frame_->LoadAutorun();
@@ -468,7 +587,7 @@ TEST_F(AutorunFrameTest, TheUndoItemNamesTheNewestSwitchNotUndoneWhileItsEntryIs
 {
     const std::wstring history = FreshHistory();
     frame_->LoadAutorun();
-    frame_->MenuPopup();
+    frame_->Menu->OnPopup();
     EXPECT_FALSE(frame_->BtnUndo->Enabled);
     const std::wstring none = frame_->BtnUndo->Caption();
 
@@ -478,11 +597,11 @@ TEST_F(AutorunFrameTest, TheUndoItemNamesTheNewestSwitchNotUndoneWhileItsEntryIs
     };
     append(L"On", false);
     append(L"Gone", false);
-    frame_->MenuPopup();
+    frame_->Menu->OnPopup();
     EXPECT_FALSE(frame_->BtnUndo->Enabled) << "the newest switch's entry is not listed";
     EXPECT_EQ(frame_->BtnUndo->Caption(), none);
     append(L"Gone", true);
-    frame_->MenuPopup();
+    frame_->Menu->OnPopup();
     EXPECT_TRUE(frame_->BtnUndo->Enabled);
     const std::wstring named = frame_->BtnUndo->Caption();
     EXPECT_NE(named.find(L"Caption On"), std::wstring::npos) << testing::PrintToString(named);
@@ -522,17 +641,45 @@ TEST_F(AutorunFrameTest, TheTipGradesEachRowAndTheUserMaySortByIt)
     EXPECT_NE(unmeasured.find(Translate(L"\uCE21\uC815\uB418\uC9C0 \uC54A\uC74C")), std::wstring::npos)  // 측정되지 않음
         << testing::PrintToString(unmeasured);
 
-    frame_->MenuPopup();
+    frame_->Menu->OnPopup();
     EXPECT_FALSE(frame_->BtnSortImpact->Checked);
-    frame_->BtnSortImpactClick();
+    frame_->BtnSortImpact->OnClick();
     EXPECT_EQ(rowsInOrder(), (std::vector<std::wstring>{L"Gone", L"Added", L"On"}));
     EXPECT_EQ(frame_->ListAutorun->RowRecord(RowOf(L"Gone")), item(L"Gone")) << "the index follows the rows";
-    frame_->MenuPopup();
+    frame_->Menu->OnPopup();
     EXPECT_TRUE(frame_->BtnSortImpact->Checked);
     frame_->ReloadAutorun();
     EXPECT_EQ(rowsInOrder(), (std::vector<std::wstring>{L"Gone", L"Added", L"On"})) << "the order holds";
-    frame_->BtnSortImpactClick();
+    frame_->BtnSortImpact->OnClick();
     EXPECT_EQ(rowsInOrder(), catalogueOrder);
+}
+
+// The order by impact needs only the record of the last sign-in: chosen before the rest of the
+// facts have come, it is right as soon as the impacts are.
+TEST_F(AutorunFrameTest, TheOrderByImpactChosenAtOnceFollowsTheImpactsAsTheyCome)
+{
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Added", L"C:\\Tools\\" + tag_ + L"cheap.exe");
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone", L"C:\\Tools\\" + tag_ + L"costly.exe");
+    test::SignInRecords records;
+    records.Write(1, {{L"C:\\Tools\\" + tag_ + L"cheap.exe", 10, 4, L"20000", L"1000"},
+                      {L"C:\\Tools\\" + tag_ + L"costly.exe", 11, 4, L"1400000", L"12582912"}});
+    // Every file's facts wait behind this one.
+    const HangingLook hanging(tag_ + L"cheap.exe");
+    frame_->LoadAutorun();
+    frame_->BtnSortImpact->OnClick();
+    const auto ours = [&] {
+        std::vector<std::wstring> names;
+        for (int row = 0; row < frame_->ListAutorun->RowCount(); ++row) {
+            const std::wstring& target = frame_->ListAutorun->RowRecord(row)->Target;
+            if (target.find(tag_) != std::wstring::npos) names.push_back(target.substr(target.rfind(tag_) + tag_.size()));
+        }
+        return names;
+    };
+    const std::vector<std::wstring> byImpact{L"Gone", L"Added", L"On"};
+    for (int i = 0; i < 2000 && ours() != byImpact; ++i) PumpMessages();
+    EXPECT_EQ(ours(), byImpact);
+    EXPECT_EQ(frame_->KnownFacts(*frame_->ListAutorun->RowRecord(RowOf(L"Added"))), nullptr) << "its file still hangs";
+    EXPECT_EQ(frame_->ListAutorun->RowRecord(RowOf(L"Gone"))->Target, Target(L"Gone")) << "the index follows the rows";
 }
 
 TEST_F(AutorunFrameTest, RowsAre24PixelsAt96DpiScaledAndTheKindColumnIsConsolas)
@@ -1073,6 +1220,8 @@ TEST_F(AutorunFrameTest, FactsComeInAfterTheRowsAndTheMenuLeadsToTheEntrysSource
                                                             {frame_->BtnCopy, L"Copy"}};
     for (const auto& [item, english] : captions) EXPECT_EQ(Translate(item->Caption()), english);
     frame_->BtnFileLocation->OnClick();
+    // The nearest folder is looked for off the window's thread.
+    for (int i = 0; i < 2000 && started.empty(); ++i) PumpMessages();
     frame_->BtnRegistry->OnClick();
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[0], (ProgramStart{L"explorer.exe", L"\"C:\\\""}));
@@ -1133,8 +1282,8 @@ TEST_F(AutorunFrameTest, APackagedAppsRowNamesItsPublisherAndOpensStartupAppsSet
     EXPECT_EQ(opened, std::vector<std::wstring>{L"ms-settings:startupapps"});
 }
 
-// "Search online" on any row asks the web search for the row's program and what the program says
-// of itself.
+// "Search online" on any row asks the web search for the row's program and, once its facts have
+// come, what the program says of itself.
 TEST_F(AutorunFrameTest, SearchOnlineAsksForTheProgramAndItsDescription)
 {
     const EnglishPhrases english;
@@ -1146,6 +1295,7 @@ TEST_F(AutorunFrameTest, SearchOnlineAsksForTheProgramAndItsDescription)
     auto& list = *frame_->ListAutorun;
     const int row = frame_->FindAutorunNode(Target(L"Described"), L"HKCU");
     ASSERT_GE(row, 0);
+    for (int i = 0; i < 2000 && !frame_->KnownFacts(*list.RowRecord(row)); ++i) PumpMessages();
     list.SelectRow(row);
     frame_->Menu->OnPopup();
     EXPECT_TRUE(frame_->BtnSearch->Enabled);
@@ -1153,6 +1303,26 @@ TEST_F(AutorunFrameTest, SearchOnlineAsksForTheProgramAndItsDescription)
     frame_->BtnSearch->OnClick();
     EXPECT_EQ(opened, std::vector<std::wstring>{SearchAddress(kSearchUrl, L"version_signed.exe Startup fixture")});
     test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Described");
+}
+
+// One item's fault (a bad_alloc on a huge resource) is that item's alone: it gives the unknown
+// result and the queue goes on with the next.
+TEST(BackgroundQueueTest, AnItemWhoseWorkThrowsGivesUnknownAndTheQueueGoesOn)
+{
+    std::vector<int> results;
+    std::optional<BackgroundQueue<int, int>> queue;
+    queue.emplace(
+        [](int& item) {
+            if (item == 2) throw std::bad_alloc();
+            return item * 10;
+        },
+        [](int&) { return -1; }, [] {}, false);
+    queue->Append({1, 2, 3});
+    for (int i = 0; i < 1000 && results.size() < 3; ++i) {
+        for (const int result : queue->Take()) results.push_back(result);
+        Sleep(5);
+    }
+    EXPECT_EQ(results, (std::vector<int>{10, -1, 30}));
 }
 
 // Closing stops after the entry in hand, however many still wait.

@@ -969,10 +969,14 @@ TEST_F(ProgramWindowTest, EachProgramUndoesTheOthersSwitchAndRecentChangesSwitch
     // switched off again and undone by the companion.
     Type({{VK_TAB}, {VK_TAB}});
     ASSERT_EQ(FocusOf(main_), parts.switchButton);
+    // The button takes no key while a switch and its load are under way: each key waits for it.
+    const auto switched = [&] { return WaitFor([&] { return IsWindowEnabled(parts.switchButton) != FALSE; }, 10000); };
     Type({{VK_SPACE}});
     EXPECT_TRUE(WaitFor([&] { return state(second) == 3; }, 10000)) << "switched off in the window";
+    ASSERT_TRUE(switched());
     Type({{VK_CONTROL, 'Z'}});
     EXPECT_TRUE(WaitFor([&] { return state(second) == 2; }, 10000)) << "Ctrl+Z";
+    ASSERT_TRUE(switched());
     Type({{VK_SPACE}});
     EXPECT_TRUE(WaitFor([&] { return state(second) == 3; }, 10000)) << "switched off again";
     EXPECT_TRUE(WaitFor([&] { return ReadHistory(history.Path()).size() == 5; }, 5000));

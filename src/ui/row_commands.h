@@ -1,0 +1,79 @@
+#pragma once
+// What the list's menu, double click and Enter do with a row: its entry page or a web search, a
+// copy of its text, the ways to its source, undo and the recent changes, the order by impact.
+// They use what the window knows of the row now and never look at its file on the window's
+// thread: a file on a share whose server is gone must not freeze the window. Where a command
+// needs the disk (the nearest folder of a file that is not there) it is asked of a queue and
+// the command completes when the answer comes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/autorun_rows.h"
+#include "core/history_record.h"
+#include "ui/background_queue.h"
+#include "win/entry_facts.h"
+#include "win/entry_source.h"
+
+namespace vornetta {
+
+class TFrmAutorun;
+
+// A row as the window knows it now.
+struct KnownRow {
+    const TAutorunInfo& Entry;  // of the last load
+    const TAutorunItem& Item;
+    const EntryFacts* Facts;  // whole facts of this very command; null until they have come
+};
+
+// The program a row's commands name: the facts' once they have come, else what the catalogue says.
+struct RowProgram {
+    std::wstring Command;
+    std::wstring File;
+    std::wstring Description;
+    std::wstring Publisher;
+};
+RowProgram ProgramOf(const KnownRow& row);
+
+class RowCommands {
+public:
+    // Posted to the frame when folders found for "Open file location" wait to be opened.
+    static constexpr UINT kLocationsMessage = WM_APP + 3;
+
+    explicit RowCommands(TFrmAutorun& frame);
+
+    // Enables and names the menu's items for the focused row.
+    void Popup();
+    // The entry page of the row's entry, or a web search for it without an entry host.
+    void OpenEntry(const KnownRow& row);
+    void Search();
+    void Copy();
+    void FileLocation();
+    void Registry();
+    void Console();
+    void StartupApps();
+    // Switches back the newest switch of the user's history that no undo has switched back,
+    // whichever run or program made it, when its entry is still listed; recorded as an undo.
+    void Undo();
+    void Recent();
+    // The first choice orders the rows by startup impact, costliest first, and keeps that order
+    // through reloads; the second puts the catalogue's order back.
+    void SortByImpact();
+    // The folders found since the last call are opened; on the window's thread.
+    void TakeLocations();
+
+private:
+    void Open(std::wstring_view address) const;
+    void SearchFor(const KnownRow& row) const;
+    void Start(const std::optional<ProgramStart>& start) const;
+    // The history's record the next undo switches back, when its entry is listed and switchable.
+    std::optional<HistoryRecord> UndoRecord() const;
+    bool CanSwitchBack(const HistoryRecord& record) const;
+
+    TFrmAutorun& frame_;
+    // Explorer's start at a file or its nearest folder, found off the window's thread.
+    BackgroundQueue<std::wstring, std::optional<ProgramStart>> locations_;
+};
+
+}  // namespace vornetta
