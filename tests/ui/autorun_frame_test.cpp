@@ -444,8 +444,8 @@ TEST_F(AutorunFrameTest, AfterItsCommandChangesARowTellsNothingOfTheOldProgram)
     const std::wstring program = TestProgramFolder() + L"\\version_korean.exe";
     const HangingLook hanging(L"version_korean.exe");
     test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone", L"\"" + program + L"\"");
+    // At once, before anything the lookups send is taken.
     frame_->LoadAutorun();
-    PumpMessages();
     EXPECT_EQ(frame_->KnownFacts(*item()), nullptr);
     EXPECT_FALSE(list.OnGetWarning(*item())) << "the old file's missing mark";
     EXPECT_EQ(frame_->RowHint(*item()).find(L"old.exe"), std::wstring::npos) << testing::PrintToString(frame_->RowHint(*item()));
