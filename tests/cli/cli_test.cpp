@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/autorun_info.h"
 #include "core/saved_list.h"
 #include "core/text_lines.h"
 #include "win/autorun.h"
@@ -1053,6 +1054,15 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
     EXPECT_EQ(help.ExitCode, 0u);
     EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--verify] [--impact] [--answer FILE]"), std::string::npos);
     EXPECT_NE(help.Out.find("vornetta-cli diff BASELINE.json [--json]"), std::string::npos);
+    // Every kind code a switch takes, and the end of a switch that a policy refuses.
+    const std::size_t kinds = help.Out.find("kind code FROM (");
+    ASSERT_NE(kinds, std::string::npos) << help.Out;
+    const std::string codes = help.Out.substr(kinds, help.Out.find(')', kinds) - kinds);
+    for (const std::wstring_view code : {kFromFile, kFromTask, kFromService, std::wstring_view(L"HKLM"),
+                                         std::wstring_view(L"HKCU"), kFromPackagedApp})
+        EXPECT_NE(codes.find(Utf8(std::wstring(code))), std::string::npos) << codes;
+    EXPECT_NE(help.Out.find("whose state a policy set is refused (exit 1)"), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("1 Windows kept an entry's state or a policy set it"), std::string::npos) << help.Out;
     const CliRun version = RunCli(L"--version");
     EXPECT_EQ(version.ExitCode, 0u);
     EXPECT_EQ(version.Out, "vornetta-cli 1.0.0.1\r\n");
