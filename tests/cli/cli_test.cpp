@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/autorun_info.h"
+#include "core/folder_placeholders.h"
 #include "core/saved_list.h"
 #include "core/text_lines.h"
 #include "win/autorun.h"
@@ -549,6 +550,32 @@ TEST_F(CliTest, ARunOnceValueIsListedButNeverSwitched)
     EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once"));
     EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\RunOnce",
                           wtag_ + L"Once"));
+}
+
+// A sign-in shell that adds a program to Windows' own is listed for that program: its name, its
+// file and that file's maker; the command is the whole value, which Windows runs in full.
+TEST_F(CliTest, ASignInShellIsListedForTheProgramItAdds)
+{
+    const std::wstring korean = TestProgramFolder() + L"\\version_korean.exe";
+    const std::wstring value = GetKnownFolder(kCsidlWindows) + L"\\explorer.exe,\"" + korean + L"\" /tray,,";
+    ScopedUserShell userShell;
+    userShell.Set(value);
+    const CliRun run = RunCli(L"list --all --json");
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    const auto parsed = nlohmann::ordered_json::parse(run.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array());
+    const auto row = std::find_if(parsed.begin(), parsed.end(), [](const auto& object) {
+        return object.at("Target") == "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Shell";
+    });
+    ASSERT_NE(row, parsed.end());
+    EXPECT_EQ(row->at("Place"), "Winlogon");
+    EXPECT_EQ(row->at("RawData"), Utf8(value));
+    EXPECT_EQ(row->at("Command"), Utf8(value));
+    EXPECT_EQ(row->at("FileName"), Utf8(korean));
+    EXPECT_EQ(row->at("File"), Utf8(korean));
+    EXPECT_EQ(row->at("FileExists"), true);
+    EXPECT_EQ(row->at("Publisher"), "Tessarin");
+    EXPECT_EQ(row->at("Name"), "\xEB\xB3\xB4\xEC\x95\x88 \xEB\x8F\x84\xEA\xB5\xAC");
 }
 
 TEST_F(CliTest, AValueNamedLikeAPathAndTheValueOfItsLastPartSwitchOnlyTheirOwnRecord)
