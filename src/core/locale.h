@@ -1,6 +1,7 @@
 #pragma once
-// The two text operations that follow the user's locale. On Windows they are CompareStringW
-// (LOCALE_USER_DEFAULT, NORM_IGNORECASE) and CharUpperBuffW; elsewhere a plain Unicode fallback
+// The text operations whose rules Windows holds: two that follow the user's locale, and the
+// comparison of names that does not. On Windows they are CompareStringW (LOCALE_USER_DEFAULT,
+// NORM_IGNORECASE), CharUpperBuffW and CompareStringOrdinal; elsewhere a plain Unicode fallback
 // stands in, so the portable core builds and runs its tests without Windows.
 
 #include <string>
@@ -12,5 +13,9 @@ namespace vornetta {
 int CompareTextIgnoringCase(std::wstring_view a, std::wstring_view b);
 
 std::wstring UpperCaseText(std::wstring_view text);
+
+// Whether a and b are the same text, each letter's case ignored by one fixed table and nothing
+// else ignored, whatever the user's language: how the file system and the registry match names.
+bool EqualsOrdinalIgnoringCase(std::wstring_view a, std::wstring_view b);
 
 }  // namespace vornetta

@@ -1,5 +1,6 @@
 // The locale seam without Windows: simple Unicode case mapping of the C.UTF-8 locale and ordinal
-// order of the upper-cased texts. Windows sorts linguistically; tests of sort order run there.
+// order of the upper-cased texts, for the user's rules and the fixed ones alike. Windows sorts
+// linguistically; tests of sort order run there.
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -31,6 +32,11 @@ std::wstring UpperCaseText(std::wstring_view text)
 int CompareTextIgnoringCase(std::wstring_view a, std::wstring_view b)
 {
     return UpperCaseText(a).compare(UpperCaseText(b));
+}
+
+bool EqualsOrdinalIgnoringCase(std::wstring_view a, std::wstring_view b)
+{
+    return UpperCaseText(a) == UpperCaseText(b);
 }
 
 }  // namespace vornetta

@@ -1,4 +1,5 @@
-// The locale seam on Windows: the user's own locale decides case and order.
+// The locale seam on Windows: the user's own locale decides case and order, and the system's
+// case table matches names.
 #include <windows.h>
 
 #include <climits>
@@ -21,6 +22,13 @@ std::wstring UpperCaseText(std::wstring_view text)
     std::wstring result(text);
     if (result.size() <= 0xFFFFFFFFu) CharUpperBuffW(result.data(), static_cast<DWORD>(result.size()));
     return result;
+}
+
+bool EqualsOrdinalIgnoringCase(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() > INT_MAX || b.size() > INT_MAX) return a == b;
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 }  // namespace vornetta

@@ -1,6 +1,7 @@
 #include "win/logon_values.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <initializer_list>
 #include <memory>
@@ -10,7 +11,9 @@
 
 #include "core/command_line.h"
 #include "core/locale.h"
+#include "core/logon_value.h"
 #include "core/text.h"
+#include "win/folders.h"
 #include "win/registry.h"
 
 namespace vornetta {
@@ -21,33 +24,25 @@ constexpr std::wstring_view kRunOnce32Key = L"\\Software\\Wow6432Node\\Microsoft
 constexpr std::wstring_view kPolicyRunKey = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run";
 constexpr std::wstring_view kWinlogonKey = L"\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 
-std::wstring_view WithoutTrailingComma(std::wstring_view text)
+WindowsFolders OwnFolders()
 {
-    text = Trim(text);
-    if (text.ends_with(L',')) text.remove_suffix(1);
-    return Trim(text);
+    return {GetKnownFolder(CSIDL_WINDOWS), GetKnownFolder(CSIDL_SYSTEM)};
 }
 
-std::wstring SystemFolder()
+// `file` stands for the entry: its name, picture, facts and impact.
+void Append(HKEY rootKey, std::wstring_view keyPath, const std::wstring& name, std::wstring command, std::wstring file,
+            AutorunPlace place, TAutorunList& list)
 {
-    wchar_t folder[MAX_PATH]{};
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::wstring(folder, length) : std::wstring();
-}
-
-void Append(HKEY rootKey, std::wstring_view keyPath, const TRegValue& value, AutorunPlace place, TAutorunList& list)
-{
-    std::wstring command = RegValueText(value, L"");
     if (Trim(command).empty()) return;  // no program to start
     auto entry = std::make_unique<TAutorunInfo>();
     const std::wstring rootName = RootKeyToStr(rootKey, true);
-    entry->FileName = GetCommandTarget(command);
+    entry->FileName = std::move(file);
     entry->RawData = std::move(command);
-    entry->Target = RunValueTarget(rootName, keyPath, value.Name);
+    entry->Target = RunValueTarget(rootName, keyPath, name);
     entry->From = rootName;
     entry->KeyPath = keyPath;
-    entry->ValueName = value.Name;
-    entry->Caption = value.Name;
+    entry->ValueName = name;
+    entry->Caption = name;
     entry->Place = place;
     list.push_back(std::move(entry));
 }
@@ -56,31 +51,31 @@ void ReadKey(HKEY rootKey, std::wstring_view keyPath, AutorunPlace place, TAutor
 {
     std::vector<TRegValue> values;
     TReg::ReadValues(rootKey, keyPath, values);
-    for (const auto& value : values) Append(rootKey, keyPath, value, place, list);
+    for (const auto& value : values) {
+        std::wstring command = RegValueText(value, L"");
+        std::wstring file = GetCommandTarget(command);
+        Append(rootKey, keyPath, value.Name, std::move(command), std::move(file), place, list);
+    }
 }
 
-void ReadWinlogon(HKEY rootKey, std::initializer_list<std::wstring_view> names, const std::wstring& systemFolder,
+void ReadWinlogon(HKEY rootKey, std::initializer_list<std::wstring_view> names, const WindowsFolders& folders,
                   TAutorunList& list)
 {
     std::vector<TRegValue> values;
     TReg::ReadValues(rootKey, kWinlogonKey, values);
     for (const auto name : names) {
         for (const auto& value : values) {
-            if (CompareTextIgnoringCase(value.Name, name) != 0) continue;
-            if (!IsWindowsOwnLogonValue(name, RegValueText(value, L""), systemFolder))
-                Append(rootKey, kWinlogonKey, value, AutorunPlace::Winlogon, list);
+            if (!EqualsOrdinalIgnoringCase(value.Name, name)) continue;
+            std::wstring command = RegValueText(value, L"");
+            if (IsWindowsOwnLogonValue(name, command, folders)) continue;
+            std::wstring file = AddedLogonProgram(name, command, folders);
+            Append(rootKey, kWinlogonKey, value.Name, std::move(command), std::move(file), AutorunPlace::Winlogon,
+                   list);
         }
     }
 }
 
 }  // namespace
-
-bool IsWindowsOwnLogonValue(std::wstring_view name, std::wstring_view value, std::wstring_view systemFolder)
-{
-    const std::wstring own = CompareTextIgnoringCase(name, L"Shell") == 0 ? std::wstring(L"explorer.exe")
-                                                                          : std::wstring(systemFolder) + L"\\userinit.exe";
-    return CompareTextIgnoringCase(WithoutTrailingComma(value), own) == 0;
-}
 
 void ReadLogonValues(TAutorunList& list)
 {
@@ -88,9 +83,9 @@ void ReadLogonValues(TAutorunList& list)
                                     std::pair{HKEY_CURRENT_USER, kRunOnceKey}})
         ReadKey(root, key, AutorunPlace::RunOnce, list);
     for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) ReadKey(root, kPolicyRunKey, AutorunPlace::PolicyRun, list);
-    const std::wstring systemFolder = SystemFolder();
-    ReadWinlogon(HKEY_LOCAL_MACHINE, {L"Shell", L"Userinit"}, systemFolder, list);
-    ReadWinlogon(HKEY_CURRENT_USER, {L"Shell"}, systemFolder, list);
+    const WindowsFolders folders = OwnFolders();
+    ReadWinlogon(HKEY_LOCAL_MACHINE, {L"Shell", L"Userinit"}, folders, list);
+    ReadWinlogon(HKEY_CURRENT_USER, {L"Shell"}, folders, list);
 }
 
 }  // namespace vornetta

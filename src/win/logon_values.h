@@ -3,20 +3,15 @@
 // RunOnce keys, the policy Run keys and a sign-in shell or Userinit that is not Windows' own.
 // They are listed so a user sees them; nothing here writes to them.
 
-#include <string_view>
-
 #include "core/autorun_info.h"
 
 namespace vornetta {
 
 // Appends the values of RunOnce (local machine, its 32-bit twin, current user), of the policy
 // Run keys (local machine, current user) and the Winlogon values Shell and Userinit (local
-// machine) and Shell (current user) that differ from Windows' own, in this order. A value with
-// no command text is left out; a key that cannot be read gives nothing.
+// machine) and Shell (current user) that are not Windows' own (IsWindowsOwnLogonValue), in this
+// order. A Winlogon value's file is the first program it adds to Windows' own; its command is the
+// whole value. A value with no command text is left out; a key that cannot be read gives nothing.
 void ReadLogonValues(TAutorunList& list);
-
-// Whether a Winlogon value holds what Windows itself puts there ("explorer.exe"; the system
-// folder's userinit.exe), ignoring case and a trailing comma.
-bool IsWindowsOwnLogonValue(std::wstring_view name, std::wstring_view value, std::wstring_view systemFolder);
 
 }  // namespace vornetta

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/autorun_info.h"
+#include "core/folder_placeholders.h"
 #include "core/saved_list.h"
 #include "core/text_lines.h"
 #include "win/autorun.h"
@@ -550,6 +552,32 @@ TEST_F(CliTest, ARunOnceValueIsListedButNeverSwitched)
                           wtag_ + L"Once"));
 }
 
+// A sign-in shell that adds a program to Windows' own is listed for that program: its name, its
+// file and that file's maker; the command is the whole value, which Windows runs in full.
+TEST_F(CliTest, ASignInShellIsListedForTheProgramItAdds)
+{
+    const std::wstring korean = TestProgramFolder() + L"\\version_korean.exe";
+    const std::wstring value = GetKnownFolder(kCsidlWindows) + L"\\explorer.exe,\"" + korean + L"\" /tray,,";
+    ScopedUserShell userShell;
+    userShell.Set(value);
+    const CliRun run = RunCli(L"list --all --json");
+    ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+    const auto parsed = nlohmann::ordered_json::parse(run.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array());
+    const auto row = std::find_if(parsed.begin(), parsed.end(), [](const auto& object) {
+        return object.at("Target") == "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Shell";
+    });
+    ASSERT_NE(row, parsed.end());
+    EXPECT_EQ(row->at("Place"), "Winlogon");
+    EXPECT_EQ(row->at("RawData"), Utf8(value));
+    EXPECT_EQ(row->at("Command"), Utf8(value));
+    EXPECT_EQ(row->at("FileName"), Utf8(korean));
+    EXPECT_EQ(row->at("File"), Utf8(korean));
+    EXPECT_EQ(row->at("FileExists"), true);
+    EXPECT_EQ(row->at("Publisher"), "Tessarin");
+    EXPECT_EQ(row->at("Name"), "\xEB\xB3\xB4\xEC\x95\x88 \xEB\x8F\x84\xEA\xB5\xAC");
+}
+
 TEST_F(CliTest, AValueNamedLikeAPathAndTheValueOfItsLastPartSwitchOnlyTheirOwnRecord)
 {
     const std::wstring bar = wtag_ + L"Bar";
@@ -1053,6 +1081,15 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
     EXPECT_EQ(help.ExitCode, 0u);
     EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--verify] [--impact] [--answer FILE]"), std::string::npos);
     EXPECT_NE(help.Out.find("vornetta-cli diff BASELINE.json [--json]"), std::string::npos);
+    // Every kind code a switch takes, and the end of a switch that a policy refuses.
+    const std::size_t kinds = help.Out.find("kind code FROM (");
+    ASSERT_NE(kinds, std::string::npos) << help.Out;
+    const std::string codes = help.Out.substr(kinds, help.Out.find(')', kinds) - kinds);
+    for (const std::wstring_view code : {kFromFile, kFromTask, kFromService, std::wstring_view(L"HKLM"),
+                                         std::wstring_view(L"HKCU"), kFromPackagedApp})
+        EXPECT_NE(codes.find(Utf8(std::wstring(code))), std::string::npos) << codes;
+    EXPECT_NE(help.Out.find("whose state a policy set is refused (exit 1)"), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("1 Windows kept an entry's state or a policy set it"), std::string::npos) << help.Out;
     const CliRun version = RunCli(L"--version");
     EXPECT_EQ(version.ExitCode, 0u);
     EXPECT_EQ(version.Out, "vornetta-cli 1.0.0.1\r\n");

@@ -27,5 +27,29 @@ TEST(LocaleTest, ComparesIgnoringCase)
     EXPECT_NE(CompareTextIgnoringCase(L"a", L"b"), 0);
 }
 
+// Names as the file system matches them: case aside, every letter counts.
+TEST(LocaleTest, MatchesNamesIgnoringCaseOnly)
+{
+    struct Case {
+        std::wstring_view a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {L"C:\\WINDOWS\\System32\\USERINIT.EXE", L"c:\\windows\\system32\\userinit.exe", true},
+        {L"\u0421\u041b\u0423\u0416\u0411\u0410.exe", L"\u0441\u043b\u0443\u0436\u0431\u0430.EXE", true},
+        {L"\u00c9T\u00c9", L"\u00e9t\u00e9", true},
+        {L"", L"", true},
+        {L"system32", L"sys\u00adtem32", false},  // a soft hyphen, which sorting passes over
+        {L"explorer.exe", L"\uff45xplorer.exe", false},  // a full-width letter
+        {L"explorer.exe", L"explorer.ex", false},
+        {L"STRASSE", L"stra\u00dfe", false},
+        {L"a", L"b", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualsOrdinalIgnoringCase(c.a, c.b), c.same) << testing::PrintToString(std::wstring(c.a));
+        EXPECT_EQ(EqualsOrdinalIgnoringCase(c.b, c.a), c.same) << testing::PrintToString(std::wstring(c.b));
+    }
+}
+
 }  // namespace
 }  // namespace vornetta

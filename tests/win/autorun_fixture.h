@@ -26,6 +26,8 @@ inline constexpr wchar_t kApprovedRun32Path[] =
 inline constexpr wchar_t kApprovedFolderPath[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\StartupFolder";
 
+inline constexpr wchar_t kWinlogonPath[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+
 // A prefix for names a test makes in shared places (Run keys, startup folders, services), so
 // tests running side by side never see each other's entries.
 inline std::wstring TestTag()
@@ -113,6 +115,41 @@ public:
 
 private:
     unsigned previous_;
+};
+
+// The user's sign-in shell (Winlogon "Shell"), which has one fixed name, for one scope: a test in
+// another process that takes it waits until this one is done, and what the value held before is
+// put back at the end.
+class ScopedUserShell {
+public:
+    ScopedUserShell() : taken_(CreateMutexW(nullptr, FALSE, L"Local\\VornettaTestUserShell"))
+    {
+        // Abandoned by a test that died holding it: ours now all the same.
+        if (taken_) WaitForSingleObject(taken_, INFINITE);
+        had_ = GetValue(HKEY_CURRENT_USER, kWinlogonPath, L"Shell", saved_, &type_);
+    }
+    ~ScopedUserShell()
+    {
+        if (had_)
+            SetValue(HKEY_CURRENT_USER, kWinlogonPath, L"Shell", type_, saved_.data(),
+                     static_cast<DWORD>(saved_.size()));
+        else
+            DeleteValue(HKEY_CURRENT_USER, kWinlogonPath, L"Shell");
+        if (taken_) {
+            ReleaseMutex(taken_);
+            CloseHandle(taken_);
+        }
+    }
+    ScopedUserShell(const ScopedUserShell&) = delete;
+    ScopedUserShell& operator=(const ScopedUserShell&) = delete;
+
+    void Set(const std::wstring& command) { SetString(HKEY_CURRENT_USER, kWinlogonPath, L"Shell", command); }
+
+private:
+    HANDLE taken_;
+    bool had_ = false;
+    Bytes saved_;
+    DWORD type_ = REG_SZ;
 };
 
 // An entry of a startup folder, a task or a service, which switching finds by From and Target.

@@ -16,7 +16,6 @@ using namespace test;
 constexpr wchar_t kRunOncePath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr wchar_t kRunOnce32Path[] = L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr wchar_t kPolicyRunPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run";
-constexpr wchar_t kWinlogonPath[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 
 struct Seeded {
     HKEY root;
@@ -103,55 +102,30 @@ TEST_F(LogonValuesTest, EachPlaceIsListedAsWrittenAndAsOn)
                           TestTag() + cases[2].suffix));
 }
 
-// The sign-in shell: listed only when it is not Windows' own.
+// The sign-in shell: listed only when it is not Windows' own, for the program it adds.
 TEST_F(LogonValuesTest, AChangedSignInShellIsListedAndWindowsOwnIsNot)
 {
     const auto shell = [] {
         const auto list = Read();
         return Find(list, L"HKCU", L"HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Shell") != nullptr;
     };
-    Bytes saved;
-    DWORD type = REG_SZ;
-    const bool hadShell = GetValue(HKEY_CURRENT_USER, kWinlogonPath, L"Shell", saved, &type);
-    Seed(HKEY_CURRENT_USER, kWinlogonPath, L"Shell", L"EXPLORER.EXE,");
-    EXPECT_FALSE(shell());
-    SetString(HKEY_CURRENT_USER, kWinlogonPath, L"Shell", L"explorer.exe, C:\\Tools\\kiosk.exe");
-    const auto list = Read();
-    const auto* entry = Find(list, L"HKCU", L"HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Shell");
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->RawData, L"explorer.exe, C:\\Tools\\kiosk.exe");
-    EXPECT_EQ(entry->Place, AutorunPlace::Winlogon);
-    if (hadShell) {
-        seeded_.clear();
-        SetValue(HKEY_CURRENT_USER, kWinlogonPath, L"Shell", type, saved.data(), static_cast<DWORD>(saved.size()));
+    {
+        ScopedUserShell userShell;
+        userShell.Set(L"EXPLORER.EXE,");
+        EXPECT_FALSE(shell());
+        userShell.Set(L"explorer.exe, C:\\Tools\\kiosk.exe");
+        const auto list = Read();
+        const auto* entry =
+            Find(list, L"HKCU", L"HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Shell");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->RawData, L"explorer.exe, C:\\Tools\\kiosk.exe");
+        EXPECT_EQ(entry->FileName, L"C:\\Tools\\kiosk.exe");
+        EXPECT_EQ(entry->Place, AutorunPlace::Winlogon);
     }
     // The machine's values, as this Windows keeps them, are its own.
     for (const auto& listed : Read())
         EXPECT_FALSE(listed->Target.starts_with(L"HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\"))
             << testing::PrintToString(listed->RawData);
-}
-
-TEST(WindowsOwnLogonValueTest, CaseBlanksAndOneTrailingCommaAreIgnored)
-{
-    const std::wstring system = L"C:\\Windows\\system32";
-    struct Case {
-        const wchar_t* name;
-        const wchar_t* value;
-        bool own;
-    };
-    const Case cases[] = {
-        {L"Shell", L"explorer.exe", true},
-        {L"shell", L" Explorer.EXE, ", true},
-        {L"Shell", L"C:\\Windows\\explorer.exe", false},
-        {L"Shell", L"cmd.exe", false},
-        {L"Shell", L"", false},
-        {L"Userinit", L"C:\\Windows\\system32\\userinit.exe,", true},
-        {L"Userinit", L"c:\\windows\\SYSTEM32\\USERINIT.EXE", true},
-        {L"Userinit", L"C:\\Windows\\system32\\userinit.exe,C:\\Tools\\agent.exe,", false},
-        {L"Userinit", L"userinit.exe", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsWindowsOwnLogonValue(c.name, c.value, system), c.own) << testing::PrintToString(std::wstring(c.value));
 }
 
 }  // namespace
