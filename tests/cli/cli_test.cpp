@@ -127,7 +127,7 @@ protected:
             CloseHandle(err);
             EXPECT_TRUE(child.Started()) << child.StartError();
             if (child.Started()) {
-                EXPECT_TRUE(child.WaitForExit(120000));
+                EXPECT_TRUE(child.WaitForExit(120000)) << "vornetta-cli did not end";
                 run.ExitCode = child.ExitCode();
             }
         }
@@ -1007,6 +1007,28 @@ TEST_F(CliTest, ImpactGradesEachEntryFromTheLastSignIn)
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0].at("Impact"), "high");
     EXPECT_EQ(entries[4].at("Impact"), "none");
+}
+
+// A record of the last sign-in or a package manifest cut short, as a crash leaves them, never
+// holds up a listing: it ends, with what the record still holds whole.
+TEST_F(CliTest, ADamagedSignInRecordOrManifestNeverHoldsUpTheList)
+{
+    const std::wstring tray = L"C:\\Tools\\" + wtag_ + L"Tray.exe";
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Tray", tray);
+    const std::wstring record = SignInXml({{tray, 10, 4, L"400000", L"0"}, {L"C:\\Tools\\other.exe", 11, 4, L"1", L"1"}});
+    const std::size_t cut = record.find(L"<StartTime>2", record.find(L"other.exe")) + 12;
+    test::SignInRecords records;
+    records.WriteBytes(1, Utf16Bytes(record.substr(0, cut)));
+    const std::string manifest = ManifestXml(tag_ + "Cut", StartupTaskXml("Task", true, "Task"));
+    const SeededPackage package(wtag_ + L"Cut", L"1.0.0.0", manifest.substr(0, manifest.find("<DisplayName>Seed") + 17));
+
+    const CliRun list = RunCli(L"list --all --json");
+    ASSERT_EQ(list.ExitCode, 0u) << list.Err;
+    EXPECT_EQ(list.Err.find("Unhandled"), std::string::npos) << list.Err;
+    const auto mine = TaggedObjects(nlohmann::ordered_json::parse(list.Out), tag_);
+    ASSERT_EQ(mine.size(), 1u) << "the package whose manifest was cut is not listed";
+    EXPECT_EQ(mine[0].at("Target"), kHkcuRun + tag_ + "Tray");
+    EXPECT_EQ(mine[0].at("Impact"), "medium");
 }
 
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)

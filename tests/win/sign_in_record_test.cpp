@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win/autorun_fixture.h"
+#include "win/hang_guard.h"
 #include "win/sign_in_fixture.h"
 
 namespace vornetta {
@@ -100,6 +103,46 @@ TEST_F(SignInRecordTest, ABrokenFileGivesWhatIsWholeInItAndNeverMore)
         }
     }
     EXPECT_FALSE(ReadSignInRecord(folder_ + L"\\missing.xml"));
+}
+
+// A record cut short where a crash or a full disk left it, at any kind of place, or whose end was
+// never written (zeros), gives the processes whole before the damage; and its read ends, whatever
+// the reader does at the cut.
+TEST_F(SignInRecordTest, ARecordCutAnywhereGivesWhatIsWholeAndItsReadEnds)
+{
+    const std::wstring whole = test::SignInXml({{L"C:\\a.exe", 1, 0, L"5", L"5"}, {L"C:\\b.exe", 2, 1, L"7", L"7"}});
+    const std::size_t second = whole.find(L"<Process Name=\"C:\\b.exe\"");
+    ASSERT_NE(second, std::wstring::npos);
+    const std::size_t secondEnd = whole.find(L"</Process>", second);
+    // Cut right after this text, in the second process.
+    const struct {
+        const wchar_t* what;
+        std::wstring text;
+    } cuts[] = {
+        {L"inside text", L"<StartTime>2"},
+        {L"inside a tag", L"<DiskUsage Un"},
+        {L"inside an attribute", L"Name=\"C:\\b"},
+        {L"inside CDATA", L"<![CDATA[\"C:\\b"},
+    };
+    std::vector<std::pair<std::wstring, std::string>> files;
+    for (const auto& cut : cuts) {
+        const std::size_t at = whole.find(cut.text, second);
+        ASSERT_LT(at, secondEnd) << testing::PrintToString(std::wstring(cut.what));
+        files.push_back({cut.what, test::Utf16Bytes(whole.substr(0, at + cut.text.size()))});
+    }
+    std::wstring zeroed = whole;
+    std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(second), zeroed.end(), L'\0');
+    files.push_back({L"zeros where the end was never written", test::Utf16Bytes(zeroed)});
+
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(testing::PrintToString(what));
+        const std::wstring path = Write(what + L".xml", bytes);
+        const auto read = test::EndedWithin(test::kGenerousWait, [path] { return ReadSignInRecord(path); });
+        ASSERT_TRUE(read) << "the read did not end";
+        ASSERT_TRUE(*read);
+        ASSERT_EQ((*read)->Processes.size(), 1u);
+        EXPECT_EQ((*read)->Processes[0].Image, L"C:\\a.exe");
+    }
 }
 
 TEST_F(SignInRecordTest, TheNewestFileOfTheUserIsTheLastSignIn)
