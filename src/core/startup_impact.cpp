@@ -10,6 +10,7 @@ namespace vornetta {
 namespace {
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 std::optional<std::uint64_t> Scaled(std::wstring_view number, std::uint64_t scale)
 {
@@ -29,6 +30,36 @@ std::wstring Decimal(std::uint64_t value, std::uint64_t unit)
     if (value >= 10 * unit) return std::to_wstring((value + unit / 2) / unit);
     const std::uint64_t tenths = (value * 10 + unit / 2) / unit;
     return std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10);
+}
+
+// The index of each process's parent in the record; kNone where the record does not hold it or it
+// cannot be told which holder of the number it was.
+std::vector<std::size_t> ParentsOf(const std::vector<SignInProcess>& processes)
+{
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> byPid;
+    for (std::size_t i = 0; i < processes.size(); ++i) byPid[processes[i].Pid].push_back(i);
+    std::vector<std::size_t> parents(processes.size(), kNone);
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        const SignInProcess& child = processes[i];
+        const auto holders = child.ParentPid ? byPid.find(*child.ParentPid) : byPid.end();
+        if (holders == byPid.end()) continue;
+        std::size_t latest = kNone, only = kNone, possible = 0;
+        for (const std::size_t at : holders->second) {
+            const SignInProcess& holder = processes[at];
+            if (at == i) continue;
+            if (child.ParentStartTime && holder.StartTime == child.ParentStartTime) {
+                latest = at;
+                break;
+            }
+            const bool timed = holder.StartTime && child.StartTime;
+            if (timed && *holder.StartTime > *child.StartTime) continue;  // a later holder of the number
+            if (timed && (latest == kNone || *holder.StartTime > *processes[latest].StartTime)) latest = at;
+            ++possible;
+            only = at;
+        }
+        parents[i] = latest != kNone ? latest : possible == 1 ? only : kNone;
+    }
+    return parents;
 }
 
 }  // namespace
@@ -71,6 +102,43 @@ std::optional<std::uint64_t> DiskBytes(std::wstring_view number, std::wstring_vi
     return std::nullopt;
 }
 
+std::optional<std::uint64_t> RecordTime(std::wstring_view text)
+{
+    text = Trim(text);
+    // Year, month, day, hour, minute, second, each with the separator before it and the bound it
+    // stays below; each field is a digit of a number in mixed radix, which keeps the order.
+    constexpr struct {
+        wchar_t Before;
+        std::size_t Digits;
+        std::uint64_t Low, Bound;
+    } kFields[] = {{0, 4, 0, 10000},  {L'/', 2, 1, 13}, {L'/', 2, 1, 32},
+                   {L':', 2, 0, 24}, {L':', 2, 0, 60}, {L':', 2, 0, 61}};
+    std::uint64_t value = 0;
+    std::size_t at = 0;
+    const auto digits = [&](std::size_t count, std::uint64_t& number) {
+        number = 0;
+        for (std::size_t end = at + count; at < end; ++at) {
+            if (at >= text.size() || text[at] < L'0' || text[at] > L'9') return false;
+            number = number * 10 + static_cast<std::uint64_t>(text[at] - L'0');
+        }
+        return true;
+    };
+    for (const auto& field : kFields) {
+        if (field.Before && (at >= text.size() || text[at++] != field.Before)) return std::nullopt;
+        std::uint64_t number = 0;
+        if (!digits(field.Digits, number) || number < field.Low || number >= field.Bound) return std::nullopt;
+        value = value * field.Bound + number;
+    }
+    // Seven decimals of a second; fewer are padded.
+    std::uint64_t fraction = 0;
+    if (at < text.size()) {
+        const std::size_t count = text.size() - at - 1;
+        if (text[at++] != L'.' || count == 0 || count > 7 || !digits(count, fraction)) return std::nullopt;
+        for (std::size_t i = count; i < 7; ++i) fraction *= 10;
+    }
+    return value * 10000000 + fraction;
+}
+
 ImpactLevel GradeImpact(std::uint64_t cpuUs, std::uint64_t diskBytes)
 {
     if (cpuUs > 1000000 || diskBytes > 3 * 1024 * 1024) return ImpactLevel::High;
@@ -84,24 +152,23 @@ EntryImpact MeasureEntry(const SignInRecord* record, std::wstring_view file, boo
     if (!record || file.empty()) return {};
     const auto& processes = record->Processes;
     // Which processes ran the file; then, along the parent chains, which descend from one. Each
-    // chain is walked once: every process on it takes the answer, and a loop of reused process
-    // identifiers ends where it comes back on itself.
+    // chain is walked once: every process on it takes the answer, and a loop of parents ends where
+    // it comes back on itself.
     enum : char { kUnknown, kBelongs, kOther, kOnPath };
     std::vector<char> state(processes.size(), kUnknown);
-    std::unordered_map<std::uint32_t, std::size_t> byPid;
     bool any = false;
     for (std::size_t i = 0; i < processes.size(); ++i) {
-        byPid.try_emplace(processes[i].Pid, i);
         if (CompareTextIgnoringCase(processes[i].Image, file) == 0) {
             state[i] = kBelongs;
             any = true;
         }
     }
     if (!any) return {};
+    const std::vector<std::size_t> parents = ParentsOf(processes);
     std::vector<std::size_t> path;
     for (std::size_t i = 0; i < processes.size(); ++i) {
         char answer = kOther;
-        for (std::size_t at = i;;) {
+        for (std::size_t at = i; at != kNone; at = parents[at]) {
             if (state[at] == kBelongs || state[at] == kOther) {
                 answer = state[at];
                 break;
@@ -109,10 +176,6 @@ EntryImpact MeasureEntry(const SignInRecord* record, std::wstring_view file, boo
             if (state[at] == kOnPath) break;
             state[at] = kOnPath;
             path.push_back(at);
-            const auto& parent = processes[at].ParentPid;
-            const auto found = parent ? byPid.find(*parent) : byPid.end();
-            if (found == byPid.end()) break;
-            at = found->second;
         }
         for (const std::size_t on : path) state[on] = answer;
         path.clear();

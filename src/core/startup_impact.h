@@ -21,6 +21,11 @@ struct SignInProcess {
     std::optional<std::uint32_t> ParentPid;
     std::optional<std::uint64_t> CpuUs;
     std::optional<std::uint64_t> DiskBytes;
+    std::wstring CommandLine{};  // as the process was started; empty when not recorded
+    // As RecordTime reads them. A process number is used again within a sign-in; the start times
+    // tell which of its holders started a process.
+    std::optional<std::uint64_t> StartTime{};
+    std::optional<std::uint64_t> ParentStartTime{};
 };
 
 struct SignInRecord {
@@ -46,6 +51,9 @@ std::optional<std::uint64_t> RecordNumber(std::wstring_view number);
 // non-negative decimal, or one too large to hold.
 std::optional<std::uint64_t> CpuMicroseconds(std::wstring_view number, std::wstring_view units);
 std::optional<std::uint64_t> DiskBytes(std::wstring_view number, std::wstring_view units);
+// A time of the record, "2020/09/11:18:12:48.6685573" (up to seven decimals, whitespace around it
+// allowed), as a number that orders and equals as the times do; none for any other text.
+std::optional<std::uint64_t> RecordTime(std::wstring_view text);
 
 // Task Manager's grades: High above 1 s of CPU or 3 MB of disk, Medium above 300 ms or 300 KB,
 // else Low.
@@ -55,6 +63,9 @@ ImpactLevel GradeImpact(std::uint64_t cpuUs, std::uint64_t diskBytes);
 // no process of the record ran the file (path compared with case ignored) with a figure to count;
 // else the sums over the processes of the file and every process whose parent chain, within the
 // record, leads to one of them.
+// The parent of a process is the one with its parent's number whose start time is the parent's
+// start time it recorded; failing that the last with that number to start before it; where the
+// record keeps no times, the only one with that number.
 EntryImpact MeasureEntry(const SignInRecord* record, std::wstring_view file, bool enabled);
 
 // The order a sort by impact shows: High, Medium, Low, Not measured, None; within a grade the more

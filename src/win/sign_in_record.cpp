@@ -41,12 +41,15 @@ std::optional<std::uint32_t> Pid(std::wstring_view text)
     return static_cast<std::uint32_t>(*number);
 }
 
-// One figure of a process, from its element's text.
+// One element's text of a process.
 void TakeValue(SignInProcess& process, std::wstring_view element, const std::wstring& value, std::wstring_view units)
 {
     if (element == L"CpuUsage") process.CpuUs = CpuMicroseconds(value, units);
     else if (element == L"DiskUsage") process.DiskBytes = DiskBytes(value, units);
     else if (element == L"ParentPID") process.ParentPid = Pid(value);
+    else if (element == L"StartTime") process.StartTime = RecordTime(value);
+    else if (element == L"ParentStartTime") process.ParentStartTime = RecordTime(value);
+    else if (element == L"CommandLine") process.CommandLine = value;
 }
 
 UtcTime TimeOf(const FILETIME& time)

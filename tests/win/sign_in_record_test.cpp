@@ -48,8 +48,10 @@ protected:
 
 TEST_F(SignInRecordTest, ReadsEachProcessWithItsFiguresInTheirUnits)
 {
+    const std::wstring trayCommand = L"\"C:\\Tools\\Tray & Co.exe\" /tray <quiet> ";
     const std::wstring path = Write(L"a.xml", test::Utf16Bytes(test::SignInXml({
-        {L"C:\\Tools\\Tray & Co.exe", 10, 4, L"1200000", L"4096"},
+        {L"C:\\Tools\\Tray & Co.exe", 10, 4, L"1200000", L"4096", L"us", L"bytes", trayCommand,
+         L"2026/12/14:08:00:02.5", L"2026/12/14:07:59:58.1234567"},
         {L"C:\\Tools\\helper.exe", 11, 10, L"12", L"3", L"ms", L"KB"},
         {L"C:\\Odd.exe", 12, 4, L"5", L"-1", L"hours", L"bytes"},
     })));
@@ -66,6 +68,15 @@ TEST_F(SignInRecordTest, ReadsEachProcessWithItsFiguresInTheirUnits)
     EXPECT_EQ(record->Processes[1].DiskBytes, 3072u);
     EXPECT_FALSE(record->Processes[2].CpuUs) << "unknown units";
     EXPECT_FALSE(record->Processes[2].DiskBytes) << "a negative number";
+    // The command line and the start times that tell a reused process number's holders apart.
+    EXPECT_EQ(tray.CommandLine, trayCommand);
+    EXPECT_EQ(tray.StartTime, RecordTime(L"2026/12/14:08:00:02.5"));
+    ASSERT_TRUE(tray.ParentStartTime);
+    EXPECT_EQ(tray.ParentStartTime, RecordTime(L"2026/12/14:07:59:58.1234567"));
+    EXPECT_EQ(record->Processes[1].CommandLine, L"\"C:\\Tools\\helper.exe\" ");
+    ASSERT_TRUE(record->Processes[1].StartTime);
+    EXPECT_EQ(record->Processes[1].StartTime, RecordTime(test::RecordedStartTime(1)));
+    EXPECT_FALSE(record->Processes[1].ParentStartTime);
     EXPECT_GE(record->When.Year, 2024);
 }
 
@@ -175,6 +186,10 @@ TEST_F(SignInRecordTest, TenThousandProcessesAreReadAndMatched)
     const auto read = std::chrono::steady_clock::now();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Processes.size(), 10000u);
+    // Read whole, each process with its own command line.
+    std::size_t whole = 0;
+    for (const auto& process : record->Processes) whole += process.CommandLine == L"\"" + process.Image + L"\" ";
+    EXPECT_EQ(whole, 10000u);
     // Each process started the next: every one descends from app0's first.
     const EntryImpact first = MeasureEntry(&*record, L"C:\\Apps\\app0.exe", true);
     const auto matched = std::chrono::steady_clock::now();
