@@ -1,8 +1,10 @@
 #include "core/startup_impact.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
+#include "core/command_line.h"
 #include "core/locale.h"
 #include "core/text.h"
 
@@ -11,6 +13,11 @@ namespace {
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+// Programs that run what their arguments name, by their names without ".exe".
+constexpr std::wstring_view kHostPrograms[] = {L"cmd",      L"powershell", L"pwsh",     L"wscript", L"cscript",
+                                               L"rundll32", L"mshta",      L"explorer", L"regsvr32", L"svchost"};
+constexpr std::wstring_view kServiceHost = L"svchost";
 
 std::optional<std::uint64_t> Scaled(std::wstring_view number, std::uint64_t scale)
 {
@@ -31,6 +38,94 @@ std::wstring Decimal(std::uint64_t value, std::uint64_t unit)
     const std::uint64_t tenths = (value * 10 + unit / 2) / unit;
     return std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10);
 }
+
+// A path's file name without ".exe".
+std::wstring_view ProgramName(std::wstring_view path)
+{
+    std::wstring_view name = FileNamePart(Trim(path));
+    if (name.size() > 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), L".exe")) name.remove_suffix(4);
+    return name;
+}
+
+bool IsHostProgram(std::wstring_view name)
+{
+    return std::any_of(std::begin(kHostPrograms), std::end(kHostPrograms),
+                       [&](std::wstring_view host) { return EqualsIgnoringAsciiCase(name, host); });
+}
+
+// A command split into its program and arguments. One that starts with a host program's name
+// unquoted splits after it: "cmd /c start tray.bat" would split after ".bat".
+CommandLine SplitCommand(std::wstring_view command)
+{
+    command = Trim(command);
+    const std::wstring_view first = command.substr(0, command.find(L' '));
+    if (!command.starts_with(L'"') && IsHostProgram(ProgramName(first)))
+        return {std::wstring(first), std::wstring(Trim(command.substr(first.size())))};
+    return SplitCommandLine(command);
+}
+
+// The arguments as the program receives them: split at blanks outside quotes, the quotes dropped.
+std::vector<std::wstring> ArgumentWords(std::wstring_view arguments)
+{
+    std::vector<std::wstring> words;
+    bool quoted = false, inWord = false;
+    for (const wchar_t c : arguments) {
+        if (c == L'"') {
+            quoted = !quoted;
+        } else if (c <= L' ' && !quoted) {
+            inWord = false;
+            continue;
+        }
+        if (!inWord) words.emplace_back();
+        inWord = true;
+        if (c != L'"') words.back() += c;
+    }
+    return words;
+}
+
+bool SameWords(const std::vector<std::wstring>& a, const std::vector<std::wstring>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const std::wstring& x, const std::wstring& y) { return CompareTextIgnoringCase(x, y) == 0; });
+}
+
+// The service a svchost command runs on its own ("-s Name"); empty for a shared host.
+std::wstring_view HostedService(const std::vector<std::wstring>& words)
+{
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (EqualsIgnoringAsciiCase(words[i], L"-s") || EqualsIgnoringAsciiCase(words[i], L"/s")) return words[i + 1];
+    return {};
+}
+
+// What marks a process of the record as one the entry started itself.
+class OwnProcesses {
+public:
+    explicit OwnProcesses(const EntryProgram& program) : program_(program)
+    {
+        const CommandLine command = SplitCommand(program.Command);
+        const std::wstring_view name = ProgramName(command.Program);
+        if (!IsHostProgram(name)) return;
+        host_ = name;
+        arguments_ = ArgumentWords(command.Arguments);
+    }
+
+    bool Contain(const SignInProcess& process) const
+    {
+        if (host_.empty()) return CompareTextIgnoringCase(process.Image, program_.File) == 0;
+        if (!EqualsIgnoringAsciiCase(ProgramName(process.Image), host_)) return false;
+        const auto words = ArgumentWords(SplitCommand(process.CommandLine).Arguments);
+        if (EqualsIgnoringAsciiCase(host_, kServiceHost)) {
+            const std::wstring_view service = HostedService(words);
+            return !service.empty() && EqualsIgnoringAsciiCase(service, program_.Service);
+        }
+        return !arguments_.empty() && SameWords(words, arguments_);
+    }
+
+private:
+    const EntryProgram& program_;
+    std::wstring host_;  // the host program's name; empty for any other program
+    std::vector<std::wstring> arguments_;
+};
 
 // The index of each process's parent in the record; kNone where the record does not hold it or it
 // cannot be told which holder of the number it was.
@@ -146,19 +241,20 @@ ImpactLevel GradeImpact(std::uint64_t cpuUs, std::uint64_t diskBytes)
     return ImpactLevel::Low;
 }
 
-EntryImpact MeasureEntry(const SignInRecord* record, std::wstring_view file, bool enabled)
+EntryImpact MeasureEntry(const SignInRecord* record, const EntryProgram& program, bool enabled)
 {
     if (!enabled) return {ImpactLevel::None};
-    if (!record || file.empty()) return {};
+    if (!record || program.File.empty()) return {};
     const auto& processes = record->Processes;
-    // Which processes ran the file; then, along the parent chains, which descend from one. Each
-    // chain is walked once: every process on it takes the answer, and a loop of parents ends where
-    // it comes back on itself.
+    // Which processes are the entry's own; then, along the parent chains, which descend from one.
+    // Each chain is walked once: every process on it takes the answer, and a loop of parents ends
+    // where it comes back on itself.
     enum : char { kUnknown, kBelongs, kOther, kOnPath };
     std::vector<char> state(processes.size(), kUnknown);
+    const OwnProcesses own(program);
     bool any = false;
     for (std::size_t i = 0; i < processes.size(); ++i) {
-        if (CompareTextIgnoringCase(processes[i].Image, file) == 0) {
+        if (own.Contain(processes[i])) {
             state[i] = kBelongs;
             any = true;
         }

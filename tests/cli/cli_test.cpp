@@ -164,7 +164,8 @@ protected:
         return path;
     }
 
-    void AddService(const std::wstring& name, const std::wstring& display, DWORD start)
+    void AddService(const std::wstring& name, const std::wstring& display, DWORD start,
+                    const std::wstring& imagePath = L"C:\\Vornetta\\svc.exe")
     {
         const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         ASSERT_NE(manager, nullptr);
@@ -175,7 +176,7 @@ protected:
         }
         const SC_HANDLE service =
             CreateServiceW(manager, name.c_str(), display.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                           start, SERVICE_ERROR_IGNORE, L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr,
+                           start, SERVICE_ERROR_IGNORE, imagePath.c_str(), nullptr, nullptr, nullptr,
                            nullptr, nullptr);
         ASSERT_NE(service, nullptr) << GetLastError();
         services_.push_back(name);
@@ -1007,6 +1008,34 @@ TEST_F(CliTest, ImpactGradesEachEntryFromTheLastSignIn)
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0].at("Impact"), "high");
     EXPECT_EQ(entries[4].at("Impact"), "none");
+}
+
+// Host programs are told apart by their command lines: a rundll32 Run value by its arguments, a
+// service in svchost by its name; one that shares its svchost with others is not measured.
+TEST_F(CliTest, HostProgramsAreMeasuredByTheirCommandLines)
+{
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Dll", L"rundll32.exe " + wtag_ + L".dll,Start");
+    const std::wstring group = L"%SystemRoot%\\system32\\svchost.exe -k " + wtag_;
+    AddService(wtag_ + L"Own", L"Own " + wtag_, SERVICE_AUTO_START, group);
+    AddService(wtag_ + L"Shared", L"Shared " + wtag_, SERVICE_AUTO_START, group);
+    const std::wstring rundll = L"C:\\windows\\system32\\rundll32.exe", svchost = L"C:\\windows\\system32\\svchost.exe";
+    test::SignInRecords records;
+    records.Write(1, {
+                         {rundll, 10, 4, L"400000", L"0", L"us", L"bytes", L"\"" + rundll + L"\" " + wtag_ + L".dll,Start"},
+                         {rundll, 11, 4, L"5000000", L"0", L"us", L"bytes", L"\"" + rundll + L"\" other.dll,Start"},
+                         {svchost, 12, 600, L"0", L"2", L"us", L"MB", svchost + L" -k " + wtag_ + L" -s " + wtag_ + L"Own"},
+                         {svchost, 13, 600, L"5000000", L"0", L"us", L"bytes", svchost + L" -k " + wtag_},
+                     });
+
+    const CliRun json = RunCli(L"list --all --json");
+    ASSERT_EQ(json.ExitCode, 0u) << json.Err;
+    std::map<std::string, std::string> seen;
+    for (const auto& object : TaggedObjects(nlohmann::ordered_json::parse(json.Out), tag_))
+        seen[object.at("Target").get<std::string>()] =
+            object.at("Impact").get<std::string>() + " " + object.at("CpuMs").dump() + " " + object.at("DiskBytes").dump();
+    EXPECT_EQ(seen.at(kHkcuRun + tag_ + "Dll"), "medium 400 0");
+    EXPECT_EQ(seen.at(tag_ + "Own"), "medium 0 2097152");
+    EXPECT_EQ(seen.at(tag_ + "Shared"), "not measured null null");
 }
 
 // A record of the last sign-in or a package manifest cut short, as a crash leaves them, never

@@ -13,6 +13,15 @@ SignInProcess Process(std::wstring image, std::uint32_t pid, std::optional<std::
     return {std::move(image), pid, parent, cpuUs, diskBytes};
 }
 
+// A process of a host program, known by its command line.
+SignInProcess Hosted(std::wstring image, std::wstring commandLine, std::uint32_t pid, std::optional<std::uint32_t> parent,
+                     std::uint64_t cpuUs)
+{
+    SignInProcess process = Process(std::move(image), pid, parent, cpuUs);
+    process.CommandLine = std::move(commandLine);
+    return process;
+}
+
 // A process with the start times the record keeps; a time is the second of a minute.
 SignInProcess Timed(std::wstring image, std::uint32_t pid, std::uint32_t parent, std::uint64_t cpuUs,
                     std::optional<std::uint64_t> started, std::optional<std::uint64_t> parentStarted)
@@ -25,7 +34,7 @@ SignInProcess Timed(std::wstring image, std::uint32_t pid, std::uint32_t parent,
 
 EntryImpact MeasureFile(const SignInRecord* record, std::wstring_view file, bool enabled = true)
 {
-    return MeasureEntry(record, file, enabled);
+    return MeasureEntry(record, {file}, enabled);
 }
 
 TEST(StartupImpactTest, FiguresAreReadInTheirOwnUnits)
@@ -145,6 +154,62 @@ TEST(StartupImpactTest, AChildGoesToTheHolderOfItsParentsNumberThatStartedIt)
     EXPECT_EQ(MeasureFile(&record, L"C:\\B\\second.exe").CpuUs, 101100u);
     EXPECT_EQ(MeasureFile(&record, L"C:\\C\\c.exe").CpuUs, 1u);
     EXPECT_EQ(MeasureFile(&record, L"C:\\D\\d.exe").CpuUs, 2u);
+}
+
+// A host program's processes are told apart by their command lines: a service in svchost by the
+// name it runs for, any other host by its arguments. What cannot be told apart is not measured
+// rather than shown with another program's cost.
+TEST(StartupImpactTest, AHostProgramsProcessesGoToTheEntryWithTheirCommand)
+{
+    const std::wstring svchost = L"C:\\Windows\\System32\\svchost.exe";
+    const std::wstring cmd = L"C:\\Windows\\System32\\cmd.exe";
+    const std::wstring rundll = L"C:\\Windows\\System32\\rundll32.exe";
+    const std::wstring powershell = L"C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe";
+    const SignInRecord record{
+        {2026, 12, 14, 8, 0, 0},
+        {
+            Hosted(svchost, svchost + L" -k netsvcs -p -s Schedule", 100, 4, 1),
+            Hosted(L"C:\\Windows\\System32\\taskhostw.exe", L"taskhostw.exe", 110, 100, 2),
+            Hosted(svchost, svchost + L" -k netsvcs -p -s Themes", 101, 4, 4),
+            Hosted(svchost, svchost + L" -k LocalService", 102, 4, 8),  // several services in one
+            Hosted(cmd, L"\"" + cmd + L"\" /c \"C:\\Tools\\start tray.bat\"", 200, 50, 16),
+            Hosted(L"C:\\Tools\\tray.exe", L"tray.exe", 210, 200, 32),
+            Hosted(cmd, cmd + L" /c C:\\Tools\\other.bat", 201, 50, 64),
+            Hosted(rundll, L"\"" + rundll + L"\" shell32.dll,Control_RunDLL  desk.cpl", 300, 50, 128),
+            Hosted(rundll, L"\"" + rundll + L"\" other.dll,Entry", 301, 50, 256),
+            Hosted(powershell, L"powershell.exe -File \"C:\\Scripts\\x.ps1\"", 400, 50, 512),
+            Hosted(powershell, L"powershell.exe -File C:\\Scripts\\y.ps1", 401, 50, 1024),
+            Hosted(L"C:\\Windows\\explorer.exe", L"C:\\Windows\\Explorer.EXE", 50, 4, 2048),  // the shell
+            Hosted(L"C:\\Tools\\agent.exe", L"\"C:\\Tools\\agent.exe\"", 500, 50, 4096),
+            Hosted(L"C:\\Windows\\System32\\mshta.exe", L"mshta.exe", 600, 50, 8192),  // without arguments
+        }};
+    const struct {
+        const wchar_t* what;
+        std::wstring file, command, service;
+        std::optional<std::uint64_t> cpuUs;  // none: not measured
+    } cases[] = {
+        {L"a service run alone", svchost, svchost + L" -k netsvcs -p", L"Schedule", 3},
+        {L"its name in any case", svchost, L"C:\\WINDOWS\\system32\\SVCHOST.EXE -k netsvcs -p", L"schedule", 3},
+        {L"another of the group", svchost, svchost + L" -k netsvcs -p", L"Themes", 4},
+        {L"a service in a shared host", svchost, svchost + L" -k LocalService", L"Dnscache", std::nullopt},
+        {L"svchost not as a service", svchost, svchost + L" -k LocalService", L"", std::nullopt},
+        {L"a task through cmd", cmd, L"\"" + cmd + L"\" /c \"C:\\Tools\\start tray.bat\"", L"", 48},
+        {L"the same words quoted otherwise", cmd, L"cmd /C \"C:\\TOOLS\\start tray.bat\"", L"", 48},
+        {L"other words", cmd, L"cmd /c C:\\Tools\\third.bat", L"", std::nullopt},
+        {L"a rundll32 Run value", L"shell32.dll", L"rundll32.exe shell32.dll,Control_RunDLL desk.cpl", L"", 128},
+        {L"a rundll32 call not run", L"shell32.dll", L"rundll32.exe shell32.dll,Options_RunDLL", L"", std::nullopt},
+        {L"PowerShell", powershell, L"powershell -File \"C:\\Scripts\\x.ps1\"", L"", 512},
+        {L"explorer alone is the shell", L"C:\\Windows\\explorer.exe", L"explorer.exe", L"", std::nullopt},
+        {L"a host without arguments", L"C:\\Windows\\System32\\mshta.exe", L"mshta.exe", L"", std::nullopt},
+        {L"a program of its own", L"C:\\Tools\\agent.exe", L"\"C:\\Tools\\agent.exe\" /tray", L"", 4096},
+    };
+    for (const auto& c : cases) {
+        const EntryImpact impact = MeasureEntry(&record, {c.file, c.command, c.service}, true);
+        EXPECT_EQ(impact.Measured(), c.cpuUs.has_value()) << testing::PrintToString(std::wstring(c.what));
+        if (c.cpuUs) {
+            EXPECT_EQ(impact.CpuUs, *c.cpuUs) << testing::PrintToString(std::wstring(c.what));
+        }
+    }
 }
 
 TEST(StartupImpactTest, SortedByImpactTheCostliestComeFirst)

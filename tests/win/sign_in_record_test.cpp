@@ -191,7 +191,7 @@ TEST_F(SignInRecordTest, TenThousandProcessesAreReadAndMatched)
     for (const auto& process : record->Processes) whole += process.CommandLine == L"\"" + process.Image + L"\" ";
     EXPECT_EQ(whole, 10000u);
     // Each process started the next: every one descends from app0's first.
-    const EntryImpact first = MeasureEntry(&*record, L"C:\\Apps\\app0.exe", true);
+    const EntryImpact first = MeasureEntry(&*record, {L"C:\\Apps\\app0.exe"}, true);
     const auto matched = std::chrono::steady_clock::now();
     EXPECT_EQ(first.CpuUs, 10000u * 1000u);
     std::printf("read 10000 processes in %lld ms, one entry matched in %lld ms\n",
