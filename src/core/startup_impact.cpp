@@ -1,8 +1,10 @@
 #include "core/startup_impact.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
+#include "core/command_line.h"
 #include "core/locale.h"
 #include "core/text.h"
 
@@ -10,6 +12,12 @@ namespace vornetta {
 namespace {
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+// Programs that run what their arguments name, by their names without ".exe".
+constexpr std::wstring_view kHostPrograms[] = {L"cmd",      L"powershell", L"pwsh",     L"wscript", L"cscript",
+                                               L"rundll32", L"mshta",      L"explorer", L"regsvr32", L"svchost"};
+constexpr std::wstring_view kServiceHost = L"svchost";
 
 std::optional<std::uint64_t> Scaled(std::wstring_view number, std::uint64_t scale)
 {
@@ -29,6 +37,124 @@ std::wstring Decimal(std::uint64_t value, std::uint64_t unit)
     if (value >= 10 * unit) return std::to_wstring((value + unit / 2) / unit);
     const std::uint64_t tenths = (value * 10 + unit / 2) / unit;
     return std::to_wstring(tenths / 10) + L"." + std::to_wstring(tenths % 10);
+}
+
+// A path's file name without ".exe".
+std::wstring_view ProgramName(std::wstring_view path)
+{
+    std::wstring_view name = FileNamePart(Trim(path));
+    if (name.size() > 4 && EqualsIgnoringAsciiCase(name.substr(name.size() - 4), L".exe")) name.remove_suffix(4);
+    return name;
+}
+
+bool IsHostProgram(std::wstring_view name)
+{
+    return std::any_of(std::begin(kHostPrograms), std::end(kHostPrograms),
+                       [&](std::wstring_view host) { return EqualsIgnoringAsciiCase(name, host); });
+}
+
+// A command split into its program and arguments. One that starts with a host program's name
+// unquoted splits after it: "cmd /c start tray.bat" would split after ".bat".
+CommandLine SplitCommand(std::wstring_view command)
+{
+    command = Trim(command);
+    const std::wstring_view first = command.substr(0, command.find(L' '));
+    if (!command.starts_with(L'"') && IsHostProgram(ProgramName(first)))
+        return {std::wstring(first), std::wstring(Trim(command.substr(first.size())))};
+    return SplitCommandLine(command);
+}
+
+// The arguments as the program receives them: split at blanks outside quotes, the quotes dropped.
+std::vector<std::wstring> ArgumentWords(std::wstring_view arguments)
+{
+    std::vector<std::wstring> words;
+    bool quoted = false, inWord = false;
+    for (const wchar_t c : arguments) {
+        if (c == L'"') {
+            quoted = !quoted;
+        } else if (c <= L' ' && !quoted) {
+            inWord = false;
+            continue;
+        }
+        if (!inWord) words.emplace_back();
+        inWord = true;
+        if (c != L'"') words.back() += c;
+    }
+    return words;
+}
+
+bool SameWords(const std::vector<std::wstring>& a, const std::vector<std::wstring>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const std::wstring& x, const std::wstring& y) { return CompareTextIgnoringCase(x, y) == 0; });
+}
+
+// The service a svchost command runs on its own ("-s Name"); empty for a shared host.
+std::wstring_view HostedService(const std::vector<std::wstring>& words)
+{
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (EqualsIgnoringAsciiCase(words[i], L"-s") || EqualsIgnoringAsciiCase(words[i], L"/s")) return words[i + 1];
+    return {};
+}
+
+// What marks a process of the record as one the entry started itself.
+class OwnProcesses {
+public:
+    explicit OwnProcesses(const EntryProgram& program) : program_(program)
+    {
+        const CommandLine command = SplitCommand(program.Command);
+        const std::wstring_view name = ProgramName(command.Program);
+        if (!IsHostProgram(name)) return;
+        host_ = name;
+        arguments_ = ArgumentWords(command.Arguments);
+    }
+
+    bool Contain(const SignInProcess& process) const
+    {
+        if (host_.empty()) return CompareTextIgnoringCase(process.Image, program_.File) == 0;
+        if (!EqualsIgnoringAsciiCase(ProgramName(process.Image), host_)) return false;
+        const auto words = ArgumentWords(SplitCommand(process.CommandLine).Arguments);
+        if (EqualsIgnoringAsciiCase(host_, kServiceHost)) {
+            const std::wstring_view service = HostedService(words);
+            return !service.empty() && EqualsIgnoringAsciiCase(service, program_.Service);
+        }
+        return !arguments_.empty() && SameWords(words, arguments_);
+    }
+
+private:
+    const EntryProgram& program_;
+    std::wstring host_;  // the host program's name; empty for any other program
+    std::vector<std::wstring> arguments_;
+};
+
+// The index of each process's parent in the record; kNone where the record does not hold it or it
+// cannot be told which holder of the number it was.
+std::vector<std::size_t> ParentsOf(const std::vector<SignInProcess>& processes)
+{
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> byPid;
+    for (std::size_t i = 0; i < processes.size(); ++i) byPid[processes[i].Pid].push_back(i);
+    std::vector<std::size_t> parents(processes.size(), kNone);
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        const SignInProcess& child = processes[i];
+        const auto holders = child.ParentPid ? byPid.find(*child.ParentPid) : byPid.end();
+        if (holders == byPid.end()) continue;
+        std::size_t latest = kNone, only = kNone, possible = 0;
+        for (const std::size_t at : holders->second) {
+            const SignInProcess& holder = processes[at];
+            if (at == i) continue;
+            if (child.ParentStartTime && holder.StartTime == child.ParentStartTime) {
+                latest = at;
+                break;
+            }
+            const bool timed = holder.StartTime && child.StartTime;
+            if (timed && *holder.StartTime > *child.StartTime) continue;  // a later holder of the number
+            if (timed && (latest == kNone || *holder.StartTime > *processes[latest].StartTime)) latest = at;
+            ++possible;
+            only = at;
+        }
+        parents[i] = latest != kNone ? latest : possible == 1 ? only : kNone;
+    }
+    return parents;
 }
 
 }  // namespace
@@ -71,6 +197,43 @@ std::optional<std::uint64_t> DiskBytes(std::wstring_view number, std::wstring_vi
     return std::nullopt;
 }
 
+std::optional<std::uint64_t> RecordTime(std::wstring_view text)
+{
+    text = Trim(text);
+    // Year, month, day, hour, minute, second, each with the separator before it and the bound it
+    // stays below; each field is a digit of a number in mixed radix, which keeps the order.
+    constexpr struct {
+        wchar_t Before;
+        std::size_t Digits;
+        std::uint64_t Low, Bound;
+    } kFields[] = {{0, 4, 0, 10000},  {L'/', 2, 1, 13}, {L'/', 2, 1, 32},
+                   {L':', 2, 0, 24}, {L':', 2, 0, 60}, {L':', 2, 0, 61}};
+    std::uint64_t value = 0;
+    std::size_t at = 0;
+    const auto digits = [&](std::size_t count, std::uint64_t& number) {
+        number = 0;
+        for (std::size_t end = at + count; at < end; ++at) {
+            if (at >= text.size() || text[at] < L'0' || text[at] > L'9') return false;
+            number = number * 10 + static_cast<std::uint64_t>(text[at] - L'0');
+        }
+        return true;
+    };
+    for (const auto& field : kFields) {
+        if (field.Before && (at >= text.size() || text[at++] != field.Before)) return std::nullopt;
+        std::uint64_t number = 0;
+        if (!digits(field.Digits, number) || number < field.Low || number >= field.Bound) return std::nullopt;
+        value = value * field.Bound + number;
+    }
+    // Seven decimals of a second; fewer are padded.
+    std::uint64_t fraction = 0;
+    if (at < text.size()) {
+        const std::size_t count = text.size() - at - 1;
+        if (text[at++] != L'.' || count == 0 || count > 7 || !digits(count, fraction)) return std::nullopt;
+        for (std::size_t i = count; i < 7; ++i) fraction *= 10;
+    }
+    return value * 10000000 + fraction;
+}
+
 ImpactLevel GradeImpact(std::uint64_t cpuUs, std::uint64_t diskBytes)
 {
     if (cpuUs > 1000000 || diskBytes > 3 * 1024 * 1024) return ImpactLevel::High;
@@ -78,30 +241,30 @@ ImpactLevel GradeImpact(std::uint64_t cpuUs, std::uint64_t diskBytes)
     return ImpactLevel::Low;
 }
 
-EntryImpact MeasureEntry(const SignInRecord* record, std::wstring_view file, bool enabled)
+EntryImpact MeasureEntry(const SignInRecord* record, const EntryProgram& program, bool enabled)
 {
     if (!enabled) return {ImpactLevel::None};
-    if (!record || file.empty()) return {};
+    if (!record || program.File.empty()) return {};
     const auto& processes = record->Processes;
-    // Which processes ran the file; then, along the parent chains, which descend from one. Each
-    // chain is walked once: every process on it takes the answer, and a loop of reused process
-    // identifiers ends where it comes back on itself.
+    // Which processes are the entry's own; then, along the parent chains, which descend from one.
+    // Each chain is walked once: every process on it takes the answer, and a loop of parents ends
+    // where it comes back on itself.
     enum : char { kUnknown, kBelongs, kOther, kOnPath };
     std::vector<char> state(processes.size(), kUnknown);
-    std::unordered_map<std::uint32_t, std::size_t> byPid;
+    const OwnProcesses own(program);
     bool any = false;
     for (std::size_t i = 0; i < processes.size(); ++i) {
-        byPid.try_emplace(processes[i].Pid, i);
-        if (CompareTextIgnoringCase(processes[i].Image, file) == 0) {
+        if (own.Contain(processes[i])) {
             state[i] = kBelongs;
             any = true;
         }
     }
     if (!any) return {};
+    const std::vector<std::size_t> parents = ParentsOf(processes);
     std::vector<std::size_t> path;
     for (std::size_t i = 0; i < processes.size(); ++i) {
         char answer = kOther;
-        for (std::size_t at = i;;) {
+        for (std::size_t at = i; at != kNone; at = parents[at]) {
             if (state[at] == kBelongs || state[at] == kOther) {
                 answer = state[at];
                 break;
@@ -109,10 +272,6 @@ EntryImpact MeasureEntry(const SignInRecord* record, std::wstring_view file, boo
             if (state[at] == kOnPath) break;
             state[at] = kOnPath;
             path.push_back(at);
-            const auto& parent = processes[at].ParentPid;
-            const auto found = parent ? byPid.find(*parent) : byPid.end();
-            if (found == byPid.end()) break;
-            at = found->second;
         }
         for (const std::size_t on : path) state[on] = answer;
         path.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // What each entry cost at the last sign-in, from the record Windows keeps of the processes that
-// started in its first minutes: CPU time and disk bytes summed over the processes of the entry's
-// file and the processes they started, graded as Task Manager grades them.
+// started in its first minutes: CPU time and disk bytes summed over the entry's own processes and
+// the processes they started, graded as Task Manager grades them.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +21,11 @@ struct SignInProcess {
     std::optional<std::uint32_t> ParentPid;
     std::optional<std::uint64_t> CpuUs;
     std::optional<std::uint64_t> DiskBytes;
+    std::wstring CommandLine{};  // as the process was started; empty when not recorded
+    // As RecordTime reads them. A process number is used again within a sign-in; the start times
+    // tell which of its holders started a process.
+    std::optional<std::uint64_t> StartTime{};
+    std::optional<std::uint64_t> ParentStartTime{};
 };
 
 struct SignInRecord {
@@ -46,16 +51,33 @@ std::optional<std::uint64_t> RecordNumber(std::wstring_view number);
 // non-negative decimal, or one too large to hold.
 std::optional<std::uint64_t> CpuMicroseconds(std::wstring_view number, std::wstring_view units);
 std::optional<std::uint64_t> DiskBytes(std::wstring_view number, std::wstring_view units);
+// A time of the record, "2020/09/11:18:12:48.6685573" (up to seven decimals, whitespace around it
+// allowed), as a number that orders and equals as the times do; none for any other text.
+std::optional<std::uint64_t> RecordTime(std::wstring_view text);
 
 // Task Manager's grades: High above 1 s of CPU or 3 MB of disk, Medium above 300 ms or 300 KB,
 // else Low.
 ImpactLevel GradeImpact(std::uint64_t cpuUs, std::uint64_t diskBytes);
 
-// The entry's impact: None when it is off; Not measured without a record, without a file, or when
-// no process of the record ran the file (path compared with case ignored) with a figure to count;
-// else the sums over the processes of the file and every process whose parent chain, within the
-// record, leads to one of them.
-EntryImpact MeasureEntry(const SignInRecord* record, std::wstring_view file, bool enabled);
+// What tells an entry's processes apart in the record.
+struct EntryProgram {
+    std::wstring_view File{};     // the file the command runs (a rundll32 call's DLL)
+    std::wstring_view Command{};  // the whole command, environment variables expanded
+    std::wstring_view Service{};  // a service's name; empty for the other kinds
+};
+
+// The entry's own processes: those that ran its file (path compared with case ignored). A command
+// that starts a host program (cmd, PowerShell, a script host, rundll32, mshta, explorer, regsvr32)
+// owns the processes of that program started with the same arguments, and a service in svchost
+// those started for its name ("-s Name"): the host's image says nothing of whose work it does, so
+// a host without arguments, or a shared svchost, owns none.
+// The parent of a process is the one with its parent's number whose start time is the parent's
+// start time it recorded; failing that the last with that number to start before it; where the
+// record keeps no times, the only one with that number.
+// The impact: None when the entry is off; Not measured without a record, without a file, or when
+// no own process has a figure to count; else the sums over its own processes and every process
+// whose parent chain, within the record, leads to one of them.
+EntryImpact MeasureEntry(const SignInRecord* record, const EntryProgram& program, bool enabled);
 
 // The order a sort by impact shows: High, Medium, Low, Not measured, None; within a grade the more
 // CPU time, then the more disk bytes, first.

@@ -198,7 +198,13 @@ EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify)
 EntryFacts ReadEntryImpact(const TAutorunInfo& entry, FactsCache& cache)
 {
     EntryFacts facts = EntryCommand(entry, cache);
-    if (const SignInRecord* signIn = cache.SignIn()) facts.Impact = MeasureEntry(signIn, facts.File, true);
+    if (const SignInRecord* signIn = cache.SignIn()) {
+        // The record holds each command as it was started: variables expanded.
+        const std::wstring command = ExpandEnvironment(facts.Command);
+        const std::wstring_view service =
+            KindOf(entry.From) == AutorunKind::Service ? std::wstring_view(entry.Target) : std::wstring_view();
+        facts.Impact = MeasureEntry(signIn, {facts.File, command, service}, true);
+    }
     return facts;
 }
 

@@ -27,7 +27,7 @@ struct EntryFacts {
     std::wstring Command;  // RawData; a service's image path; a task's first exec action (path and arguments)
     std::wstring File;     // the file the command runs; "" when none
     FileFacts Facts;       // of File
-    // What File's processes cost at the last sign-in, as if the entry were on (see ImpactShown);
+    // What the entry's processes cost at the last sign-in, as if the entry were on (see ImpactShown);
     // none when there is no record of the last sign-in that may be read.
     std::optional<EntryImpact> Impact;
 

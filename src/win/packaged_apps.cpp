@@ -73,7 +73,7 @@ struct Package {
 
 std::optional<PackageManifest> ReadPackageManifest(const std::wstring& path)
 {
-    const ComPtr<IXmlReader> reader = OpenXmlFile(path);
+    XmlReader reader = OpenXmlFile(path);
     if (!reader) return std::nullopt;
 
     PackageManifest manifest;
@@ -83,7 +83,7 @@ std::optional<PackageManifest> ReadPackageManifest(const std::wstring& path)
     std::optional<ManifestStartupTask> extension;  // inside a startup-task extension
     XmlNodeType type{};
     HRESULT result = S_OK;
-    while ((result = reader.get()->Read(&type)) == S_OK) {
+    while ((result = reader.Read(type)) == S_OK) {
         if (type == XmlNodeType_EndElement) {
             if (!open.empty()) open.pop_back();
             text = nullptr;
@@ -92,44 +92,44 @@ std::optional<PackageManifest> ReadPackageManifest(const std::wstring& path)
         if (type == XmlNodeType_Text || type == XmlNodeType_CDATA) {
             const wchar_t* value = nullptr;
             UINT length = 0;
-            if (text && SUCCEEDED(reader.get()->GetValue(&value, &length))) text->append(value, length);
+            if (text && SUCCEEDED(reader->GetValue(&value, &length))) text->append(value, length);
             continue;
         }
         if (type != XmlNodeType_Element) continue;
         const wchar_t* rawName = nullptr;
         UINT nameLength = 0;
-        if (FAILED(reader.get()->GetLocalName(&rawName, &nameLength))) return std::nullopt;
+        if (FAILED(reader->GetLocalName(&rawName, &nameLength))) return std::nullopt;
         const std::wstring name(rawName, nameLength);
         text = nullptr;
         if (Within(open, {L"Package"}) && name == L"Identity") {
-            manifest.Name = XmlAttribute(*reader.get(), L"Name");
+            manifest.Name = XmlAttribute(*reader, L"Name");
         } else if (Within(open, {L"Package", L"Properties"}) && name == L"DisplayName") {
             text = &manifest.DisplayName;
         } else if (Within(open, {L"Package", L"Properties"}) && name == L"PublisherDisplayName") {
             text = &manifest.PublisherDisplayName;
         } else if (Within(open, {L"Package", L"Applications"}) && name == L"Application") {
-            applicationExecutable = XmlAttribute(*reader.get(), L"Executable");
+            applicationExecutable = XmlAttribute(*reader, L"Executable");
         } else if (Within(open, {L"Package", L"Applications", L"Application", L"Extensions"}) && name == L"Extension") {
             extension.reset();
-            if (XmlAttribute(*reader.get(), L"Category") == kStartupTaskCategory) {
+            if (XmlAttribute(*reader, L"Category") == kStartupTaskCategory) {
                 extension.emplace();
-                extension->Executable = XmlAttribute(*reader.get(), L"Executable");
+                extension->Executable = XmlAttribute(*reader, L"Executable");
                 if (extension->Executable.empty()) extension->Executable = applicationExecutable;
-                extension->Parameters = XmlAttribute(*reader.get(), L"Parameters");
+                extension->Parameters = XmlAttribute(*reader, L"Parameters");
             }
         } else if (extension &&
                    Within(open, {L"Package", L"Applications", L"Application", L"Extensions", L"Extension"}) &&
                    name == L"StartupTask") {
             ManifestStartupTask task = *extension;
-            task.TaskId = XmlAttribute(*reader.get(), L"TaskId");
-            const std::wstring enabled = XmlAttribute(*reader.get(), L"Enabled");
+            task.TaskId = XmlAttribute(*reader, L"TaskId");
+            const std::wstring enabled = XmlAttribute(*reader, L"Enabled");
             task.Enabled = enabled == L"true" || enabled == L"1";
-            task.DisplayName = XmlAttribute(*reader.get(), L"DisplayName");
-            if (std::wstring parameters = XmlAttribute(*reader.get(), L"Parameters"); !parameters.empty())
+            task.DisplayName = XmlAttribute(*reader, L"DisplayName");
+            if (std::wstring parameters = XmlAttribute(*reader, L"Parameters"); !parameters.empty())
                 task.Parameters = std::move(parameters);
             if (!task.TaskId.empty() && !task.Executable.empty()) manifest.StartupTasks.push_back(std::move(task));
         }
-        if (!reader.get()->IsEmptyElement()) open.push_back(name);
+        if (!reader->IsEmptyElement()) open.push_back(name);
     }
     // Anything but the end of the document is a file that is not whole XML.
     if (result != S_FALSE) return std::nullopt;

@@ -41,6 +41,17 @@ std::optional<std::uint32_t> Pid(std::wstring_view text)
     return static_cast<std::uint32_t>(*number);
 }
 
+// One element's text of a process.
+void TakeValue(SignInProcess& process, std::wstring_view element, const std::wstring& value, std::wstring_view units)
+{
+    if (element == L"CpuUsage") process.CpuUs = CpuMicroseconds(value, units);
+    else if (element == L"DiskUsage") process.DiskBytes = DiskBytes(value, units);
+    else if (element == L"ParentPID") process.ParentPid = Pid(value);
+    else if (element == L"StartTime") process.StartTime = RecordTime(value);
+    else if (element == L"ParentStartTime") process.ParentStartTime = RecordTime(value);
+    else if (element == L"CommandLine") process.CommandLine = value;
+}
+
 UtcTime TimeOf(const FILETIME& time)
 {
     SYSTEMTIME utc{};
@@ -84,48 +95,47 @@ std::optional<SignInRecord> ReadSignInRecord(const std::wstring& path)
     } catch (const Win32Error&) {
         return std::nullopt;
     }
-    const ComPtr<IXmlReader> reader = OpenXmlBytes(text);
+    XmlReader reader = OpenXmlBytes(std::move(text));
     if (!reader) return std::nullopt;
     SignInRecord record{TimeOf(attributes.ftLastWriteTime), {}};
 
     std::vector<std::wstring> open;  // local names of the elements around the reader
     std::optional<SignInProcess> process;
     std::wstring units;  // of the figure being read
+    std::wstring value;  // its text so far: the reader may give it in several pieces
     XmlNodeType type{};
-    while (record.Processes.size() < kMaxProcesses && reader.get()->Read(&type) == S_OK) {
+    while (record.Processes.size() < kMaxProcesses && reader.Read(type) == S_OK) {
         if (type == XmlNodeType_EndElement) {
+            if (open.size() == 3 && process) TakeValue(*process, open[2], value, units);
             if (open.size() == 2 && process) record.Processes.push_back(std::move(*process));
             if (open.size() == 2) process.reset();
             if (!open.empty()) open.pop_back();
             continue;
         }
         if ((type == XmlNodeType_Text || type == XmlNodeType_CDATA) && process && open.size() == 3) {
-            const wchar_t* value = nullptr;
+            const wchar_t* text = nullptr;
             UINT length = 0;
-            if (FAILED(reader.get()->GetValue(&value, &length))) continue;
-            const std::wstring_view text(value, length);
-            if (open[2] == L"CpuUsage") process->CpuUs = CpuMicroseconds(text, units);
-            else if (open[2] == L"DiskUsage") process->DiskBytes = DiskBytes(text, units);
-            else if (open[2] == L"ParentPID") process->ParentPid = Pid(text);
+            if (SUCCEEDED(reader->GetValue(&text, &length))) value.append(text, length);
             continue;
         }
         if (type != XmlNodeType_Element) continue;
         const wchar_t* rawName = nullptr;
         UINT nameLength = 0;
-        if (FAILED(reader.get()->GetLocalName(&rawName, &nameLength))) break;
+        if (FAILED(reader->GetLocalName(&rawName, &nameLength))) break;
         const std::wstring name(rawName, nameLength);
-        const bool empty = reader.get()->IsEmptyElement();
+        const bool empty = reader->IsEmptyElement();
         if (open.size() == 1 && open[0] == L"StartupData" && name == L"Process") {
             process.emplace();
-            process->Image = XmlAttribute(*reader.get(), L"Name");
-            process->Pid = Pid(XmlAttribute(*reader.get(), L"PID")).value_or(0);
+            process->Image = XmlAttribute(*reader, L"Name");
+            process->Pid = Pid(XmlAttribute(*reader, L"PID")).value_or(0);
             // An element that closes at once holds no figures, but is still a process.
             if (empty) {
                 record.Processes.push_back(std::move(*process));
                 process.reset();
             }
         } else if (open.size() == 2 && process) {
-            units = XmlAttribute(*reader.get(), L"Units");
+            units = XmlAttribute(*reader, L"Units");
+            value.clear();
         }
         if (!empty) open.push_back(name);
     }

@@ -4,9 +4,14 @@
 
 #include "win/xml_reader.h"
 
-#include <shlwapi.h>
-
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "win/files.h"
+#include "win/win32_error.h"
 
 namespace vornetta {
 namespace {
@@ -25,48 +30,115 @@ CreateXmlReaderFunction XmlReaderFactory()
     return create;
 }
 
-// A reader over the stream that refuses document types; these files never need one, and one
-// that brings its own is not read.
-ComPtr<IXmlReader> ReaderOver(const ComPtr<IStream>& stream)
-{
-    const auto create = XmlReaderFactory();
-    if (!create || !stream) return {};
-    IXmlReader* rawReader = nullptr;
-    const HRESULT result = create(IID_IXmlReader, reinterpret_cast<void**>(&rawReader), nullptr);
-    ComPtr<IXmlReader> reader(rawReader);
-    if (FAILED(result) || !reader) return {};
-    if (FAILED(reader.get()->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
-        FAILED(reader.get()->SetInput(stream.get())))
-        return {};
-    return reader;
-}
+// A file whose text is larger is not read: far above what a manifest or a sign-in record holds.
+constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
+// How often the reader may ask for text past the end before it is refused: once tells a reader
+// that it reached the end; Wine's asks up to some 16 times at the end of a whole document.
+constexpr std::size_t kReadsPastEnd = 256;
+// What a read answers once the text proves cut short: XmlLite's own "unexpected end of input".
+constexpr HRESULT kInputEnd = static_cast<HRESULT>(MX_E_INPUTEND);
 
 }  // namespace
 
-ComPtr<IXmlReader> OpenXmlFile(const std::wstring& path)
+// A document's text as the reader reads it, from memory. Text of one-byte characters is handed on
+// in pieces that end after a '>', as far as the reader asks: Wine's XmlLite misses the end of a
+// CDATA section ("]]>") split between two reads. A read past the end answers no bytes, as the end
+// of a stream does, until the reader has asked too often; then every read fails.
+class XmlText final : public ISequentialStream {
+public:
+    explicit XmlText(std::string bytes)
+        : bytes_(std::move(bytes)),
+          // UTF-16 (a zero byte in its first character, or a byte order mark) is handed on as it comes.
+          pieces_(bytes_.size() < 2 || (bytes_[0] != '\0' && bytes_[1] != '\0' && !bytes_.starts_with("\xFF\xFE") &&
+                                        !bytes_.starts_with("\xFE\xFF")))
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        if (iid != IID_IUnknown && iid != IID_ISequentialStream) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<ISequentialStream*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override
+    {
+        std::size_t count = std::min<std::size_t>(size, bytes_.size() - at_);
+        if (pieces_ && at_ + count < bytes_.size()) {
+            const std::size_t close = std::string_view(bytes_).substr(at_, count).rfind('>');
+            if (close != std::string_view::npos) count = close + 1;
+        }
+        if (read) *read = static_cast<ULONG>(count);
+        if (count == 0 && size > 0 && ++readsPastEnd_ > kReadsPastEnd) return kInputEnd;
+        std::memcpy(buffer, bytes_.data() + at_, count);
+        at_ += count;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+
+    std::size_t Size() const { return bytes_.size(); }
+    // The reader asked past the end more often than a reader that stops does.
+    bool Overrun() const { return readsPastEnd_ > kReadsPastEnd; }
+
+private:
+    std::atomic<ULONG> references_{1};
+    const std::string bytes_;
+    const bool pieces_;
+    std::size_t at_ = 0;
+    std::size_t readsPastEnd_ = 0;
+};
+
+XmlReader::XmlReader() = default;
+XmlReader::XmlReader(XmlReader&&) noexcept = default;
+XmlReader& XmlReader::operator=(XmlReader&&) noexcept = default;
+XmlReader::~XmlReader() = default;
+
+HRESULT XmlReader::Read(XmlNodeType& type)
 {
-    IStream* rawStream = nullptr;
-    const HRESULT result = SHCreateStreamOnFileEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE,
-                                                  FILE_ATTRIBUTE_NORMAL, FALSE, nullptr, &rawStream);
-    const ComPtr<IStream> stream(rawStream);
-    return SUCCEEDED(result) ? ReaderOver(stream) : ComPtr<IXmlReader>();
+    if (readsLeft_ == 0) return kInputEnd;
+    --readsLeft_;
+    const HRESULT result = reader_.get()->Read(&type);
+    return text_.get()->Overrun() ? kInputEnd : result;
 }
 
-ComPtr<IXmlReader> OpenXmlBytes(std::string_view bytes)
+XmlReader OpenXmlFile(const std::wstring& path)
 {
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (!memory) return {};
-    if (void* data = GlobalLock(memory)) {
-        std::memcpy(data, bytes.data(), bytes.size());
-        GlobalUnlock(memory);
-    }
-    IStream* rawStream = nullptr;
-    // The stream frees the memory with its last release.
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &rawStream))) {
-        GlobalFree(memory);
+    try {
+        return OpenXmlBytes(ReadFileBytes(path, kMaxFileBytes));
+    } catch (const Win32Error&) {
         return {};
     }
-    return ReaderOver(ComPtr<IStream>(rawStream));
+}
+
+XmlReader OpenXmlBytes(std::string bytes)
+{
+    const auto create = XmlReaderFactory();
+    if (!create) return {};
+    XmlReader opened;
+    opened.text_.reset(new XmlText(std::move(bytes)));
+    // Every node takes at least one character of the text, or one more read of it (Wine's gives
+    // text in pieces where a read ended); the last read answers the end.
+    opened.readsLeft_ = 2 * opened.text_.get()->Size() + 1;
+    IXmlReader* rawReader = nullptr;
+    const HRESULT result = create(IID_IXmlReader, reinterpret_cast<void**>(&rawReader), nullptr);
+    opened.reader_.reset(rawReader);
+    // These files never need a document type, and one that brings its own is not read.
+    if (FAILED(result) || !opened.reader_ ||
+        FAILED(opened.reader_.get()->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
+        FAILED(opened.reader_.get()->SetInput(opened.text_.get())))
+        return {};
+    return opened;
 }
 
 std::wstring XmlAttribute(IXmlReader& reader, std::wstring_view localName)

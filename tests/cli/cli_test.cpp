@@ -129,7 +129,7 @@ protected:
             CloseHandle(err);
             EXPECT_TRUE(child.Started()) << child.StartError();
             if (child.Started()) {
-                EXPECT_TRUE(child.WaitForExit(120000));
+                EXPECT_TRUE(child.WaitForExit(120000)) << "vornetta-cli did not end";
                 run.ExitCode = child.ExitCode();
             }
         }
@@ -166,7 +166,8 @@ protected:
         return path;
     }
 
-    void AddService(const std::wstring& name, const std::wstring& display, DWORD start)
+    void AddService(const std::wstring& name, const std::wstring& display, DWORD start,
+                    const std::wstring& imagePath = L"C:\\Vornetta\\svc.exe")
     {
         const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         ASSERT_NE(manager, nullptr);
@@ -177,7 +178,7 @@ protected:
         }
         const SC_HANDLE service =
             CreateServiceW(manager, name.c_str(), display.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                           start, SERVICE_ERROR_IGNORE, L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr,
+                           start, SERVICE_ERROR_IGNORE, imagePath.c_str(), nullptr, nullptr, nullptr,
                            nullptr, nullptr);
         ASSERT_NE(service, nullptr) << GetLastError();
         services_.push_back(name);
@@ -1035,6 +1036,56 @@ TEST_F(CliTest, ImpactGradesEachEntryFromTheLastSignIn)
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0].at("Impact"), "high");
     EXPECT_EQ(entries[4].at("Impact"), "none");
+}
+
+// Host programs are told apart by their command lines: a rundll32 Run value by its arguments, a
+// service in svchost by its name; one that shares its svchost with others is not measured.
+TEST_F(CliTest, HostProgramsAreMeasuredByTheirCommandLines)
+{
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Dll", L"rundll32.exe " + wtag_ + L".dll,Start");
+    const std::wstring group = L"%SystemRoot%\\system32\\svchost.exe -k " + wtag_;
+    AddService(wtag_ + L"Own", L"Own " + wtag_, SERVICE_AUTO_START, group);
+    AddService(wtag_ + L"Shared", L"Shared " + wtag_, SERVICE_AUTO_START, group);
+    const std::wstring rundll = L"C:\\windows\\system32\\rundll32.exe", svchost = L"C:\\windows\\system32\\svchost.exe";
+    test::SignInRecords records;
+    records.Write(1, {
+                         {rundll, 10, 4, L"400000", L"0", L"us", L"bytes", L"\"" + rundll + L"\" " + wtag_ + L".dll,Start"},
+                         {rundll, 11, 4, L"5000000", L"0", L"us", L"bytes", L"\"" + rundll + L"\" other.dll,Start"},
+                         {svchost, 12, 600, L"0", L"2", L"us", L"MB", svchost + L" -k " + wtag_ + L" -s " + wtag_ + L"Own"},
+                         {svchost, 13, 600, L"5000000", L"0", L"us", L"bytes", svchost + L" -k " + wtag_},
+                     });
+
+    const CliRun json = RunCli(L"list --all --json");
+    ASSERT_EQ(json.ExitCode, 0u) << json.Err;
+    std::map<std::string, std::string> seen;
+    for (const auto& object : TaggedObjects(nlohmann::ordered_json::parse(json.Out), tag_))
+        seen[object.at("Target").get<std::string>()] =
+            object.at("Impact").get<std::string>() + " " + object.at("CpuMs").dump() + " " + object.at("DiskBytes").dump();
+    EXPECT_EQ(seen.at(kHkcuRun + tag_ + "Dll"), "medium 400 0");
+    EXPECT_EQ(seen.at(tag_ + "Own"), "medium 0 2097152");
+    EXPECT_EQ(seen.at(tag_ + "Shared"), "not measured null null");
+}
+
+// A record of the last sign-in or a package manifest cut short, as a crash leaves them, never
+// holds up a listing: it ends, with what the record still holds whole.
+TEST_F(CliTest, ADamagedSignInRecordOrManifestNeverHoldsUpTheList)
+{
+    const std::wstring tray = L"C:\\Tools\\" + wtag_ + L"Tray.exe";
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Tray", tray);
+    const std::wstring record = SignInXml({{tray, 10, 4, L"400000", L"0"}, {L"C:\\Tools\\other.exe", 11, 4, L"1", L"1"}});
+    const std::size_t cut = record.find(L"<StartTime>2", record.find(L"other.exe")) + 12;
+    test::SignInRecords records;
+    records.WriteBytes(1, Utf16Bytes(record.substr(0, cut)));
+    const std::string manifest = ManifestXml(tag_ + "Cut", StartupTaskXml("Task", true, "Task"));
+    const SeededPackage package(wtag_ + L"Cut", L"1.0.0.0", manifest.substr(0, manifest.find("<DisplayName>Seed") + 17));
+
+    const CliRun list = RunCli(L"list --all --json");
+    ASSERT_EQ(list.ExitCode, 0u) << list.Err;
+    EXPECT_EQ(list.Err.find("Unhandled"), std::string::npos) << list.Err;
+    const auto mine = TaggedObjects(nlohmann::ordered_json::parse(list.Out), tag_);
+    ASSERT_EQ(mine.size(), 1u) << "the package whose manifest was cut is not listed";
+    EXPECT_EQ(mine[0].at("Target"), kHkcuRun + tag_ + "Tray");
+    EXPECT_EQ(mine[0].at("Impact"), "medium");
 }
 
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "autorun_fixture.h"
+#include "hang_guard.h"
 #include "seeded_package.h"
 #include "win/autorun.h"
 
@@ -130,6 +131,50 @@ TEST_F(PackagedAppTest, PackagesThatCannotBeReadAreSkipped)
     for (const auto& entry : list)
         if (entry->Target.starts_with(tag_)) mine.push_back(entry->Target);
     EXPECT_EQ(mine, std::vector<std::wstring>{listed.Target(L"Task")});
+}
+
+// A manifest cut short at any kind of place is no manifest, and its read ends whatever the reader
+// does at the cut; whole, its CDATA is text like any.
+TEST(PackageManifestTest, AManifestCutAnywhereIsNoneAndItsReadEnds)
+{
+    const std::string whole =
+        ManifestXml("Cut", StartupTaskXml("Task", true, "Task"), "<![CDATA[Seeded & <App>]]>");
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"Manifest" + TestTag();
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::vector<std::wstring> paths;
+    const auto read = [&](const std::string& bytes) {
+        const std::wstring path = folder + L"\\" + std::to_wstring(paths.size()) + L".xml";
+        paths.push_back(path);
+        WriteFileBytes(path, bytes);
+        return EndedWithin(kGenerousWait, [path] { return ReadPackageManifest(path); });
+    };
+
+    const auto manifest = read(whole);
+    ASSERT_TRUE(manifest && *manifest);
+    EXPECT_EQ((*manifest)->DisplayName, L"Seeded & <App>");
+    ASSERT_EQ((*manifest)->StartupTasks.size(), 1u);
+    EXPECT_EQ((*manifest)->StartupTasks[0].Executable, L"app\\main.exe");
+    // Cut right after this text.
+    const struct {
+        const char* what;
+        std::string text;
+    } cuts[] = {
+        {"inside text", "<PublisherDisplayName>Seeded Pub"},
+        {"inside a tag", "<Applic"},
+        {"inside an attribute", "Executable=\"app\\ma"},
+        {"inside CDATA", "<![CDATA[Seeded"},
+    };
+    for (const auto& cut : cuts) {
+        const std::size_t at = whole.find(cut.text);
+        ASSERT_NE(at, std::string::npos) << cut.what;
+        const auto cutShort = read(whole.substr(0, at + cut.text.size()));
+        ASSERT_TRUE(cutShort) << cut.what << ": the read did not end";
+        EXPECT_FALSE(*cutShort) << cut.what;
+    }
+    for (const auto& path : paths) DeleteFileW(path.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 // Of several versions of one family, each task comes from the highest version that declares it;

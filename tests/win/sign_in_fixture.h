@@ -21,7 +21,19 @@ struct RecordedProcess {
     std::wstring DiskBytes;
     std::wstring CpuUnits = L"us";
     std::wstring DiskUnits = L"bytes";
+    std::wstring CommandLine{};  // empty: the image quoted, as Windows records a program started alone
+    // As the record writes them ("2026/12/14:08:00:01.0000000"); an empty start time is one a
+    // moment after the process before, an empty parent's start time is left out.
+    std::wstring StartTime{};
+    std::wstring ParentStartTime{};
 };
+
+// The start time SignInXml gives the process at this place of the record.
+inline std::wstring RecordedStartTime(std::size_t index)
+{
+    const std::wstring fraction = std::to_wstring(index);
+    return L"2026/12/14:08:00:01." + std::wstring(7 - fraction.size(), L'0') + fraction;
+}
 
 inline std::wstring XmlEscaped(const std::wstring& text)
 {
@@ -39,13 +51,20 @@ inline std::wstring XmlEscaped(const std::wstring& text)
 inline std::wstring SignInXml(const std::vector<RecordedProcess>& processes)
 {
     std::wstring xml = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<StartupData Version=\"1\">\r\n";
-    for (const auto& process : processes) {
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+        const RecordedProcess& process = processes[i];
+        const std::wstring commandLine =
+            process.CommandLine.empty() ? L"\"" + process.Image + L"\" " : process.CommandLine;
         xml += L" <Process Name=\"" + XmlEscaped(process.Image) + L"\" PID=\"" + std::to_wstring(process.Pid) +
-               L"\" StartedInTraceSec=\"1.5\">\r\n  <StartTime>2026-12-14T08:00:01Z</StartTime>\r\n  <CommandLine>\"" +
-               XmlEscaped(process.Image) + L"\"</CommandLine>\r\n  <DiskUsage Units=\"" + process.DiskUnits + L"\">" +
-               process.DiskBytes + L"</DiskUsage>\r\n  <CpuUsage Units=\"" + process.CpuUnits + L"\">" + process.CpuUs +
-               L"</CpuUsage>\r\n  <ParentPID>" + std::to_wstring(process.ParentPid) +
-               L"</ParentPID>\r\n  <ParentName>explorer.exe</ParentName>\r\n </Process>\r\n";
+               L"\" StartedInTraceSec=\"1.5\">\r\n  <StartTime>" +
+               (process.StartTime.empty() ? RecordedStartTime(i) : process.StartTime) +
+               L"</StartTime>\r\n  <CommandLine><![CDATA[" + commandLine + L"]]></CommandLine>\r\n  <DiskUsage Units=\"" +
+               process.DiskUnits + L"\">" + process.DiskBytes + L"</DiskUsage>\r\n  <CpuUsage Units=\"" +
+               process.CpuUnits + L"\">" + process.CpuUs + L"</CpuUsage>\r\n  <ParentPID>" +
+               std::to_wstring(process.ParentPid) + L"</ParentPID>\r\n";
+        if (!process.ParentStartTime.empty())
+            xml += L"  <ParentStartTime>" + process.ParentStartTime + L"</ParentStartTime>\r\n";
+        xml += L"  <ParentName>explorer.exe</ParentName>\r\n </Process>\r\n";
     }
     return xml + L"</StartupData>\r\n";
 }
@@ -93,8 +112,13 @@ public:
 
     void Write(int number, const std::vector<RecordedProcess>& processes, int ageSeconds = 0)
     {
+        WriteBytes(number, Utf16Bytes(SignInXml(processes)), ageSeconds);
+    }
+    // A file of any content, a damaged one too.
+    void WriteBytes(int number, const std::string& bytes, int ageSeconds = 0)
+    {
         const std::wstring path = folder_ + L"\\" + sid_ + L"_StartupInfo" + std::to_wstring(number) + L".xml";
-        WriteRecordFile(path, Utf16Bytes(SignInXml(processes)), ageSeconds);
+        WriteRecordFile(path, bytes, ageSeconds);
         written_.push_back(path);
     }
 

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win/autorun_fixture.h"
+#include "win/hang_guard.h"
 #include "win/sign_in_fixture.h"
 
 namespace vornetta {
@@ -45,8 +48,10 @@ protected:
 
 TEST_F(SignInRecordTest, ReadsEachProcessWithItsFiguresInTheirUnits)
 {
+    const std::wstring trayCommand = L"\"C:\\Tools\\Tray & Co.exe\" /tray <quiet> ";
     const std::wstring path = Write(L"a.xml", test::Utf16Bytes(test::SignInXml({
-        {L"C:\\Tools\\Tray & Co.exe", 10, 4, L"1200000", L"4096"},
+        {L"C:\\Tools\\Tray & Co.exe", 10, 4, L"1200000", L"4096", L"us", L"bytes", trayCommand,
+         L"2026/12/14:08:00:02.5", L"2026/12/14:07:59:58.1234567"},
         {L"C:\\Tools\\helper.exe", 11, 10, L"12", L"3", L"ms", L"KB"},
         {L"C:\\Odd.exe", 12, 4, L"5", L"-1", L"hours", L"bytes"},
     })));
@@ -63,6 +68,15 @@ TEST_F(SignInRecordTest, ReadsEachProcessWithItsFiguresInTheirUnits)
     EXPECT_EQ(record->Processes[1].DiskBytes, 3072u);
     EXPECT_FALSE(record->Processes[2].CpuUs) << "unknown units";
     EXPECT_FALSE(record->Processes[2].DiskBytes) << "a negative number";
+    // The command line and the start times that tell a reused process number's holders apart.
+    EXPECT_EQ(tray.CommandLine, trayCommand);
+    EXPECT_EQ(tray.StartTime, RecordTime(L"2026/12/14:08:00:02.5"));
+    ASSERT_TRUE(tray.ParentStartTime);
+    EXPECT_EQ(tray.ParentStartTime, RecordTime(L"2026/12/14:07:59:58.1234567"));
+    EXPECT_EQ(record->Processes[1].CommandLine, L"\"C:\\Tools\\helper.exe\" ");
+    ASSERT_TRUE(record->Processes[1].StartTime);
+    EXPECT_EQ(record->Processes[1].StartTime, RecordTime(test::RecordedStartTime(1)));
+    EXPECT_FALSE(record->Processes[1].ParentStartTime);
     EXPECT_GE(record->When.Year, 2024);
 }
 
@@ -102,6 +116,46 @@ TEST_F(SignInRecordTest, ABrokenFileGivesWhatIsWholeInItAndNeverMore)
     EXPECT_FALSE(ReadSignInRecord(folder_ + L"\\missing.xml"));
 }
 
+// A record cut short where a crash or a full disk left it, at any kind of place, or whose end was
+// never written (zeros), gives the processes whole before the damage; and its read ends, whatever
+// the reader does at the cut.
+TEST_F(SignInRecordTest, ARecordCutAnywhereGivesWhatIsWholeAndItsReadEnds)
+{
+    const std::wstring whole = test::SignInXml({{L"C:\\a.exe", 1, 0, L"5", L"5"}, {L"C:\\b.exe", 2, 1, L"7", L"7"}});
+    const std::size_t second = whole.find(L"<Process Name=\"C:\\b.exe\"");
+    ASSERT_NE(second, std::wstring::npos);
+    const std::size_t secondEnd = whole.find(L"</Process>", second);
+    // Cut right after this text, in the second process.
+    const struct {
+        const wchar_t* what;
+        std::wstring text;
+    } cuts[] = {
+        {L"inside text", L"<StartTime>2"},
+        {L"inside a tag", L"<DiskUsage Un"},
+        {L"inside an attribute", L"Name=\"C:\\b"},
+        {L"inside CDATA", L"<![CDATA[\"C:\\b"},
+    };
+    std::vector<std::pair<std::wstring, std::string>> files;
+    for (const auto& cut : cuts) {
+        const std::size_t at = whole.find(cut.text, second);
+        ASSERT_LT(at, secondEnd) << testing::PrintToString(std::wstring(cut.what));
+        files.push_back({cut.what, test::Utf16Bytes(whole.substr(0, at + cut.text.size()))});
+    }
+    std::wstring zeroed = whole;
+    std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(second), zeroed.end(), L'\0');
+    files.push_back({L"zeros where the end was never written", test::Utf16Bytes(zeroed)});
+
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(testing::PrintToString(what));
+        const std::wstring path = Write(what + L".xml", bytes);
+        const auto read = test::EndedWithin(test::kGenerousWait, [path] { return ReadSignInRecord(path); });
+        ASSERT_TRUE(read) << "the read did not end";
+        ASSERT_TRUE(*read);
+        ASSERT_EQ((*read)->Processes.size(), 1u);
+        EXPECT_EQ((*read)->Processes[0].Image, L"C:\\a.exe");
+    }
+}
+
 TEST_F(SignInRecordTest, TheNewestFileOfTheUserIsTheLastSignIn)
 {
     const auto file = [](const wchar_t* image) {
@@ -132,8 +186,12 @@ TEST_F(SignInRecordTest, TenThousandProcessesAreReadAndMatched)
     const auto read = std::chrono::steady_clock::now();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Processes.size(), 10000u);
+    // Read whole, each process with its own command line.
+    std::size_t whole = 0;
+    for (const auto& process : record->Processes) whole += process.CommandLine == L"\"" + process.Image + L"\" ";
+    EXPECT_EQ(whole, 10000u);
     // Each process started the next: every one descends from app0's first.
-    const EntryImpact first = MeasureEntry(&*record, L"C:\\Apps\\app0.exe", true);
+    const EntryImpact first = MeasureEntry(&*record, {L"C:\\Apps\\app0.exe"}, true);
     const auto matched = std::chrono::steady_clock::now();
     EXPECT_EQ(first.CpuUs, 10000u * 1000u);
     std::printf("read 10000 processes in %lld ms, one entry matched in %lld ms\n",
