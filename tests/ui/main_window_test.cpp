@@ -319,20 +319,46 @@ TEST_F(MainWindowTest, WithoutAProductPageTheLogoOpensTheAboutBox)
     }
 }
 
-// The links open LICENSE and the notices beside the program; a build with a service names it.
-TEST(AboutBoxTest, LinksOpenTheFilesBesideTheProgramAndTheServiceIsNamed)
+// The links open the licence and the notices beside the program, as text files Windows has a
+// viewer for; a build with a service names it. From the keyboard: the box opens on OK, Tab
+// reaches each link, Enter or Space opens it and leaves the box open, and Tab comes back to OK.
+TEST(AboutBoxTest, TabReachesEachLinkWhichOpensItsTextFileBesideTheProgram)
 {
     TAboutBox about(nullptr, L"1.2.3.4", L"https://api.example.org/api.init.php", L"C:\\Program Files\\Vornetta");
     std::vector<std::wstring> opened;
     about.OpenFile = [&](std::wstring_view path) { opened.emplace_back(path); };
-    about.LblLicence->OnClick(*about.LblLicence);
-    about.LblNotices->OnClick(*about.LblNotices);
-    EXPECT_EQ(opened, (std::vector<std::wstring>{L"C:\\Program Files\\Vornetta\\LICENSE",
-                                                 L"C:\\Program Files\\Vornetta\\THIRD-PARTY-NOTICES.txt"}));
     EXPECT_EQ(about.LblService->Caption(), L"\uC6F9 \uC11C\uBE44\uC2A4: https://api.example.org/api.init.php");
     EXPECT_EQ(about.LblVersion->Caption(), L"\uBC84\uC804 1.2.3.4");
     about.Show();
-    PumpMessages();
+    SetForegroundWindow(about.Handle());
+    testing_support::WaitUntil([&] { return GetFocus() == about.BtnOk->Handle(); });
+    const auto press = [](WORD key) {
+        MSG message{};
+        message.hwnd = GetFocus();
+        message.message = WM_KEYDOWN;
+        message.wParam = key;
+        message.lParam = 1;
+        ProcessMessage(message);
+        PumpMessages();
+    };
+    std::vector<HWND> focused{GetFocus()};
+    press(VK_TAB);
+    focused.push_back(GetFocus());
+    press(VK_RETURN);
+    press(VK_TAB);
+    focused.push_back(GetFocus());
+    press(VK_SPACE);
+    press(VK_TAB);
+    focused.push_back(GetFocus());
+    EXPECT_EQ(focused, (std::vector<HWND>{about.BtnOk->Handle(), about.LblLicence->Handle(),
+                                          about.LblNotices->Handle(), about.BtnOk->Handle()}));
+    EXPECT_EQ(opened, (std::vector<std::wstring>{L"C:\\Program Files\\Vornetta\\LICENSE.txt",
+                                                 L"C:\\Program Files\\Vornetta\\THIRD-PARTY-NOTICES.txt"}));
+    EXPECT_TRUE(IsWindowVisible(about.Handle())) << "a link's key closed the box";
+    // A click on a link opens the same file.
+    SendMessageW(about.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(about.LblLicence->Handle()), STN_CLICKED),
+                 reinterpret_cast<LPARAM>(about.LblLicence->Handle()));
+    EXPECT_EQ(opened.back(), L"C:\\Program Files\\Vornetta\\LICENSE.txt");
     EXPECT_TRUE(testing_support::SaveScreenshot(about.Handle(), L"about-box.png"));
 }
 
