@@ -16,7 +16,12 @@
 #include <vector>
 
 #include "core/error_report.h"
+#include "core/language.h"
 #include "core/text.h"
+#include "ui/application.h"
+#include "ui/dpi.h"
+#include "win/resource_module.h"
+#include "win/translation.h"
 #include "win/autorun_fixture.h"
 #include "win/child_process.h"
 #include "win/folders.h"
@@ -255,6 +260,85 @@ TEST_F(MainWindowTest, WithoutAServiceTheListLoadsAtOnce)
     ASSERT_TRUE(WaitForRows(form));
     EXPECT_TRUE(Shows(form, L"On"));
     EXPECT_TRUE(Shows(form, L"White"));
+}
+
+// The interface in one language, as the program starts in it: its phrases, read from the left or
+// the right; none again afterwards.
+class InLanguage {
+public:
+    explicit InLanguage(const std::wstring& language)
+    {
+        SetPhrases(LoadPhraseTable(ProgramModule().get()));
+        SetCurrentLanguage(language);
+        SetApplicationRightToLeft(ReadsRightToLeft(language));
+    }
+    ~InLanguage()
+    {
+        SetApplicationRightToLeft(false);
+        SetPhrases({});
+        SetCurrentLanguage({});
+    }
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+};
+
+// The logo's word is drawn whole in every language and at every DPI: a gap parts it from the
+// mark, and its ink ends inside the logo, clear of the window's edge.
+TEST_F(MainWindowTest, TheLogosWordIsDrawnWholeInEveryLanguageAndAtEveryDpi)
+{
+    for (const wchar_t* language : {L"ko", L"en", L"ja", L"zh", L"ru", L"it", L"fr", L"ar"}) {
+        const InLanguage in(language);
+        TFrmVornetta form(nullptr, L"");
+        form.Show();
+        SetWindowPos(form.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);  // all of it on the screen
+        for (const int dpi : {96, 120, 144, 192}) {
+            const std::string where = testing::PrintToString(language) + " at " + std::to_string(dpi) + " dpi";
+            if (dpi != form.Dpi()) {
+                RECT frame;
+                GetWindowRect(form.Handle(), &frame);
+                RECT scaled{frame.left, frame.top, frame.left + MulDiv(frame.right - frame.left, dpi, form.Dpi()),
+                            frame.top + MulDiv(frame.bottom - frame.top, dpi, form.Dpi())};
+                SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&scaled));
+            }
+            PumpMessages();
+            ASSERT_EQ(form.Dpi(), dpi);
+            const testing_support::Capture head(form.PnlHead->Handle(), testing_support::Capture::Source::Screen);
+            if (dpi == 96)
+                testing_support::SaveScreenshot(form.PnlHead->Handle(), L"logo_" + std::wstring(language) + L".png");
+            // Where the screen shows the logo; its picture is never mirrored.
+            const RECT placed = form.ImgLogo->PlacedRect();
+            const bool mirrored = ReadsRightToLeft(language);
+            const int left = mirrored ? head.Width() - placed.right : placed.left;
+            const int right = mirrored ? head.Width() - placed.left : placed.right;
+            const Color background = head.At(left, 0);
+            // Each column of the logo: the mark's is in the accent, the word's in neither.
+            int markRight = -1;
+            int wordLeft = -1;
+            int wordRight = -1;
+            for (int x = left; x < right; ++x) {
+                bool mark = false;
+                bool ink = false;
+                for (int y = 0; y < head.Height(); ++y) {
+                    const Color pixel = head.At(x, y);
+                    mark = mark || pixel == kAccentColor;
+                    ink = ink || pixel != background;
+                }
+                if (mark) {
+                    markRight = x;
+                } else if (ink && markRight >= 0) {
+                    if (wordLeft < 0) wordLeft = x;
+                    wordRight = x;
+                }
+            }
+            ASSERT_GE(markRight, 0) << where << ": no mark";
+            ASSERT_GT(wordLeft, markRight) << where << ": no word";
+            const int gap = ScaleForDpi(2, dpi);
+            EXPECT_GT(wordLeft - markRight, gap) << where << ": the word touches the mark";
+            EXPECT_LT(wordRight, right - 1) << where << ": the word is cut at the logo's edge";
+            EXPECT_GT(head.Width() - 1 - wordRight, ScaleForDpi(5, dpi))
+                << where << ": the word reaches the window's edge";
+        }
+    }
 }
 
 // The texts of a window's static controls, in the order the window holds them.
