@@ -25,7 +25,9 @@ struct PictureShape {
     std::optional<Color> pen{};
     double penWidth = 1;
     double radius = 0;    // round rectangle corners
-    std::wstring text{};  // Text: drawn centred in its box, the box's height being the font's
+    // Text: drawn from its box's left edge, the box's height being the font's; where it is drawn
+    // the box takes the width of the word's ink, and the picture's width changes by as much.
+    std::wstring text{};
     bool bold = false;
 };
 

@@ -22,6 +22,10 @@ TAboutBox::TAboutBox(TComponent* owner, const std::wstring& version, const std::
 {
     SetBorderStyle(TFormBorderStyle::bsDialog);
     SetCaption(Translate(L"Vornetta \uC815\uBCF4"));  // Vornetta 정보
+    // First in the tab order: the box opens on it, and Tab goes on to the links.
+    BtnOk = &Create<TButton>(*this, L"BtnOk", this, mrOk, true);
+    BtnOk->SetCaption(Translate(L"\uD655\uC778"));  // 확인
+    SetDefaultControlId(mrOk);
     const int width = kWidth - 2 * kMargin;
     int top = kMargin;
     const auto line = [&](const wchar_t* name, std::wstring text, int gapAfter = 0) {
@@ -43,14 +47,13 @@ TAboutBox::TAboutBox(TComponent* owner, const std::wstring& version, const std::
         link->SetFontColor(kAccentColor);
         link->SetUnderline(true);
         link->SetHandCursor(true);
+        link->SetTabStop(true);
     }
-    LblLicence->OnClick = [this](TLabel&) { OpenBeside(L"LICENSE"); };
+    // A text file's own ending, so Windows opens it in the user's text viewer.
+    LblLicence->OnClick = [this](TLabel&) { OpenBeside(L"LICENSE.txt"); };
     LblNotices->OnClick = [this](TLabel&) { OpenBeside(L"THIRD-PARTY-NOTICES.txt"); };
 
-    BtnOk = &Create<TButton>(*this, L"BtnOk", this, mrOk, true);
-    BtnOk->SetCaption(Translate(L"\uD655\uC778"));  // 확인
     BtnOk->SetBounds(kWidth - kMargin - kButtonWidth, top + kMargin / 2, kButtonWidth, kButtonHeight);
-    SetDefaultControlId(mrOk);
 }
 
 void TAboutBox::OpenBeside(std::wstring_view fileName) const

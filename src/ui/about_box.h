@@ -1,6 +1,7 @@
 #pragma once
 // "About Vornetta": the program's name and version, its licence and the notices of what it holds
-// from others (each opens the file beside the program), and the web service this build asks.
+// from others (each opens the file beside the program, from the mouse or, Tab reaching it, with
+// Enter or Space), and the web service this build asks.
 
 #include <functional>
 #include <string>
@@ -14,7 +15,7 @@ namespace vornetta {
 
 class TAboutBox : public TForm {
 public:
-    // serviceUrl empty: the build asks no web service. programFolder holds LICENSE and
+    // serviceUrl empty: the build asks no web service. programFolder holds LICENSE.txt and
     // THIRD-PARTY-NOTICES.txt.
     TAboutBox(TComponent* owner, const std::wstring& version, const std::wstring& serviceUrl,
               std::wstring programFolder);

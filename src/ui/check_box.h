@@ -21,8 +21,13 @@ protected:
     void HandleCreated() override;
     void ColorModeChanged() override;
     void Command(WORD code) override;
+    // In the dark the box draws itself: a themed check box draws its label in its theme's text
+    // colour, black in the dark theme too, whatever CtlColor sets.
+    std::optional<LRESULT> Notify(const NMHDR& header) override;
 
 private:
+    void PaintDark(HDC dc);
+
     bool checked_ = false;
 };
 

@@ -443,11 +443,11 @@ void TWinControl::Realign()
                 area.bottom = place.top - m.Top;
                 break;
             case TAlign::alLeft:
-                place.right = place.left + width;
+                place.right = place.left + child->ContentWidth(place.bottom - place.top).value_or(width);
                 area.left = place.right + m.Right;
                 break;
             case TAlign::alRight:
-                place.left = place.right - width;
+                place.left = place.right - child->ContentWidth(place.bottom - place.top).value_or(width);
                 area.right = place.left - m.Left;
                 break;
             default:
@@ -459,7 +459,9 @@ void TWinControl::Realign()
     for (auto* child : controls_) {
         if (child->align_ != TAlign::alNone) continue;
         const RECT& b = child->bounds_;
-        child->Place(child->scaled_ ? RECT{Scale(b.left), Scale(b.top), Scale(b.right), Scale(b.bottom)} : b);
+        RECT place = child->scaled_ ? RECT{Scale(b.left), Scale(b.top), Scale(b.right), Scale(b.bottom)} : b;
+        if (const auto width = child->ContentWidth(place.bottom - place.top)) place.right = place.left + *width;
+        child->Place(place);
     }
 }
 

@@ -116,6 +116,9 @@ protected:
     virtual void ColorModeChanged() {}
     // Where a pop-up menu asked for from the keyboard appears, in client coordinates.
     virtual POINT KeyboardMenuPoint() const { return {0, 0}; }
+    // The width in pixels the control takes at a height in pixels, aligned left or right or placed
+    // where it is, when its content decides it; nullopt: its bounds' width.
+    virtual std::optional<int> ContentWidth(int /*height*/) const { return std::nullopt; }
     // A graphic control's left click, and the cursor over it (null: the parent's).
     virtual void Click() {}
     virtual HCURSOR Cursor() const { return nullptr; }

@@ -41,6 +41,9 @@ TFrmVornetta::TFrmVornetta(TComponent* owner, std::wstring serviceUrl, UpdatePac
     ImgLogo->SetBounds(0, 0, 112, 50);
     ImgLogo->SetMargins({3, 0, 5, 0});
     ImgLogo->SetPicture(LogoPicture());
+    // As wide as its word measures in the font it is drawn with at the window's DPI, so the word is
+    // never cut.
+    ImgLogo->SetAutoSize(true);
     ImgLogo->SetHandCursor(true);
     ImgLogo->OnClick = [this] { ImgLogoClick(); };
 

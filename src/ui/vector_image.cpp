@@ -20,6 +20,37 @@ struct Transform {
     }
 };
 
+// A word's font at scale: as high as its box.
+UniqueFont WordFont(const PictureShape& shape, double scale)
+{
+    LOGFONTW font{};
+    font.lfHeight = -static_cast<LONG>(std::lround((shape.points[1].y - shape.points[0].y) * scale));
+    font.lfWeight = shape.bold ? FW_BOLD : FW_NORMAL;
+    font.lfQuality = ANTIALIASED_QUALITY;
+    lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
+    return UniqueFont(CreateFontIndirectW(&font));
+}
+
+// How far the ink of the text in the font selected into dc reaches before its first advance
+// (left) and past its last (right), in pixels.
+struct Ink {
+    int left = 0;
+    int right = 0;
+};
+
+Ink Overhangs(HDC dc, const std::wstring& text)
+{
+    Ink ink;
+    ABC first{};
+    ABC last{};
+    if (text.empty() || !GetCharABCWidthsW(dc, text.front(), text.front(), &first) ||
+        !GetCharABCWidthsW(dc, text.back(), text.back(), &last))
+        return ink;
+    ink.left = std::max(0, -first.abcA);
+    ink.right = std::max(0, -last.abcC);
+    return ink;
+}
+
 void DrawShape(HDC dc, const PictureShape& shape, const Transform& at)
 {
     const UniqueBrush brush(shape.fill ? CreateSolidBrush(shape.fill->value) : nullptr);
@@ -52,18 +83,13 @@ void DrawShape(HDC dc, const PictureShape& shape, const Transform& at)
         break;
     case PictureShape::Kind::Text:
         if (box) {
-            LOGFONTW font{};
-            font.lfHeight = -(points[1].y - points[0].y);
-            font.lfWeight = shape.bold ? FW_BOLD : FW_NORMAL;
-            font.lfQuality = ANTIALIASED_QUALITY;
-            lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
-            const UniqueFont textFont(CreateFontIndirectW(&font));
-            const SelectedObject selectedFont(dc, textFont.get());
+            const UniqueFont font = WordFont(shape, at.scale);
+            const SelectedObject selectedFont(dc, font.get());
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, shape.fill.value_or(Color{}).value);
-            RECT rect{points[0].x, points[0].y, points[1].x, points[1].y};
+            RECT rect{points[0].x + Overhangs(dc, shape.text).left, points[0].y, points[1].x, points[1].y};
             DrawTextW(dc, shape.text.c_str(), static_cast<int>(shape.text.size()), &rect,
-                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
         }
         break;
     }
@@ -71,21 +97,56 @@ void DrawShape(HDC dc, const PictureShape& shape, const Transform& at)
 
 }  // namespace
 
+VectorPicture FitWords(VectorPicture picture, double scale)
+{
+    UniqueMemoryDC dc;
+    for (auto& shape : picture.shapes) {
+        if (shape.kind != PictureShape::Kind::Text || shape.points.size() < 2) continue;
+        if (!dc) dc.reset(CreateCompatibleDC(nullptr));
+        const UniqueFont font = WordFont(shape, scale);
+        const SelectedObject selectedFont(dc.get(), font.get());
+        SIZE extent{};
+        GetTextExtentPoint32W(dc.get(), shape.text.c_str(), static_cast<int>(shape.text.size()), &extent);
+        const Ink ink = Overhangs(dc.get(), shape.text);
+        const double width = (ink.left + extent.cx + ink.right) / scale;
+        picture.width += width - (shape.points[1].x - shape.points[0].x);
+        shape.points[1].x = shape.points[0].x + width;
+    }
+    return picture;
+}
+
 void DrawPicture(HDC dc, const VectorPicture& picture, const RECT& target)
 {
     if (picture.width <= 0 || picture.height <= 0) return;
     const double width = target.right - target.left;
     const double height = target.bottom - target.top;
-    const double scale = std::min(width / picture.width, height / picture.height);
-    const Transform at{scale, target.left + (width - picture.width * scale) / 2,
-                       target.top + (height - picture.height * scale) / 2};
-    for (const auto& shape : picture.shapes) DrawShape(dc, shape, at);
+    // Words are measured at the size the height gives; a target too narrow for them then shrinks
+    // the whole picture evenly.
+    const VectorPicture fitted = FitWords(picture, height / picture.height);
+    const double scale = std::min(width / fitted.width, height / fitted.height);
+    const Transform at{scale, target.left + (width - fitted.width * scale) / 2,
+                       target.top + (height - fitted.height * scale) / 2};
+    for (const auto& shape : fitted.shapes) DrawShape(dc, shape, at);
 }
 
 void TVectorImage::SetPicture(VectorPicture picture)
 {
     picture_ = std::move(picture);
     Invalidate();
+    if (autoSize_ && Parent()) Parent()->Realign();
+}
+
+void TVectorImage::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    if (Parent()) Parent()->Realign();
+}
+
+std::optional<int> TVectorImage::ContentWidth(int height) const
+{
+    if (!autoSize_ || picture_.height <= 0 || height <= 0) return std::nullopt;
+    const double scale = height / picture_.height;
+    return static_cast<int>(std::ceil(FitWords(picture_, scale).width * scale));
 }
 
 void TVectorImage::Click()

@@ -3,7 +3,8 @@
 # test root made here, a signer under it, in a password-protected PKCS#12 file) and with the
 # package managers' manifests. Unzips it and checks under Wine, with the test root trusted, that
 # both programs verify and that a program with one byte changed does not; that the notices and
-# the licence travel with them; and that the manifests hold their formats' rules.
+# the licence travel with them as the text files the About box opens; and that the manifests hold
+# their formats' rules.
 #
 #   release_test.sh WINDOWS_BUILD_DIR   the windows build that has signature_probe.exe
 set -euo pipefail
@@ -31,8 +32,12 @@ scripts/package --sign "$work/signer.pfx" --password-file "$work/password" --url
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
 mkdir "$work/unzipped"
 unzip -q "dist/Vornetta-$version-x64.zip" -d "$work/unzipped"
-for file in THIRD-PARTY-NOTICES.txt LICENSE; do
+# The files the About box opens beside the program, named in it as wide strings: each in the zip.
+# (A string may run on from the bytes before it, so a name is looked for inside the strings.)
+names=$(strings -a -el "$work/unzipped/vornetta.exe")
+for file in THIRD-PARTY-NOTICES.txt LICENSE.txt; do
   [ -s "$work/unzipped/$file" ] || { echo "release_test: $file is not in the zip" >&2; exit 1; }
+  grep -F "$file" <<<"$names" >/dev/null || { echo "release_test: vornetta.exe does not open $file" >&2; exit 1; }
 done
 cp "$work/unzipped/vornetta-cli.exe" "$work/altered.exe"
 # "This program cannot be run in DOS mode" at 0x4E: covered by the signature's hash, never run.

@@ -1,7 +1,11 @@
 // The toolkit's windows in each colour mode: what a user sees of every surface, text and button
 // family, read back from the pixels; pictures of each mode go to build/screenshots.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -145,6 +149,119 @@ TEST_F(ColorModeWindowTest, InTheDarkEverySurfaceIsDarkAndEveryTextReads)
         EXPECT_GE(shown.TextContrast(sample.Place(button->Handle(), 4)), kReadableContrast) << button->Caption();
     // The accent line keeps its colour.
     EXPECT_EQ(shown.At(shown.Width() / 2, 0), kAccentColor);
+}
+
+// What a window answered one control's requests to draw itself (NM_CUSTOMDRAW at CDDS_PREPAINT),
+// heard in front of the window's own procedure while the listener lives.
+class PrepaintAnswers {
+public:
+    PrepaintAnswers(HWND window, HWND control) : window_(window), control_(control)
+    {
+        SetWindowSubclass(window_, &Listen, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~PrepaintAnswers() { RemoveWindowSubclass(window_, &Listen, 1); }
+    PrepaintAnswers(const PrepaintAnswers&) = delete;
+    PrepaintAnswers& operator=(const PrepaintAnswers&) = delete;
+
+    const std::vector<LRESULT>& Answers() const { return answers_; }
+
+private:
+    static LRESULT CALLBACK Listen(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+    {
+        const LRESULT answer = DefSubclassProc(window, message, wParam, lParam);
+        auto* self = reinterpret_cast<PrepaintAnswers*>(data);
+        const auto* draw = reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
+        if (message == WM_NOTIFY && draw->hdr.hwndFrom == self->control_ && draw->hdr.code == NM_CUSTOMDRAW &&
+            draw->dwDrawStage == CDDS_PREPAINT)
+            self->answers_.push_back(answer);
+        return answer;
+    }
+
+    HWND window_;
+    HWND control_;
+    std::vector<LRESULT> answers_;
+};
+
+// A themed check box asks its parent before it paints (NM_CUSTOMDRAW) and, left to itself, draws
+// its label in its theme's text colour, black in the dark theme too, whatever CtlColor sets. Wine
+// has no dark theme, so what the box would show on Windows is read in two ways: the box's own
+// paint in each mode, which in the dark the check box answers by drawing itself and leaving
+// nothing to Windows, so the label on the screen is its drawing; and the same request made here
+// on a device whose text colour is the theme's black, where the label still comes out in the
+// colour that reads on the dark surface. In the light Windows draws it all.
+TEST_F(ColorModeWindowTest, InTheDarkTheCheckBoxDrawsItsOwnLabelInAReadableColour)
+{
+    struct Case {
+        ColorMode mode;
+        LRESULT answer;
+    };
+    for (const Case& test : {Case{ColorMode::Dark, CDRF_SKIPDEFAULT}, Case{ColorMode::Light, CDRF_DODEFAULT}}) {
+        const InMode in(test.mode);
+        Sample sample;
+        const HWND box = sample.box->Handle();
+        const Color label = TextColor(SystemColor(COLOR_BTNTEXT), kDarkSurface);
+        {
+            const PrepaintAnswers heard(sample.form.Handle(), box);
+            RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            ASSERT_FALSE(heard.Answers().empty()) << "the box's paint asks its parent first";
+            for (const LRESULT answer : heard.Answers()) EXPECT_EQ(answer, test.answer);
+        }
+        if (test.mode == ColorMode::Dark) {
+            const Capture shown(sample.form.Handle(), Capture::Source::Screen);
+            EXPECT_GT(shown.CountNear(sample.Place(box), label, 0), 10)
+                << "the label on the screen in the readable colour";
+        }
+
+        RECT client{};
+        GetClientRect(box, &client);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = client.right;
+        info.bmiHeader.biHeight = -client.bottom;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ previous = SelectObject(dc, bitmap);
+        const Color untouched = Color::Rgb(255, 0, 255);
+        SetDCBrushColor(dc, untouched.value);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        SetTextColor(dc, RGB(0, 0, 0));
+
+        NMCUSTOMDRAW draw{};
+        draw.hdr = {box, static_cast<UINT_PTR>(GetDlgCtrlID(box)), static_cast<UINT>(NM_CUSTOMDRAW)};
+        draw.dwDrawStage = CDDS_PREPAINT;
+        draw.hdc = dc;
+        draw.rc = client;
+        const LRESULT answer =
+            SendMessageW(sample.form.Handle(), WM_NOTIFY, draw.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
+        GdiFlush();
+        std::map<std::uint32_t, int> colours;
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        for (int i = 0; i < client.right * client.bottom; ++i) ++colours[pixels[i] & 0xFFFFFF];
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+
+        EXPECT_EQ(answer, test.answer);
+        const auto count = [&](Color colour) {
+            // The bitmap holds 0x00RRGGBB, a colour 0x00BBGGRR.
+            const std::uint32_t rgb =
+                (GetRValue(colour.value) << 16) | (GetGValue(colour.value) << 8) | GetBValue(colour.value);
+            const auto found = colours.find(rgb);
+            return found == colours.end() ? 0 : found->second;
+        };
+        if (test.mode == ColorMode::Light) {
+            EXPECT_EQ(count(untouched), client.right * client.bottom) << "the light look is Windows' own";
+            continue;
+        }
+        EXPECT_GE(ContrastRatio(label, kDarkSurface), kReadableContrast);
+        EXPECT_EQ(count(untouched), 0) << "the whole box is drawn";
+        EXPECT_GT(count(kDarkSurface), client.right * client.bottom / 2) << "on the dark surface";
+        EXPECT_GT(count(label), 10) << "the label's letters in the readable colour";
+    }
 }
 
 TEST_F(ColorModeWindowTest, InHighContrastOnlyTheSystemsColoursAreUsed)

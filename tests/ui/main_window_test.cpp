@@ -16,7 +16,12 @@
 #include <vector>
 
 #include "core/error_report.h"
+#include "core/language.h"
 #include "core/text.h"
+#include "ui/application.h"
+#include "ui/dpi.h"
+#include "win/resource_module.h"
+#include "win/translation.h"
 #include "win/autorun_fixture.h"
 #include "win/child_process.h"
 #include "win/folders.h"
@@ -257,6 +262,85 @@ TEST_F(MainWindowTest, WithoutAServiceTheListLoadsAtOnce)
     EXPECT_TRUE(Shows(form, L"White"));
 }
 
+// The interface in one language, as the program starts in it: its phrases, read from the left or
+// the right; none again afterwards.
+class InLanguage {
+public:
+    explicit InLanguage(const std::wstring& language)
+    {
+        SetPhrases(LoadPhraseTable(ProgramModule().get()));
+        SetCurrentLanguage(language);
+        SetApplicationRightToLeft(ReadsRightToLeft(language));
+    }
+    ~InLanguage()
+    {
+        SetApplicationRightToLeft(false);
+        SetPhrases({});
+        SetCurrentLanguage({});
+    }
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+};
+
+// The logo's word is drawn whole in every language and at every DPI: a gap parts it from the
+// mark, and its ink ends inside the logo, clear of the window's edge.
+TEST_F(MainWindowTest, TheLogosWordIsDrawnWholeInEveryLanguageAndAtEveryDpi)
+{
+    for (const wchar_t* language : {L"ko", L"en", L"ja", L"zh", L"ru", L"it", L"fr", L"ar"}) {
+        const InLanguage in(language);
+        TFrmVornetta form(nullptr, L"");
+        form.Show();
+        SetWindowPos(form.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);  // all of it on the screen
+        for (const int dpi : {96, 120, 144, 192}) {
+            const std::string where = testing::PrintToString(language) + " at " + std::to_string(dpi) + " dpi";
+            if (dpi != form.Dpi()) {
+                RECT frame;
+                GetWindowRect(form.Handle(), &frame);
+                RECT scaled{frame.left, frame.top, frame.left + MulDiv(frame.right - frame.left, dpi, form.Dpi()),
+                            frame.top + MulDiv(frame.bottom - frame.top, dpi, form.Dpi())};
+                SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&scaled));
+            }
+            PumpMessages();
+            ASSERT_EQ(form.Dpi(), dpi);
+            const testing_support::Capture head(form.PnlHead->Handle(), testing_support::Capture::Source::Screen);
+            if (dpi == 96)
+                testing_support::SaveScreenshot(form.PnlHead->Handle(), L"logo_" + std::wstring(language) + L".png");
+            // Where the screen shows the logo; its picture is never mirrored.
+            const RECT placed = form.ImgLogo->PlacedRect();
+            const bool mirrored = ReadsRightToLeft(language);
+            const int left = mirrored ? head.Width() - placed.right : placed.left;
+            const int right = mirrored ? head.Width() - placed.left : placed.right;
+            const Color background = head.At(left, 0);
+            // Each column of the logo: the mark's is in the accent, the word's in neither.
+            int markRight = -1;
+            int wordLeft = -1;
+            int wordRight = -1;
+            for (int x = left; x < right; ++x) {
+                bool mark = false;
+                bool ink = false;
+                for (int y = 0; y < head.Height(); ++y) {
+                    const Color pixel = head.At(x, y);
+                    mark = mark || pixel == kAccentColor;
+                    ink = ink || pixel != background;
+                }
+                if (mark) {
+                    markRight = x;
+                } else if (ink && markRight >= 0) {
+                    if (wordLeft < 0) wordLeft = x;
+                    wordRight = x;
+                }
+            }
+            ASSERT_GE(markRight, 0) << where << ": no mark";
+            ASSERT_GT(wordLeft, markRight) << where << ": no word";
+            const int gap = ScaleForDpi(2, dpi);
+            EXPECT_GT(wordLeft - markRight, gap) << where << ": the word touches the mark";
+            EXPECT_LT(wordRight, right - 1) << where << ": the word is cut at the logo's edge";
+            EXPECT_GT(head.Width() - 1 - wordRight, ScaleForDpi(5, dpi))
+                << where << ": the word reaches the window's edge";
+        }
+    }
+}
+
 // The texts of a window's static controls, in the order the window holds them.
 std::vector<std::wstring> LabelTexts(HWND window)
 {
@@ -319,20 +403,46 @@ TEST_F(MainWindowTest, WithoutAProductPageTheLogoOpensTheAboutBox)
     }
 }
 
-// The links open LICENSE and the notices beside the program; a build with a service names it.
-TEST(AboutBoxTest, LinksOpenTheFilesBesideTheProgramAndTheServiceIsNamed)
+// The links open the licence and the notices beside the program, as text files Windows has a
+// viewer for; a build with a service names it. From the keyboard: the box opens on OK, Tab
+// reaches each link, Enter or Space opens it and leaves the box open, and Tab comes back to OK.
+TEST(AboutBoxTest, TabReachesEachLinkWhichOpensItsTextFileBesideTheProgram)
 {
     TAboutBox about(nullptr, L"1.2.3.4", L"https://api.example.org/api.init.php", L"C:\\Program Files\\Vornetta");
     std::vector<std::wstring> opened;
     about.OpenFile = [&](std::wstring_view path) { opened.emplace_back(path); };
-    about.LblLicence->OnClick(*about.LblLicence);
-    about.LblNotices->OnClick(*about.LblNotices);
-    EXPECT_EQ(opened, (std::vector<std::wstring>{L"C:\\Program Files\\Vornetta\\LICENSE",
-                                                 L"C:\\Program Files\\Vornetta\\THIRD-PARTY-NOTICES.txt"}));
     EXPECT_EQ(about.LblService->Caption(), L"\uC6F9 \uC11C\uBE44\uC2A4: https://api.example.org/api.init.php");
     EXPECT_EQ(about.LblVersion->Caption(), L"\uBC84\uC804 1.2.3.4");
     about.Show();
-    PumpMessages();
+    SetForegroundWindow(about.Handle());
+    testing_support::WaitUntil([&] { return GetFocus() == about.BtnOk->Handle(); });
+    const auto press = [](WORD key) {
+        MSG message{};
+        message.hwnd = GetFocus();
+        message.message = WM_KEYDOWN;
+        message.wParam = key;
+        message.lParam = 1;
+        ProcessMessage(message);
+        PumpMessages();
+    };
+    std::vector<HWND> focused{GetFocus()};
+    press(VK_TAB);
+    focused.push_back(GetFocus());
+    press(VK_RETURN);
+    press(VK_TAB);
+    focused.push_back(GetFocus());
+    press(VK_SPACE);
+    press(VK_TAB);
+    focused.push_back(GetFocus());
+    EXPECT_EQ(focused, (std::vector<HWND>{about.BtnOk->Handle(), about.LblLicence->Handle(),
+                                          about.LblNotices->Handle(), about.BtnOk->Handle()}));
+    EXPECT_EQ(opened, (std::vector<std::wstring>{L"C:\\Program Files\\Vornetta\\LICENSE.txt",
+                                                 L"C:\\Program Files\\Vornetta\\THIRD-PARTY-NOTICES.txt"}));
+    EXPECT_TRUE(IsWindowVisible(about.Handle())) << "a link's key closed the box";
+    // A click on a link opens the same file.
+    SendMessageW(about.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(about.LblLicence->Handle()), STN_CLICKED),
+                 reinterpret_cast<LPARAM>(about.LblLicence->Handle()));
+    EXPECT_EQ(opened.back(), L"C:\\Program Files\\Vornetta\\LICENSE.txt");
     EXPECT_TRUE(testing_support::SaveScreenshot(about.Handle(), L"about-box.png"));
 }
 
