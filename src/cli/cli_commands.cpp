@@ -82,8 +82,8 @@ constexpr wchar_t kUsage[] =
     L"          total CPU time and disk bytes, then every entry by impact, the costliest first\r\n"
     L"  --json    a JSON object {\"SignIn\", \"CpuMs\", \"DiskBytes\", \"Processes\", \"Entries\"}\r\n"
     L"\r\n"
-    L"Exit codes: 0 done; 1 Windows kept an entry's state, a file could not be written, or impact\r\n"
-    L"found no record it may read;\r\n"
+    L"Exit codes: 0 done; 1 Windows kept an entry's state, a file could not be read or written, or\r\n"
+    L"impact found no record it may read;\r\n"
     L"2 usage error, no such entry, nothing to undo, or a baseline that is missing or not such a list;\r\n"
     L"3 diff found an added entry.\r\n";
 
@@ -216,7 +216,7 @@ int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     case Command::Enable: return Switch(args, true, out, err);
     case Command::Disable: return Switch(args, false, out, err);
     case Command::Diff: return Diff(args, out, err);
-    case Command::History: return History(args, out);
+    case Command::History: return History(args, out, err);
     case Command::Undo: return Undo(out, err);
     case Command::Apply: return Apply(args, out, err);
     case Command::Impact: return Impact(args, out, err);

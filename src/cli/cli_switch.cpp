@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
 
 #include "cli/cli_commands.h"
 #include "core/text_lines.h"
@@ -43,6 +44,18 @@ bool IsElevated()
 const wchar_t* StateWord(bool on)
 {
     return on ? L"on" : L"off";
+}
+
+// The history, or none when it cannot be read, said on standard error.
+std::optional<std::vector<HistoryRecord>> ReadUserHistory(ConsoleStream& err)
+{
+    const std::wstring path = UserHistoryFilePath();
+    try {
+        return ReadHistory(path);
+    } catch (const Win32Error& error) {
+        Fail(err, L"cannot read the history " + path + L": " + error.Message());
+        return std::nullopt;
+    }
 }
 
 // The line a switch that held prints, or the reason it did not on standard error.
@@ -86,7 +99,7 @@ void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches,
 
     ReadAutorun(catalogue);
     const std::wstring history = UserHistoryFilePath();
-    bool remembered = true;
+    std::optional<std::wstring> unwritten;  // why the first record that could not be written is not in it
     for (std::size_t i = 0; i < switches.size(); ++i) {
         EntrySwitch& done = switches[i];
         const TAutorunInfo* now = FindAutorunEntry(catalogue, done.From, done.Target);
@@ -94,12 +107,14 @@ void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches,
         done.After = now != nullptr && now->Enabled;
         if (!asked[i]) continue;
         // Refused or not, the switch is remembered with the state read back.
-        remembered = AppendHistory(history, {CurrentUtcTime(), L"cli", done.From, done.Target, done.Caption, done.Before,
-                                             done.Asked, done.After, undo}) &&
-                     remembered;
+        if (AppendHistory(history, {CurrentUtcTime(), L"cli", done.From, done.Target, done.Caption, done.Before,
+                                    done.Asked, done.After, undo}))
+            continue;
+        if (!unwritten) unwritten = SystemErrorMessage(GetLastError());
     }
-    if (!remembered)
-        Fail(err, L"the switch is not in the history: cannot write " + (history.empty() ? L"the history file" : history));
+    if (unwritten)
+        Fail(err, L"the switch is not in the history: cannot write " + (history.empty() ? L"the history file" : history) +
+                      L": " + *unwritten);
 }
 
 bool Held(const EntrySwitch& done, ConsoleStream& err)
@@ -134,13 +149,14 @@ int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStrea
 
 int Undo(ConsoleStream& out, ConsoleStream& err)
 {
-    const auto records = ReadHistory(UserHistoryFilePath());
-    const auto next = NextUndo(records);
+    const auto records = ReadUserHistory(err);
+    if (!records) return kExitFailed;
+    const auto next = NextUndo(*records);
     if (!next) {
         Fail(err, L"nothing to undo");
         return kExitUsage;
     }
-    const HistoryRecord& last = records[*next];
+    const HistoryRecord& last = (*records)[*next];
     TAutorunList catalogue;
     ReadAutorun(catalogue);
     const TAutorunInfo* entry = FindAutorunEntry(catalogue, last.From, last.Target);
@@ -153,9 +169,11 @@ int Undo(ConsoleStream& out, ConsoleStream& err)
     return Report(one[0], out, err);
 }
 
-int History(const Arguments& args, ConsoleStream& out)
+int History(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 {
-    auto records = ReadHistory(UserHistoryFilePath());
+    auto read = ReadUserHistory(err);
+    if (!read) return kExitFailed;
+    auto& records = *read;
     std::reverse(records.begin(), records.end());
     if (args.Limit > 0 && records.size() > args.Limit) records.resize(args.Limit);
     if (args.Json) {

@@ -37,8 +37,10 @@ bool Held(const EntrySwitch& done, ConsoleStream& err);
 
 int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStream& err);
 // Switches back the newest switch of the history not yet undone: kExitDone, kExitFailed when
-// Windows kept the state, kExitUsage when there is nothing to undo or its entry is gone.
+// the history cannot be read or Windows kept the state, kExitUsage when there is nothing to undo
+// or its entry is gone.
 int Undo(ConsoleStream& out, ConsoleStream& err);
-int History(const Arguments& args, ConsoleStream& out);
+// kExitFailed when the history cannot be read or the output cannot be written.
+int History(const Arguments& args, ConsoleStream& out, ConsoleStream& err);
 
 }  // namespace vornetta::cli

@@ -839,6 +839,22 @@ TEST_F(CliTest, UndoWalksBackThroughTheSwitchesOnceEach)
     EXPECT_EQ(ReadHistory(UserHistoryFilePath()).size(), 5u);
 }
 
+// A history that is there but cannot be read is no empty history: both commands that read it end
+// with 1 and say what failed.
+TEST_F(CliTest, AHistoryThatCannotBeReadEndsWithOneAndSaysWhy)
+{
+    const OwnHistory history;
+    ASSERT_TRUE(CreateDirectoryW(history.Path().c_str(), nullptr));
+    for (const wchar_t* command : {L"history", L"undo"}) {
+        const CliRun run = RunCli(command);
+        EXPECT_EQ(run.ExitCode, 1u) << EncodeUtf8(command);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "vornetta-cli: cannot read the history " + Utf8(history.Path()) +
+                               ": A folder is in the file's place.\r\n");
+    }
+    RemoveDirectoryW(history.Path().c_str());
+}
+
 // Apply switches exactly the entries the baseline also holds in another state; a dry run writes
 // nothing; a state a policy keeps fails the run while the others are still switched.
 TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
