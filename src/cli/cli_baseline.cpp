@@ -55,8 +55,8 @@ std::optional<JsonList> ReadBaseline(const std::wstring& file, ConsoleStream& er
     return JsonList{std::move(*json), std::move(*records)};
 }
 
-// The catalogue as `list --all --json` prints it. Both sides go through the same reader, so they
-// are compared field for field alike.
+// The catalogue as `list --all --json` prints it, one record for each entry in the catalogue's
+// order. Both sides go through the same reader, so they are compared field for field alike.
 JsonList CurrentList(const TAutorunList& catalogue)
 {
     JsonList list{nlohmann::ordered_json::array(), {}};
@@ -115,13 +115,12 @@ int Apply(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 
     ApplyResults results;
     if (!args.DryRun) {
+        // The current list holds the catalogue's entries in its order, so each switch knows its
+        // entry even where the JSON could not keep a name as the registry holds it.
         std::vector<EntrySwitch> switches;
-        for (const auto& change : plan.Switches) {
-            const CatalogueRecord& here = current.Records[change.After];
-            switches.push_back(SwitchOf(*FindAutorunEntry(catalogue, here.From, here.Target),
-                                        baseline.Records[change.Before].Enabled));
-        }
-        SwitchRecorded(catalogue, switches, false, err);
+        for (const auto& change : plan.Switches)
+            switches.push_back(SwitchOf(*catalogue[change.After], baseline.Records[change.Before].Enabled));
+        SwitchRecorded(catalogue, switches, std::nullopt, err);
         results.emplace();
         for (const auto& done : switches) results->push_back(!done.Refused && Held(done, err));
     }

@@ -73,7 +73,8 @@ EntrySwitch SwitchOf(const TAutorunInfo& entry, bool asked)
     return {entry.From, entry.Target, entry.Caption, entry.Place, entry.Enabled, asked};
 }
 
-void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches, bool undo, ConsoleStream& err)
+void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches,
+                    const std::optional<HistoryReference>& undoes, ConsoleStream& err)
 {
     std::vector<bool> asked(switches.size(), false);
     for (std::size_t i = 0; i < switches.size(); ++i) {
@@ -108,7 +109,7 @@ void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches,
         if (!asked[i]) continue;
         // Refused or not, the switch is remembered with the state read back.
         if (AppendHistory(history, {CurrentUtcTime(), L"cli", done.From, done.Target, done.Caption, done.Before,
-                                    done.Asked, done.After, undo}))
+                                    done.Asked, done.After, undoes.has_value(), undoes}))
             continue;
         if (!unwritten) unwritten = SystemErrorMessage(GetLastError());
     }
@@ -143,7 +144,7 @@ int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStrea
         return kExitUsage;
     }
     std::vector<EntrySwitch> one{SwitchOf(*entry, enabled)};
-    SwitchRecorded(catalogue, one, false, err);
+    SwitchRecorded(catalogue, one, std::nullopt, err);
     return Report(one[0], out, err);
 }
 
@@ -165,7 +166,7 @@ int Undo(ConsoleStream& out, ConsoleStream& err)
         return kExitUsage;
     }
     std::vector<EntrySwitch> one{SwitchOf(*entry, last.Before)};
-    SwitchRecorded(catalogue, one, true, err);
+    SwitchRecorded(catalogue, one, ReferenceTo(last), err);
     return Report(one[0], out, err);
 }
 

@@ -21,6 +21,7 @@
 #include "win/folders.h"
 #include "win/history_file.h"
 #include "win/own_history.h"
+#include "win/seen_file.h"
 #include "win/seeded_package.h"
 #include "win/shortcut_fixture.h"
 #include "win/sign_in_fixture.h"
@@ -839,6 +840,38 @@ TEST_F(CliTest, UndoWalksBackThroughTheSwitchesOnceEach)
     EXPECT_EQ(ReadHistory(UserHistoryFilePath()).size(), 5u);
 }
 
+// An undo names the switch it undid. Another program's undo of an older switch, recorded after a
+// newer switch, leaves the newer one to this undo, and this undo names what it switched back.
+TEST_F(CliTest, UndoLeavesASwitchAnotherProgramUndidByName)
+{
+    const OwnHistory history;
+    const std::wstring first = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"First";
+    const std::wstring second = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"Second";
+    for (const wchar_t* name : {L"First", L"Second"}) {
+        AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + name, L"C:\\Tools\\x.exe");
+        values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name});
+    }
+    ASSERT_EQ(RunCli(L"disable HKCU \"" + first + L"\"").ExitCode, 0u);
+    ASSERT_EQ(RunCli(L"disable HKCU \"" + second + L"\"").ExitCode, 0u);
+    const auto switches = ReadHistory(history.Path());
+    ASSERT_EQ(switches.size(), 2u);
+    // The window showed the undo of the first switch and made it after the second was recorded.
+    Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"First", 2);
+    ASSERT_TRUE(AppendHistory(history.Path(), {CurrentUtcTime(), L"window", L"HKCU", first, wtag_ + L"First", false,
+                                               true, true, true, ReferenceTo(switches[0])}));
+
+    const CliRun undo = RunCli(L"undo");
+    EXPECT_EQ(undo.ExitCode, 0u) << undo.Err;
+    EXPECT_EQ(undo.Out, "HKCU\t" + Utf8(second) + "\ton\r\n");
+    const auto records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_TRUE(records[3].Undo);
+    EXPECT_EQ(records[3].Undoes, ReferenceTo(switches[1]));
+    const CliRun nothing = RunCli(L"undo");
+    EXPECT_EQ(nothing.ExitCode, 2u) << nothing.Out;
+    EXPECT_EQ(nothing.Err, "vornetta-cli: nothing to undo\r\n");
+}
+
 // A history that is there but cannot be read is no empty history: both commands that read it end
 // with 1 and say what failed.
 TEST_F(CliTest, AHistoryThatCannotBeReadEndsWithOneAndSaysWhy)
@@ -853,6 +886,40 @@ TEST_F(CliTest, AHistoryThatCannotBeReadEndsWithOneAndSaysWhy)
                                ": A folder is in the file's place.\r\n");
     }
     RemoveDirectoryW(history.Path().c_str());
+}
+
+// A Run value's name may hold a UTF-16 surrogate without its partner, which the JSON list and
+// the history write as U+FFFD: apply still finds the value the baseline means, and undo the value
+// the history names.
+TEST_F(CliTest, AValueNamedWithALoneSurrogateIsAppliedAndUndone)
+{
+    const OwnHistory history;
+    const std::wstring name = wtag_ + L"Lone" + wchar_t(0xD800) + L"x";
+    AddRun(HKEY_CURRENT_USER, kRunPath, name, L"C:\\Tools\\lone.exe");
+    values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, name});
+    const std::wstring baseline = TakeBaseline();
+    auto json = TaggedObjects(nlohmann::ordered_json::parse(ReadFileBytes(baseline)), tag_);
+    ASSERT_EQ(json.size(), 1u);
+    json[0]["Enabled"] = false;
+    WriteFileBytes(baseline, nlohmann::ordered_json(json).dump(2));
+    const auto state = [&] {
+        Bytes record;
+        return GetValue(HKEY_CURRENT_USER, kApprovedRunPath, name, record) ? record.at(0) : -1;
+    };
+    const std::string written = kHkcuRun + Utf8(name);
+    ASSERT_NE(written.find("Lone\xEF\xBF\xBDx"), std::string::npos);
+
+    const CliRun applied = RunCli(L"apply \"" + baseline + L"\"");
+    EXPECT_EQ(applied.ExitCode, 0u) << applied.Err;
+    EXPECT_EQ(applied.Err, "");
+    EXPECT_EQ(TaggedLines(applied.Out, tag_), (std::vector<std::string>{"off\tHKCU\t" + written + "\tswitched"}));
+    EXPECT_EQ(state(), 3);
+
+    const CliRun undone = RunCli(L"undo");
+    EXPECT_EQ(undone.ExitCode, 0u) << undone.Err;
+    EXPECT_EQ(undone.Out, "HKCU\t" + written + "\ton\r\n");
+    EXPECT_EQ(state(), 2);
+    EXPECT_EQ(RunCli(L"undo").ExitCode, 2u) << "the one switch is undone";
 }
 
 // Apply switches exactly the entries the baseline also holds in another state; a dry run writes
