@@ -58,6 +58,11 @@ std::optional<std::vector<HistoryRecord>> ReadUserHistory(ConsoleStream& err)
     }
 }
 
+std::wstring CannotSwitch(const EntrySwitch& wanted)
+{
+    return L"cannot switch " + wanted.From + L" " + wanted.Target + L" " + StateWord(wanted.Asked) + L": ";
+}
+
 // The line a switch that held prints, or the reason it did not on standard error.
 int Report(const EntrySwitch& done, ConsoleStream& out, ConsoleStream& err)
 {
@@ -70,7 +75,28 @@ int Report(const EntrySwitch& done, ConsoleStream& out, ConsoleStream& err)
 
 EntrySwitch SwitchOf(const TAutorunInfo& entry, bool asked)
 {
-    return {entry.From, entry.Target, entry.Caption, entry.Place, entry.Enabled, asked};
+    EntrySwitch wanted{entry.From, entry.Target, entry.Caption, entry.Place, entry.Enabled, asked};
+    // A state an administrator's policy set is one Windows keeps: switching it fails.
+    if (entry.Place == AutorunPlace::PackagedAppPolicy || !IsSwitchable(entry.Place))
+        wanted.Refusal = ShownOnlyReason(entry.Place);
+    return wanted;
+}
+
+EntrySwitch ReversibleSwitchOf(const TAutorunInfo& entry, bool asked)
+{
+    EntrySwitch wanted = SwitchOf(entry, asked);
+    if (wanted.Refusal.empty() && !asked && SwitchingOffRemoves(entry))
+        wanted.Refusal = L"before Windows 10, switching it off removes it, and the history cannot bring it back "
+                         L"(\"disable\" still does)";
+    return wanted;
+}
+
+bool Refuse(EntrySwitch& wanted, ConsoleStream& err)
+{
+    if (wanted.Refusal.empty()) return false;
+    Fail(err, CannotSwitch(wanted) + wanted.Refusal);
+    wanted.Refused = true;
+    return true;
 }
 
 void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches,
@@ -79,21 +105,14 @@ void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches,
     std::vector<bool> asked(switches.size(), false);
     for (std::size_t i = 0; i < switches.size(); ++i) {
         EntrySwitch& wanted = switches[i];
-        const std::wstring on = std::wstring(L"cannot switch ") + wanted.From + L" " + wanted.Target + L" " +
-                                StateWord(wanted.Asked) + L": ";
-        // A state an administrator's policy set is one Windows keeps: switching it fails.
-        if (wanted.Place == AutorunPlace::PackagedAppPolicy || !IsSwitchable(wanted.Place)) {
-            Fail(err, on + std::wstring(ShownOnlyReason(wanted.Place)));
-            wanted.Refused = true;
-            continue;
-        }
+        if (Refuse(wanted, err)) continue;
         const TAutorunInfo* entry = FindAutorunEntry(catalogue, wanted.From, wanted.Target);
         if (!entry) continue;
         asked[i] = true;
         try {
             SetAutorunEnabled(*entry, wanted.Asked);
         } catch (const Win32Error& error) {
-            Fail(err, on + error.Message());
+            Fail(err, CannotSwitch(wanted) + error.Message());
             wanted.Refused = true;
         }
     }
@@ -165,7 +184,7 @@ int Undo(ConsoleStream& out, ConsoleStream& err)
         Fail(err, L"cannot undo the switch of " + last.From + L" " + last.Target + L": the entry is gone");
         return kExitUsage;
     }
-    std::vector<EntrySwitch> one{SwitchOf(*entry, last.Before)};
+    std::vector<EntrySwitch> one{ReversibleSwitchOf(*entry, last.Before)};
     SwitchRecorded(catalogue, one, ReferenceTo(last), err);
     return Report(one[0], out, err);
 }

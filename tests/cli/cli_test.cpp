@@ -112,9 +112,10 @@ protected:
         }
     }
 
-    CliRun RunCli(const std::wstring& arguments)
+    CliRun RunCli(const std::wstring& arguments) { return RunCli(TestProgramFolder() + L"\\" + VORNETTA_CLI_FROM_TESTS, arguments); }
+
+    CliRun RunCli(const std::wstring& program, const std::wstring& arguments)
     {
-        const std::wstring program = TestProgramFolder() + L"\\" + VORNETTA_CLI_FROM_TESTS;
         const std::wstring outPath = TempFile(L".out"), errPath = TempFile(L".err");
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         const HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -231,6 +232,7 @@ protected:
 };
 
 const std::string kHkcuRun = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+constexpr wchar_t kRunOncePath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 TEST_F(CliTest, ListShowsWhatTheFirstLoadShowsAndAllAddsTheRestWithStates)
 {
@@ -522,7 +524,6 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
 // switch of it is refused with the reason, and nothing is written.
 TEST_F(CliTest, ARunOnceValueIsListedButNeverSwitched)
 {
-    constexpr wchar_t kRunOncePath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
     AddRun(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once", L"C:\\Tools\\setup.exe /finish");
     AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Run", L"C:\\Tools\\tool.exe");
     const CliRun run = RunCli(L"list --all --json");
@@ -922,8 +923,63 @@ TEST_F(CliTest, AValueNamedWithALoneSurrogateIsAppliedAndUndone)
     EXPECT_EQ(RunCli(L"undo").ExitCode, 2u) << "the one switch is undone";
 }
 
-// Apply switches exactly the entries the baseline also holds in another state; a dry run writes
-// nothing; a state a policy keeps fails the run while the others are still switched.
+// Before Windows 10 switching a Run value or a startup file off removes it, which the history
+// cannot give back: apply and undo refuse that, saying why and ending with 1, and a dry run says
+// the same. A copy of the program that Wine tells it runs on Windows 7 stands in for such a system.
+TEST_F(CliTest, BeforeWindows10ApplyAndUndoRefuseToRemoveWhatTheySwitchOff)
+{
+    const OwnHistory history;
+    const std::wstring value = AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Run", L"C:\\Tools\\run.exe");
+    const std::wstring file = AddStartupFile(wtag_ + L".lnk");
+    const std::wstring baseline = TakeBaseline();
+    auto json = TaggedObjects(nlohmann::ordered_json::parse(ReadFileBytes(baseline)), tag_);
+    ASSERT_EQ(json.size(), 2u);
+    for (auto& object : json) object["Enabled"] = false;
+    WriteFileBytes(baseline, nlohmann::ordered_json(json).dump(2));
+
+    const std::wstring windows7 = TempFile(L".exe");
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\" + VORNETTA_CLI_FROM_TESTS).c_str(), windows7.c_str(), FALSE));
+    const std::wstring defaults = L"Software\\Wine\\AppDefaults\\" + windows7.substr(windows7.rfind(L'\\') + 1);
+    SetString(HKEY_CURRENT_USER, defaults, L"Version", L"win7");
+    struct Forget {
+        std::wstring key;
+        ~Forget() { DeleteTree(HKEY_CURRENT_USER, key); }
+    } forget{defaults};
+
+    const std::string target = kHkcuRun + tag_ + "Run";
+    const std::string reason = "before Windows 10, switching it off removes it, and the history cannot bring it back";
+    for (const wchar_t* options : {L"--dry-run ", L""}) {
+        const CliRun run = RunCli(windows7, L"apply " + std::wstring(options) + L"\"" + baseline + L"\"");
+        EXPECT_EQ(run.ExitCode, 1u) << EncodeUtf8(options) << run.Err;
+        auto lines = TaggedLines(run.Out, tag_);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{"off\tFILE\t" + Utf8(file) + "\trefused\t" + reason + " (\"disable\" still does)",
+                                                   "off\tHKCU\t" + target + "\trefused\t" + reason + " (\"disable\" still does)"}));
+        EXPECT_NE(run.Err.find("cannot switch HKCU " + target + " off: " + reason), std::string::npos) << run.Err;
+    }
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunPath, value));
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(ReadHistory(history.Path()).empty());
+
+    // Switched on by an earlier switch: its undo would switch the value off.
+    const std::wstring wideTarget = DecodeUtf8(target);
+    ASSERT_TRUE(AppendHistory(history.Path(), {CurrentUtcTime(), L"cli", L"HKCU", wideTarget, value, false, true, true}));
+    const CliRun undo = RunCli(windows7, L"undo");
+    EXPECT_EQ(undo.ExitCode, 1u) << undo.Err;
+    EXPECT_EQ(undo.Out, "");
+    EXPECT_NE(undo.Err.find("cannot switch HKCU " + target + " off: " + reason), std::string::npos) << undo.Err;
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunPath, value));
+    EXPECT_EQ(ReadHistory(history.Path()).size(), 1u);
+
+    // Switching off one entry by hand still does what that Windows does.
+    const CliRun disabled = RunCli(windows7, L"disable HKCU \"" + wideTarget + L"\"");
+    EXPECT_EQ(disabled.ExitCode, 0u) << disabled.Err;
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunPath, value));
+}
+
+// Apply switches exactly the entries the baseline also holds in another state; a state a policy
+// keeps, or a place that keeps none, is refused with its reason while the others are still
+// switched; a dry run writes nothing and says what the real run does, refusals and exit code too.
 TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
 {
     const OwnHistory history;
@@ -932,13 +988,17 @@ TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
         values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name});
     }
     Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"TurnedOn", 3);
+    AddRun(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once", L"C:\\Tools\\setup.exe /finish");
     const SeededPackage package(wtag_ + L"Pkg", L"1.0.0.0", ManifestXml(tag_ + "Pkg", StartupTaskXml("Managed", true, "Managed")));
     package.SetState(L"Managed", 3);
     const std::wstring baseline = TakeBaseline();
-    // Only this test's entries, so the other tests' are left alone; and it wants the policy's entry on.
+    // Only this test's entries, so the other tests' are left alone; edited by hand to want the
+    // policy's entry on and the RunOnce value off.
     auto json = TaggedObjects(nlohmann::ordered_json::parse(ReadFileBytes(baseline)), tag_);
-    for (auto& object : json)
+    for (auto& object : json) {
         if (object.at("Target") == Utf8(package.Target(L"Managed"))) object["Enabled"] = true;
+        if (object.at("Place") == "RunOnce") object["Enabled"] = false;
+    }
     WriteFileBytes(baseline, nlohmann::ordered_json(json).dump(2));
 
     // Since then: one switched off, one on, one removed, one added.
@@ -961,8 +1021,10 @@ TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
     const auto before = snapshot();
 
     const std::string run = kHkcuRun + tag_;
+    const std::string once = "HKCU\\" + Utf8(kRunOncePath) + "\\" + tag_ + "Once";
     const CliRun dry = RunCli(L"apply --dry-run --json \"" + baseline + L"\"");
-    EXPECT_EQ(dry.ExitCode, 0u) << dry.Err;
+    EXPECT_EQ(dry.ExitCode, 1u) << "as the real run: " << dry.Err;
+    EXPECT_NE(dry.Err.find("Set by policy"), std::string::npos) << dry.Err;
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(ReadHistory(UserHistoryFilePath()).empty());
     const auto plan = nlohmann::ordered_json::parse(dry.Out, nullptr, false);
@@ -975,24 +1037,37 @@ TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
         std::sort(found.begin(), found.end());
         return found;
     };
-    EXPECT_EQ(targets("switched"), (std::vector<std::string>{Utf8(package.Target(L"Managed")) + " on",
-                                                              run + "TurnedOff on", run + "TurnedOn off"}));
+    EXPECT_EQ(targets("switched"), (std::vector<std::string>{run + "TurnedOff on", run + "TurnedOn off"}));
     EXPECT_EQ(targets("unchanged"), (std::vector<std::string>{run + "Kept on"}));
     EXPECT_EQ(targets("onlyInBaseline"), (std::vector<std::string>{run + "Removed on"}));
     EXPECT_EQ(targets("onlyHere"), (std::vector<std::string>{run + "Added on"}));
-    EXPECT_TRUE(targets("failed").empty());
+    // What the real run refuses, with the reason it gives.
+    EXPECT_EQ(targets("failed"), (std::vector<std::string>{Utf8(package.Target(L"Managed")) + " on", once + " off"}));
+    for (const auto& object : TaggedObjects(plan.at("failed"), tag_))
+        EXPECT_EQ(object.at("Reason"), object.at("Target") == once ? "Runs once at the next sign-in" : "Set by policy");
+    const CliRun dryLines = RunCli(L"apply --dry-run \"" + baseline + L"\"");
+    EXPECT_EQ(dryLines.ExitCode, 1u);
 
     const CliRun applied = RunCli(L"apply \"" + baseline + L"\"");
     EXPECT_EQ(applied.ExitCode, 1u) << applied.Err;
     auto lines = TaggedLines(applied.Out, tag_);
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"off\tHKCU\t" + run + "TurnedOn\tswitched",
-                                               "on\tAPPX\t" + Utf8(package.Target(L"Managed")) + "\tfailed",
+    EXPECT_EQ(lines, (std::vector<std::string>{"off\tHKCU\t" + once + "\trefused\tRuns once at the next sign-in",
+                                               "off\tHKCU\t" + run + "TurnedOn\tswitched",
+                                               "on\tAPPX\t" + Utf8(package.Target(L"Managed")) + "\trefused\tSet by policy",
                                                "on\tHKCU\t" + run + "Added\tonly here",
                                                "on\tHKCU\t" + run + "Kept\tunchanged",
                                                "on\tHKCU\t" + run + "Removed\tonly in baseline",
                                                "on\tHKCU\t" + run + "TurnedOff\tswitched"}));
     EXPECT_NE(applied.Err.find("Set by policy"), std::string::npos) << applied.Err;
+    // The dry run said the same of every entry, but for what it would switch.
+    auto dryLinesMine = TaggedLines(dryLines.Out, tag_);
+    for (auto& line : dryLinesMine) {
+        if (const auto at = line.find("\twould switch"); at != std::string::npos) line.replace(at, 13, "\tswitched");
+    }
+    std::sort(dryLinesMine.begin(), dryLinesMine.end());
+    EXPECT_EQ(dryLinesMine, lines);
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once"));
     Bytes record;
     ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"TurnedOff", record));
     EXPECT_EQ(record.at(0), 2);
