@@ -55,8 +55,8 @@ std::optional<JsonList> ReadBaseline(const std::wstring& file, ConsoleStream& er
     return JsonList{std::move(*json), std::move(*records)};
 }
 
-// The catalogue as `list --all --json` prints it. Both sides go through the same reader, so they
-// are compared field for field alike.
+// The catalogue as `list --all --json` prints it, one record for each entry in the catalogue's
+// order. Both sides go through the same reader, so they are compared field for field alike.
 JsonList CurrentList(const TAutorunList& catalogue)
 {
     JsonList list{nlohmann::ordered_json::array(), {}};
@@ -113,24 +113,26 @@ int Apply(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     auto& [baseline, catalogue, current] = *lists;
     const ApplyPlan plan = PlanApply(baseline.Records, current.Records);
 
-    ApplyResults results;
-    if (!args.DryRun) {
-        std::vector<EntrySwitch> switches;
-        for (const auto& change : plan.Switches) {
-            const CatalogueRecord& here = current.Records[change.After];
-            switches.push_back(SwitchOf(*FindAutorunEntry(catalogue, here.From, here.Target),
-                                        baseline.Records[change.Before].Enabled));
-        }
-        SwitchRecorded(catalogue, switches, false, err);
-        results.emplace();
-        for (const auto& done : switches) results->push_back(!done.Refused && Held(done, err));
+    // The current list holds the catalogue's entries in its order, so each switch knows its entry
+    // even where the JSON could not keep a name as the registry holds it. What is refused is known
+    // before anything is switched, so a dry run says it as the real run does.
+    std::vector<EntrySwitch> switches;
+    for (const auto& change : plan.Switches)
+        switches.push_back(ReversibleSwitchOf(*catalogue[change.After], baseline.Records[change.Before].Enabled));
+    if (args.DryRun) {
+        for (auto& wanted : switches) Refuse(wanted, err);
+    } else {
+        SwitchRecorded(catalogue, switches, std::nullopt, err);
     }
+    ApplyResults results{args.DryRun, {}};
+    for (const auto& done : switches)
+        results.Switches.push_back({done.Refusal, !args.DryRun && !done.Refused && Held(done, err)});
+
     const std::wstring text = args.Json
                                   ? DecodeUtf8(ApplyJson(plan, baseline.Records, current.Records, results).dump(2) + "\n")
                                   : FormatApplyLines(plan, baseline.Records, current.Records, results);
     if (Print(text, out, err) != kExitDone) return kExitFailed;
-    const bool allHeld = !results || std::find(results->begin(), results->end(), false) == results->end();
-    return allHeld ? kExitDone : kExitFailed;
+    return AllSwitched(results) ? kExitDone : kExitFailed;
 }
 
 }  // namespace vornetta::cli

@@ -15,8 +15,8 @@ int Diff(const Arguments& args, ConsoleStream& out, ConsoleStream& err);
 
 // Switches every entry both hold in another state to the baseline's state (with --dry-run,
 // none) and prints every entry with what happened; kExitDone when every switch held, kExitFailed
-// when Windows kept a state (the others are still switched) or the output cannot be written,
-// kExitUsage for a baseline as Diff.
+// when a switch is refused (a dry run too) or Windows kept a state (the others are still
+// switched) or the output cannot be written, kExitUsage for a baseline as Diff.
 int Apply(const Arguments& args, ConsoleStream& out, ConsoleStream& err);
 
 }  // namespace vornetta::cli

@@ -71,20 +71,25 @@ constexpr wchar_t kUsage[] =
     L"  --json    a JSON array of the records as the history file keeps them\r\n"
     L"  --limit   at most N records\r\n"
     L"undo      switch back the newest switch of the history not yet undone, whichever program\r\n"
-    L"          made it; the undo is recorded too, and the next undo goes further back\r\n"
+    L"          made it; the undo is recorded too, and the next undo goes further back. Before\r\n"
+    L"          Windows 10 it does not switch off a Run value or startup file (that removes it)\r\n"
     L"apply     switch every entry that BASELINE.json, written earlier by \"list --all --json\",\r\n"
     L"          also holds in another state to the baseline's state; nothing else changes. One line\r\n"
     L"          per entry, separated by tabs: \"on\" or \"off\", kind, target, and \"switched\",\r\n"
-    L"          \"failed\", \"unchanged\", \"only in baseline\" or \"only here\" (left alone)\r\n"
-    L"  --dry-run switch nothing; \"would switch\" for what would be switched\r\n"
+    L"          \"failed\", \"refused\" and why, \"unchanged\", \"only in baseline\" or \"only here\"\r\n"
+    L"          (left alone). Refused: entries that keep no off state or whose state a policy sets,\r\n"
+    L"          and before Windows 10 switching off a Run value or startup file, which removes it\r\n"
+    L"  --dry-run switch nothing; \"would switch\" for what would be switched, the refusals and the\r\n"
+    L"            exit code as the real run\r\n"
     L"  --json    a JSON object {\"dryRun\", \"switched\", \"failed\", \"unchanged\",\r\n"
-    L"            \"onlyInBaseline\", \"onlyHere\"} instead of lines\r\n"
+    L"            \"onlyInBaseline\", \"onlyHere\"} instead of lines; a refusal is failed, with its\r\n"
+    L"            \"Reason\"\r\n"
     L"impact    the last sign-in as Windows recorded it (needs an elevated prompt): its time, its\r\n"
     L"          total CPU time and disk bytes, then every entry by impact, the costliest first\r\n"
     L"  --json    a JSON object {\"SignIn\", \"CpuMs\", \"DiskBytes\", \"Processes\", \"Entries\"}\r\n"
     L"\r\n"
-    L"Exit codes: 0 done; 1 Windows kept an entry's state or a policy set it, a file could not be\r\n"
-    L"written, or impact found no record it may read;\r\n"
+    L"Exit codes: 0 done; 1 Windows kept an entry's state or a policy set it, a switch was refused,\r\n"
+    L"a file could not be read or written, or impact found no record it may read;\r\n"
     L"2 usage error, no such entry, nothing to undo, or a baseline that is missing or not such a list;\r\n"
     L"3 diff found an added entry.\r\n";
 
@@ -217,7 +222,7 @@ int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     case Command::Enable: return Switch(args, true, out, err);
     case Command::Disable: return Switch(args, false, out, err);
     case Command::Diff: return Diff(args, out, err);
-    case Command::History: return History(args, out);
+    case Command::History: return History(args, out, err);
     case Command::Undo: return Undo(out, err);
     case Command::Apply: return Apply(args, out, err);
     case Command::Impact: return Impact(args, out, err);

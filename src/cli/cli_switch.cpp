@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
 
 #include "cli/cli_commands.h"
 #include "core/text_lines.h"
@@ -45,6 +46,23 @@ const wchar_t* StateWord(bool on)
     return on ? L"on" : L"off";
 }
 
+// The history, or none when it cannot be read, said on standard error.
+std::optional<std::vector<HistoryRecord>> ReadUserHistory(ConsoleStream& err)
+{
+    const std::wstring path = UserHistoryFilePath();
+    try {
+        return ReadHistory(path);
+    } catch (const Win32Error& error) {
+        Fail(err, L"cannot read the history " + path + L": " + error.Message());
+        return std::nullopt;
+    }
+}
+
+std::wstring CannotSwitch(const EntrySwitch& wanted)
+{
+    return L"cannot switch " + wanted.From + L" " + wanted.Target + L" " + StateWord(wanted.Asked) + L": ";
+}
+
 // The line a switch that held prints, or the reason it did not on standard error.
 int Report(const EntrySwitch& done, ConsoleStream& out, ConsoleStream& err)
 {
@@ -57,36 +75,51 @@ int Report(const EntrySwitch& done, ConsoleStream& out, ConsoleStream& err)
 
 EntrySwitch SwitchOf(const TAutorunInfo& entry, bool asked)
 {
-    return {entry.From, entry.Target, entry.Caption, entry.Place, entry.Enabled, asked};
+    EntrySwitch wanted{entry.From, entry.Target, entry.Caption, entry.Place, entry.Enabled, asked};
+    // A state an administrator's policy set is one Windows keeps: switching it fails.
+    if (entry.Place == AutorunPlace::PackagedAppPolicy || !IsSwitchable(entry.Place))
+        wanted.Refusal = ShownOnlyReason(entry.Place);
+    return wanted;
 }
 
-void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches, bool undo, ConsoleStream& err)
+EntrySwitch ReversibleSwitchOf(const TAutorunInfo& entry, bool asked)
+{
+    EntrySwitch wanted = SwitchOf(entry, asked);
+    if (wanted.Refusal.empty() && !asked && SwitchingOffRemoves(entry))
+        wanted.Refusal = L"before Windows 10, switching it off removes it, and the history cannot bring it back "
+                         L"(\"disable\" still does)";
+    return wanted;
+}
+
+bool Refuse(EntrySwitch& wanted, ConsoleStream& err)
+{
+    if (wanted.Refusal.empty()) return false;
+    Fail(err, CannotSwitch(wanted) + wanted.Refusal);
+    wanted.Refused = true;
+    return true;
+}
+
+void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches,
+                    const std::optional<HistoryReference>& undoes, ConsoleStream& err)
 {
     std::vector<bool> asked(switches.size(), false);
     for (std::size_t i = 0; i < switches.size(); ++i) {
         EntrySwitch& wanted = switches[i];
-        const std::wstring on = std::wstring(L"cannot switch ") + wanted.From + L" " + wanted.Target + L" " +
-                                StateWord(wanted.Asked) + L": ";
-        // A state an administrator's policy set is one Windows keeps: switching it fails.
-        if (wanted.Place == AutorunPlace::PackagedAppPolicy || !IsSwitchable(wanted.Place)) {
-            Fail(err, on + std::wstring(ShownOnlyReason(wanted.Place)));
-            wanted.Refused = true;
-            continue;
-        }
+        if (Refuse(wanted, err)) continue;
         const TAutorunInfo* entry = FindAutorunEntry(catalogue, wanted.From, wanted.Target);
         if (!entry) continue;
         asked[i] = true;
         try {
             SetAutorunEnabled(*entry, wanted.Asked);
         } catch (const Win32Error& error) {
-            Fail(err, on + error.Message());
+            Fail(err, CannotSwitch(wanted) + error.Message());
             wanted.Refused = true;
         }
     }
 
     ReadAutorun(catalogue);
     const std::wstring history = UserHistoryFilePath();
-    bool remembered = true;
+    std::optional<std::wstring> unwritten;  // why the first record that could not be written is not in it
     for (std::size_t i = 0; i < switches.size(); ++i) {
         EntrySwitch& done = switches[i];
         const TAutorunInfo* now = FindAutorunEntry(catalogue, done.From, done.Target);
@@ -94,12 +127,14 @@ void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches,
         done.After = now != nullptr && now->Enabled;
         if (!asked[i]) continue;
         // Refused or not, the switch is remembered with the state read back.
-        remembered = AppendHistory(history, {CurrentUtcTime(), L"cli", done.From, done.Target, done.Caption, done.Before,
-                                             done.Asked, done.After, undo}) &&
-                     remembered;
+        if (AppendHistory(history, {CurrentUtcTime(), L"cli", done.From, done.Target, done.Caption, done.Before,
+                                    done.Asked, done.After, undoes.has_value(), undoes}))
+            continue;
+        if (!unwritten) unwritten = SystemErrorMessage(GetLastError());
     }
-    if (!remembered)
-        Fail(err, L"the switch is not in the history: cannot write " + (history.empty() ? L"the history file" : history));
+    if (unwritten)
+        Fail(err, L"the switch is not in the history: cannot write " + (history.empty() ? L"the history file" : history) +
+                      L": " + *unwritten);
 }
 
 bool Held(const EntrySwitch& done, ConsoleStream& err)
@@ -128,19 +163,20 @@ int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStrea
         return kExitUsage;
     }
     std::vector<EntrySwitch> one{SwitchOf(*entry, enabled)};
-    SwitchRecorded(catalogue, one, false, err);
+    SwitchRecorded(catalogue, one, std::nullopt, err);
     return Report(one[0], out, err);
 }
 
 int Undo(ConsoleStream& out, ConsoleStream& err)
 {
-    const auto records = ReadHistory(UserHistoryFilePath());
-    const auto next = NextUndo(records);
+    const auto records = ReadUserHistory(err);
+    if (!records) return kExitFailed;
+    const auto next = NextUndo(*records);
     if (!next) {
         Fail(err, L"nothing to undo");
         return kExitUsage;
     }
-    const HistoryRecord& last = records[*next];
+    const HistoryRecord& last = (*records)[*next];
     TAutorunList catalogue;
     ReadAutorun(catalogue);
     const TAutorunInfo* entry = FindAutorunEntry(catalogue, last.From, last.Target);
@@ -148,14 +184,16 @@ int Undo(ConsoleStream& out, ConsoleStream& err)
         Fail(err, L"cannot undo the switch of " + last.From + L" " + last.Target + L": the entry is gone");
         return kExitUsage;
     }
-    std::vector<EntrySwitch> one{SwitchOf(*entry, last.Before)};
-    SwitchRecorded(catalogue, one, true, err);
+    std::vector<EntrySwitch> one{ReversibleSwitchOf(*entry, last.Before)};
+    SwitchRecorded(catalogue, one, ReferenceTo(last), err);
     return Report(one[0], out, err);
 }
 
-int History(const Arguments& args, ConsoleStream& out)
+int History(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 {
-    auto records = ReadHistory(UserHistoryFilePath());
+    auto read = ReadUserHistory(err);
+    if (!read) return kExitFailed;
+    auto& records = *read;
     std::reverse(records.begin(), records.end());
     if (args.Limit > 0 && records.size() > args.Limit) records.resize(args.Limit);
     if (args.Json) {

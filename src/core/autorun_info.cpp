@@ -5,6 +5,7 @@
 
 #include "core/locale.h"
 #include "core/text.h"
+#include "core/text_lines.h"
 
 namespace vornetta {
 
@@ -59,6 +60,13 @@ const TAutorunInfo* FindAutorunEntry(const TAutorunList& list, std::wstring_view
 {
     for (const auto& entry : list)
         if (EqualsIgnoringAsciiCase(entry->From, from) && EqualsIgnoringAsciiCase(entry->Target, target))
+            return entry.get();
+    // A registry value's name may hold a UTF-16 surrogate without its partner, which every text
+    // written as UTF-8 (the JSON list, the history) holds as U+FFFD: such a Target finds its entry.
+    if (target.find(L'\uFFFD') == std::wstring_view::npos) return nullptr;
+    for (const auto& entry : list)
+        if (EqualsIgnoringAsciiCase(entry->From, from) &&
+            EqualsIgnoringAsciiCase(DecodeUtf8(EncodeUtf8(entry->Target)), target))
             return entry.get();
     return nullptr;
 }

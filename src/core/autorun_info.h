@@ -51,7 +51,8 @@ bool IsSwitchable(AutorunPlace place);
 // "Service", "RunOnce", "Policy Run", "Winlogon", "Packaged app", "Packaged app (policy)".
 std::wstring_view PlaceName(AutorunPlace place);
 
-// The first entry with this kind code and Target, ASCII case ignored, or null.
+// The first entry with this kind code and Target, ASCII case ignored, or null. A Target as UTF-8
+// text gave it back, a lone surrogate turned into U+FFFD, finds the entry too.
 const TAutorunInfo* FindAutorunEntry(const TAutorunList& list, std::wstring_view from, std::wstring_view target);
 
 // The key under which two entries are one: From and Target with ASCII case ignored, as the list

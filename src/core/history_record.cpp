@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "core/text_lines.h"
 
 namespace vornetta {
@@ -21,7 +23,67 @@ std::optional<bool> StateField(const nlohmann::json& object, const char* name)
     return found->get<bool>();
 }
 
+std::optional<UtcTime> TimeField(const nlohmann::json& object)
+{
+    const auto time = TextField(object, "time");
+    return time ? ParseUtcTime(EncodeUtf8(*time)) : std::nullopt;
+}
+
+// The record an undo names; none when the field is missing or not whole.
+std::optional<HistoryReference> ReferenceField(const nlohmann::json& object)
+{
+    const auto found = object.find("undoes");
+    if (found == object.end() || !found->is_object()) return std::nullopt;
+    const auto time = TimeField(*found);
+    auto from = TextField(*found, "from");
+    auto target = TextField(*found, "target");
+    const auto asked = StateField(*found, "asked");
+    if (!time || !from || !target || !asked) return std::nullopt;
+    return HistoryReference{*time, std::move(*from), std::move(*target), *asked};
+}
+
+// A plain switch that changed the state: what an undo can switch back.
+bool IsUndoable(const HistoryRecord& record)
+{
+    return !record.Undo && record.Before != record.After;
+}
+
+// Whether an undo that held has switched each record back, walking back from the end.
+std::vector<bool> SwitchedBack(const std::vector<HistoryRecord>& records)
+{
+    std::vector<bool> undone(records.size(), false);
+    std::vector<HistoryReference> named;  // undos met that name a switch not yet met
+    std::size_t unnamed = 0;              // undos met from before undos named theirs, not yet paired
+    for (std::size_t i = records.size(); i-- > 0;) {
+        const HistoryRecord& record = records[i];
+        if (record.Undo) {
+            // A refused undo left its switch standing.
+            if (record.After != record.Asked) continue;
+            if (record.Undoes) {
+                named.push_back(*record.Undoes);
+            } else {
+                ++unnamed;
+            }
+        } else if (IsUndoable(record)) {
+            const auto found = std::find(named.begin(), named.end(), ReferenceTo(record));
+            if (found != named.end()) {
+                named.erase(found);
+                undone[i] = true;
+            } else if (unnamed > 0) {
+                --unnamed;
+                undone[i] = true;
+            }
+        }
+    }
+    return undone;
+}
+
 }  // namespace
+
+HistoryReference ReferenceTo(const HistoryRecord& record)
+{
+    return {record.Time, record.From, record.Target, record.Asked};
+}
 
 std::string FormatHistoryLine(const HistoryRecord& record)
 {
@@ -35,6 +97,12 @@ std::string FormatHistoryLine(const HistoryRecord& record)
                                       {"after", record.After}};
     // Written only when set, so a plain switch's line stays as it always was.
     if (record.Undo) line["undo"] = true;
+    if (record.Undo && record.Undoes) {
+        line["undoes"] = {{"time", FormatUtcTime(record.Undoes->Time)},
+                          {"from", EncodeUtf8(record.Undoes->From)},
+                          {"target", EncodeUtf8(record.Undoes->Target)},
+                          {"asked", record.Undoes->Asked}};
+    }
     // Text that is not UTF-8 cannot reach here (EncodeUtf8 replaces lone surrogates), so dump
     // never throws; a line feed inside a value is escaped, so one record stays one line.
     return line.dump() + "\n";
@@ -44,8 +112,7 @@ std::optional<HistoryRecord> ParseHistoryLine(std::string_view line)
 {
     const auto object = nlohmann::json::parse(line, nullptr, false);
     if (!object.is_object()) return std::nullopt;
-    const auto time = TextField(object, "time");
-    const auto parsedTime = time ? ParseUtcTime(EncodeUtf8(*time)) : std::nullopt;
+    const auto parsedTime = TimeField(object);
     auto program = TextField(object, "program");
     auto from = TextField(object, "from");
     auto target = TextField(object, "target");
@@ -54,8 +121,10 @@ std::optional<HistoryRecord> ParseHistoryLine(std::string_view line)
     const auto asked = StateField(object, "asked");
     const auto after = StateField(object, "after");
     if (!parsedTime || !program || !from || !target || !caption || !before || !asked || !after) return std::nullopt;
+    const bool undo = StateField(object, "undo").value_or(false);
+    // An undo whose "undoes" is damaged names nothing: it pairs as undos did before they named theirs.
     return HistoryRecord{*parsedTime, std::move(*program), std::move(*from), std::move(*target), std::move(*caption),
-                         *before, *asked, *after, StateField(object, "undo").value_or(false)};
+                         *before, *asked, *after, undo, undo ? ReferenceField(object) : std::nullopt};
 }
 
 std::vector<HistoryRecord> ParseHistory(std::string_view bytes)
@@ -73,18 +142,18 @@ std::vector<HistoryRecord> ParseHistory(std::string_view bytes)
 
 std::optional<std::size_t> NextUndo(const std::vector<HistoryRecord>& records)
 {
-    std::size_t undone = 0;  // undos met that have not yet met their switch
-    for (std::size_t i = records.size(); i-- > 0;) {
-        const HistoryRecord& record = records[i];
-        if (record.Undo) {
-            // A refused undo left its switch standing.
-            if (record.After == record.Asked) ++undone;
-        } else if (record.Before != record.After) {
-            if (undone == 0) return i;
-            --undone;
-        }
-    }
+    const std::vector<bool> undone = SwitchedBack(records);
+    for (std::size_t i = records.size(); i-- > 0;)
+        if (IsUndoable(records[i]) && !undone[i]) return i;
     return std::nullopt;
+}
+
+bool WaitsForUndo(const std::vector<HistoryRecord>& records, const HistoryReference& switched)
+{
+    const std::vector<bool> undone = SwitchedBack(records);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (IsUndoable(records[i]) && !undone[i] && ReferenceTo(records[i]) == switched) return true;
+    return false;
 }
 
 std::string_view HistoryTail(std::string_view bytes, std::size_t maxBytes)

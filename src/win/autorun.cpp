@@ -10,6 +10,7 @@
 #include "win/scheduled_tasks.h"
 #include "win/services.h"
 #include "win/startup_folders.h"
+#include "win/windows_version.h"
 
 namespace vornetta {
 
@@ -69,6 +70,12 @@ void SetAutorunEnabled(const TAutorunInfo& entry, bool enabled)
         if (entry.KeyPath.empty()) return;
         return SetRunValueEnabled(StrToRootKey(entry.From), entry.KeyPath, entry.ValueName, enabled);
     }
+}
+
+bool SwitchingOffRemoves(const TAutorunInfo& entry)
+{
+    if (IsWindows10OrLater()) return false;
+    return entry.Place == AutorunPlace::StartupFolder || (entry.Place == AutorunPlace::Run && !entry.KeyPath.empty());
 }
 
 }  // namespace vornetta

@@ -24,4 +24,8 @@ std::future<TAutorunList> ReadAutorunAhead();
 // failure leaves the entry as it was, silently.
 void SetAutorunEnabled(const TAutorunInfo& entry, bool enabled);
 
+// Whether switching the entry off removes it: a Run value or a startup file before Windows 10,
+// where Windows keeps no off state for them. What it held is then gone from the catalogue.
+bool SwitchingOffRemoves(const TAutorunInfo& entry);
+
 }  // namespace vornetta

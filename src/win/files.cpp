@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 #include "win/unique_handle.h"
@@ -117,42 +118,89 @@ void RecycleFile(const std::wstring& path)
     if (operation.fAnyOperationsAborted) throw Win32Error(ERROR_CANCELLED);
 }
 
-std::string ReadFileBytes(const std::wstring& path, std::size_t maxSize)
+namespace {
+
+// Opened for reading; a reader never stands in the way of whoever replaces, moves or removes the
+// file meanwhile.
+UniqueFileHandle OpenForReading(const std::wstring& path)
 {
-    // A reader never stands in the way of whoever replaces, moves or removes the file meanwhile.
     const HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) throw Win32Error(GetLastError());
-    const UniqueFileHandle file(opened);
+    if (opened != INVALID_HANDLE_VALUE) return UniqueFileHandle(opened);
+    const DWORD error = GetLastError();
+    // Windows answers "access denied" for a folder, which sends the user looking at permissions.
+    if (error == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            throw Win32Error(error, L"A folder is in the file's place.");
+    }
+    throw Win32Error(error);
+}
+
+std::uint64_t SizeOf(HANDLE file)
+{
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) throw Win32Error(GetLastError());
-    if (static_cast<unsigned long long>(size.QuadPart) > maxSize) throw Win32Error(ERROR_FILE_TOO_LARGE);
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    if (!GetFileSizeEx(file, &size)) throw Win32Error(GetLastError());
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+// Up to `size` bytes from where the file stands; fewer when it became shorter meanwhile.
+std::string ReadBytes(HANDLE file, std::size_t size)
+{
+    std::string bytes(size, '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD read = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        if (!ReadFile(file.get(), bytes.data() + done, chunk, &read, nullptr)) throw Win32Error(GetLastError());
-        if (read == 0) break;  // shorter than it was a moment ago
+        if (!ReadFile(file, bytes.data() + done, chunk, &read, nullptr)) throw Win32Error(GetLastError());
+        if (read == 0) break;
         done += read;
     }
     bytes.resize(done);
     return bytes;
 }
 
-void WriteFileBytes(const std::wstring& path, std::string_view bytes)
+void WriteBytes(HANDLE file, std::string_view bytes)
 {
-    const HANDLE created =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE) throw Win32Error(GetLastError());
-    const UniqueFileHandle file(created);
     std::size_t written = 0;
     while (written < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
         DWORD done = 0;
-        if (!WriteFile(file.get(), bytes.data() + written, chunk, &done, nullptr)) throw Win32Error(GetLastError());
+        if (!WriteFile(file, bytes.data() + written, chunk, &done, nullptr)) throw Win32Error(GetLastError());
         written += done;
     }
+}
+
+UniqueFileHandle CreateForWriting(const std::wstring& path, DWORD flags)
+{
+    const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, flags, nullptr);
+    if (created == INVALID_HANDLE_VALUE) throw Win32Error(GetLastError());
+    return UniqueFileHandle(created);
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::wstring& path, std::size_t maxSize)
+{
+    const UniqueFileHandle file = OpenForReading(path);
+    const std::uint64_t size = SizeOf(file.get());
+    if (size > maxSize) throw Win32Error(ERROR_FILE_TOO_LARGE);
+    return ReadBytes(file.get(), static_cast<std::size_t>(size));
+}
+
+std::string ReadFileTail(const std::wstring& path, std::size_t maxSize)
+{
+    const UniqueFileHandle file = OpenForReading(path);
+    const std::uint64_t size = SizeOf(file.get());
+    LARGE_INTEGER start{};
+    start.QuadPart = static_cast<LONGLONG>(size > maxSize ? size - maxSize : 0);
+    if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) throw Win32Error(GetLastError());
+    return ReadBytes(file.get(), static_cast<std::size_t>(size - static_cast<std::uint64_t>(start.QuadPart)));
+}
+
+void WriteFileBytes(const std::wstring& path, std::string_view bytes)
+{
+    WriteBytes(CreateForWriting(path, FILE_ATTRIBUTE_NORMAL).get(), bytes);
 }
 
 namespace {
@@ -169,9 +217,13 @@ void ReplaceFileBytes(const std::wstring& path, std::string_view bytes)
     wchar_t temporary[MAX_PATH]{};
     if (!GetTempFileNameW(folder.c_str(), L"vor", 0, temporary)) throw Win32Error(GetLastError());
     try {
-        // Not flushed first: after a power cut the file may be lost or empty, which its readers
-        // take as no file, and the next write heals it.
-        WriteFileBytes(temporary, bytes);
+        {
+            // On the disk before the move: a move that reached it ahead of the bytes would leave
+            // an empty or zeroed file in the old one's place after a power loss.
+            const UniqueFileHandle file = CreateForWriting(temporary, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH);
+            WriteBytes(file.get(), bytes);
+            if (!FlushFileBuffers(file.get())) throw Win32Error(GetLastError());
+        }
         // A file that anyone holds open cannot be moved over, even when they share it; readers
         // (another instance starting, a scanner) hold it for moments, so they are waited out briefly.
         for (int attempt = 1;; ++attempt) {

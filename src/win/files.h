@@ -25,12 +25,18 @@ Win32Error RecycleError(DWORD code);
 void WriteFileBytes(const std::wstring& path, std::string_view bytes);
 
 // The whole file, at most maxSize bytes; throws Win32Error when it cannot be read or is larger.
+// A folder in the file's place says so.
 std::string ReadFileBytes(const std::wstring& path, std::size_t maxSize);
 
+// The last maxSize bytes of the file, all of it when it is not larger; throws Win32Error as
+// ReadFileBytes does.
+std::string ReadFileTail(const std::wstring& path, std::size_t maxSize);
+
 // Replaces the file with these bytes in one step, so a reader finds the old file or the new one,
-// never a part: they go to a new file in the same folder, which is then moved over the path.
-// A file held open by a reader is tried again for about half a second. Throws Win32Error when it
-// cannot; the file is then as it was.
+// never a part: they go to a new file in the same folder, which reaches the disk before it is
+// moved over the path, so a power loss leaves one or the other whole. A file held open by a
+// reader is tried again for about half a second. Throws Win32Error when it cannot; the file is
+// then as it was.
 void ReplaceFileBytes(const std::wstring& path, std::string_view bytes);
 
 // Runs before a file's facts, picture or folder are looked at, on whichever thread looks. Tests

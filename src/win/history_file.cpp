@@ -5,6 +5,7 @@
 #include "win/files.h"
 #include "win/folders.h"
 #include "win/unique_handle.h"
+#include "win/user_lock.h"
 #include "win/win32_error.h"
 
 namespace vornetta {
@@ -13,48 +14,42 @@ namespace {
 constexpr std::size_t kMaxHistory = 1024 * 1024;
 // What a cut keeps, so the file is not cut again at the next few switches.
 constexpr std::size_t kKeptHistory = kMaxHistory * 3 / 4;
+// What a reading takes: a file whose cuts failed for a while keeps growing past kMaxHistory.
+constexpr std::size_t kReadHistory = 4 * kMaxHistory;
 
-// Held by whoever appends or cuts the file, in every program of the user's session: a cut reads,
-// shortens and replaces the file, and an append in between would be lost.
-class HistoryLock {
-public:
-    HistoryLock() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\Vornetta.History"))
-    {
-        // An owner that ended without letting go leaves it abandoned, which still grants it.
-        if (mutex_) held_ = WaitForSingleObject(mutex_.get(), 5000) != WAIT_TIMEOUT;
-    }
-    ~HistoryLock()
-    {
-        if (held_) ReleaseMutex(mutex_.get());
-    }
-    HistoryLock(const HistoryLock&) = delete;
-    HistoryLock& operator=(const HistoryLock&) = delete;
+// Held by whoever appends or cuts the file, in every program of the user: a cut reads, shortens
+// and replaces the file, and an append in between would be lost.
+constexpr wchar_t kHistoryLock[] = L"Vornetta.History";
+constexpr DWORD kHistoryLockWaitMs = 5000;
 
-private:
-    UniqueFileHandle mutex_;
-    bool held_ = false;
-};
-
-}  // namespace
-
-std::wstring UserHistoryFilePath()
+// The whole lines of the file's end that fit in maxBytes. One byte more is read, to know whether
+// the first of them starts a line.
+std::string NewestLines(const std::wstring& path, std::size_t maxBytes)
 {
-    const std::wstring folder = GetUserDataFolder();
-    return folder.empty() ? std::wstring() : folder + L"\\history.jsonl";
+    std::string bytes = ReadFileTail(path, maxBytes + 1);
+    bytes.erase(0, bytes.size() - HistoryTail(bytes, maxBytes).size());
+    return bytes;
 }
 
-bool AppendHistory(const std::wstring& path, const HistoryRecord& record)
+// AppendHistory's work; `error` says why it failed.
+bool Append(const std::wstring& path, const HistoryRecord& record, DWORD& error)
 {
-    if (path.empty()) return false;
     std::string line = FormatHistoryLine(record);
-    const HistoryLock lock;
+    const UserLock lock(kHistoryLock, kHistoryLockWaitMs);
+    if (!lock.Held()) {
+        error = ERROR_LOCK_VIOLATION;
+        return false;
+    }
     LARGE_INTEGER size{};
     {
         // Append-only writing: each write lands at the end, whoever else writes.
         const HANDLE opened = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (opened == INVALID_HANDLE_VALUE) return false;
+        if (opened == INVALID_HANDLE_VALUE) {
+            error = GetLastError();
+            return false;
+        }
         const UniqueFileHandle file(opened);
         // A last line cut short (a power loss during a write) is ended first, so it cannot take
         // this record down with it.
@@ -69,27 +64,47 @@ bool AppendHistory(const std::wstring& path, const HistoryRecord& record)
         }
         DWORD written = 0;
         if (!WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
-            written != line.size())
+            written != line.size()) {
+            error = GetLastError();
             return false;
+        }
         FlushFileBuffers(file.get());
         if (!GetFileSizeEx(file.get(), &size)) return true;
     }
     if (static_cast<unsigned long long>(size.QuadPart) <= kMaxHistory) return true;
     try {
-        const std::string bytes = ReadFileBytes(path, 4 * kMaxHistory);
-        ReplaceFileBytes(path, HistoryTail(bytes, kKeptHistory));
+        ReplaceFileBytes(path, NewestLines(path, kKeptHistory));
     } catch (const Win32Error&) {
         // The record is in; the file is cut at a later switch.
     }
     return true;
 }
 
+}  // namespace
+
+std::wstring UserHistoryFilePath()
+{
+    const std::wstring folder = GetUserDataFolder();
+    return folder.empty() ? std::wstring() : folder + L"\\history.jsonl";
+}
+
+bool AppendHistory(const std::wstring& path, const HistoryRecord& record)
+{
+    DWORD error = ERROR_PATH_NOT_FOUND;
+    const bool appended = !path.empty() && Append(path, record, error);
+    // Set last, after the lock and the file have been let go.
+    if (!appended) SetLastError(error);
+    return appended;
+}
+
 std::vector<HistoryRecord> ReadHistory(const std::wstring& path)
 {
+    if (path.empty()) return {};
     try {
-        return ParseHistory(ReadFileBytes(path, 4 * kMaxHistory));
-    } catch (const Win32Error&) {
-        return {};
+        return ParseHistory(NewestLines(path, kReadHistory));
+    } catch (const Win32Error& error) {
+        if (error.Code() == ERROR_FILE_NOT_FOUND || error.Code() == ERROR_PATH_NOT_FOUND) return {};
+        throw;
     }
 }
 

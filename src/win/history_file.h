@@ -13,11 +13,16 @@ namespace vornetta {
 // history.jsonl in the user's Vornetta folder; "" when there is no such folder.
 std::wstring UserHistoryFilePath();
 
-// Appends the record with one write, flushed. False when the file cannot be written; the caller's
-// switch stands either way.
+// Appends the record with one write, flushed, holding the lock that every program of the user
+// takes to write the history, elevated or not; the append that takes the file past 1 MiB cuts
+// its oldest records. False when the record is not in the file, GetLastError saying why:
+// ERROR_LOCK_VIOLATION when the lock could not be taken, and then nothing is written. The
+// caller's switch stands either way.
 bool AppendHistory(const std::wstring& path, const HistoryRecord& record);
 
-// The records, oldest first; damaged lines passed over, a missing file none.
+// The newest records, oldest first: those of the file's last 4 MiB, however large it grew;
+// damaged lines passed over, a missing file (or folder, or path) none. Throws Win32Error when
+// the file is there but cannot be read.
 std::vector<HistoryRecord> ReadHistory(const std::wstring& path);
 
 }  // namespace vornetta

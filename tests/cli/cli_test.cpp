@@ -23,6 +23,7 @@
 #include "win/folders.h"
 #include "win/history_file.h"
 #include "win/own_history.h"
+#include "win/seen_file.h"
 #include "win/seeded_package.h"
 #include "win/shortcut_fixture.h"
 #include "win/sign_in_fixture.h"
@@ -113,9 +114,10 @@ protected:
         }
     }
 
-    CliRun RunCli(const std::wstring& arguments)
+    CliRun RunCli(const std::wstring& arguments) { return RunCli(TestProgramFolder() + L"\\" + VORNETTA_CLI_FROM_TESTS, arguments); }
+
+    CliRun RunCli(const std::wstring& program, const std::wstring& arguments)
     {
-        const std::wstring program = TestProgramFolder() + L"\\" + VORNETTA_CLI_FROM_TESTS;
         const std::wstring outPath = TempFile(L".out"), errPath = TempFile(L".err");
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         const HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -233,6 +235,7 @@ protected:
 };
 
 const std::string kHkcuRun = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+constexpr wchar_t kRunOncePath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 TEST_F(CliTest, ListShowsWhatTheFirstLoadShowsAndAllAddsTheRestWithStates)
 {
@@ -524,7 +527,6 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
 // switch of it is refused with the reason, and nothing is written.
 TEST_F(CliTest, ARunOnceValueIsListedButNeverSwitched)
 {
-    constexpr wchar_t kRunOncePath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
     AddRun(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once", L"C:\\Tools\\setup.exe /finish");
     AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Run", L"C:\\Tools\\tool.exe");
     const CliRun run = RunCli(L"list --all --json");
@@ -868,8 +870,145 @@ TEST_F(CliTest, UndoWalksBackThroughTheSwitchesOnceEach)
     EXPECT_EQ(ReadHistory(UserHistoryFilePath()).size(), 5u);
 }
 
-// Apply switches exactly the entries the baseline also holds in another state; a dry run writes
-// nothing; a state a policy keeps fails the run while the others are still switched.
+// An undo names the switch it undid. Another program's undo of an older switch, recorded after a
+// newer switch, leaves the newer one to this undo, and this undo names what it switched back.
+TEST_F(CliTest, UndoLeavesASwitchAnotherProgramUndidByName)
+{
+    const OwnHistory history;
+    const std::wstring first = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"First";
+    const std::wstring second = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"Second";
+    for (const wchar_t* name : {L"First", L"Second"}) {
+        AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + name, L"C:\\Tools\\x.exe");
+        values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name});
+    }
+    ASSERT_EQ(RunCli(L"disable HKCU \"" + first + L"\"").ExitCode, 0u);
+    ASSERT_EQ(RunCli(L"disable HKCU \"" + second + L"\"").ExitCode, 0u);
+    const auto switches = ReadHistory(history.Path());
+    ASSERT_EQ(switches.size(), 2u);
+    // The window showed the undo of the first switch and made it after the second was recorded.
+    Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"First", 2);
+    ASSERT_TRUE(AppendHistory(history.Path(), {CurrentUtcTime(), L"window", L"HKCU", first, wtag_ + L"First", false,
+                                               true, true, true, ReferenceTo(switches[0])}));
+
+    const CliRun undo = RunCli(L"undo");
+    EXPECT_EQ(undo.ExitCode, 0u) << undo.Err;
+    EXPECT_EQ(undo.Out, "HKCU\t" + Utf8(second) + "\ton\r\n");
+    const auto records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_TRUE(records[3].Undo);
+    EXPECT_EQ(records[3].Undoes, ReferenceTo(switches[1]));
+    const CliRun nothing = RunCli(L"undo");
+    EXPECT_EQ(nothing.ExitCode, 2u) << nothing.Out;
+    EXPECT_EQ(nothing.Err, "vornetta-cli: nothing to undo\r\n");
+}
+
+// A history that is there but cannot be read is no empty history: both commands that read it end
+// with 1 and say what failed.
+TEST_F(CliTest, AHistoryThatCannotBeReadEndsWithOneAndSaysWhy)
+{
+    const OwnHistory history;
+    ASSERT_TRUE(CreateDirectoryW(history.Path().c_str(), nullptr));
+    for (const wchar_t* command : {L"history", L"undo"}) {
+        const CliRun run = RunCli(command);
+        EXPECT_EQ(run.ExitCode, 1u) << EncodeUtf8(command);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "vornetta-cli: cannot read the history " + Utf8(history.Path()) +
+                               ": A folder is in the file's place.\r\n");
+    }
+    RemoveDirectoryW(history.Path().c_str());
+}
+
+// A Run value's name may hold a UTF-16 surrogate without its partner, which the JSON list and
+// the history write as U+FFFD: apply still finds the value the baseline means, and undo the value
+// the history names.
+TEST_F(CliTest, AValueNamedWithALoneSurrogateIsAppliedAndUndone)
+{
+    const OwnHistory history;
+    const std::wstring name = wtag_ + L"Lone" + wchar_t(0xD800) + L"x";
+    AddRun(HKEY_CURRENT_USER, kRunPath, name, L"C:\\Tools\\lone.exe");
+    values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, name});
+    const std::wstring baseline = TakeBaseline();
+    auto json = TaggedObjects(nlohmann::ordered_json::parse(ReadFileBytes(baseline)), tag_);
+    ASSERT_EQ(json.size(), 1u);
+    json[0]["Enabled"] = false;
+    WriteFileBytes(baseline, nlohmann::ordered_json(json).dump(2));
+    const auto state = [&] {
+        Bytes record;
+        return GetValue(HKEY_CURRENT_USER, kApprovedRunPath, name, record) ? record.at(0) : -1;
+    };
+    const std::string written = kHkcuRun + Utf8(name);
+    ASSERT_NE(written.find("Lone\xEF\xBF\xBDx"), std::string::npos);
+
+    const CliRun applied = RunCli(L"apply \"" + baseline + L"\"");
+    EXPECT_EQ(applied.ExitCode, 0u) << applied.Err;
+    EXPECT_EQ(applied.Err, "");
+    EXPECT_EQ(TaggedLines(applied.Out, tag_), (std::vector<std::string>{"off\tHKCU\t" + written + "\tswitched"}));
+    EXPECT_EQ(state(), 3);
+
+    const CliRun undone = RunCli(L"undo");
+    EXPECT_EQ(undone.ExitCode, 0u) << undone.Err;
+    EXPECT_EQ(undone.Out, "HKCU\t" + written + "\ton\r\n");
+    EXPECT_EQ(state(), 2);
+    EXPECT_EQ(RunCli(L"undo").ExitCode, 2u) << "the one switch is undone";
+}
+
+// Before Windows 10 switching a Run value or a startup file off removes it, which the history
+// cannot give back: apply and undo refuse that, saying why and ending with 1, and a dry run says
+// the same. A copy of the program that Wine tells it runs on Windows 7 stands in for such a system.
+TEST_F(CliTest, BeforeWindows10ApplyAndUndoRefuseToRemoveWhatTheySwitchOff)
+{
+    const OwnHistory history;
+    const std::wstring value = AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Run", L"C:\\Tools\\run.exe");
+    const std::wstring file = AddStartupFile(wtag_ + L".lnk");
+    const std::wstring baseline = TakeBaseline();
+    auto json = TaggedObjects(nlohmann::ordered_json::parse(ReadFileBytes(baseline)), tag_);
+    ASSERT_EQ(json.size(), 2u);
+    for (auto& object : json) object["Enabled"] = false;
+    WriteFileBytes(baseline, nlohmann::ordered_json(json).dump(2));
+
+    const std::wstring windows7 = TempFile(L".exe");
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\" + VORNETTA_CLI_FROM_TESTS).c_str(), windows7.c_str(), FALSE));
+    const std::wstring defaults = L"Software\\Wine\\AppDefaults\\" + windows7.substr(windows7.rfind(L'\\') + 1);
+    SetString(HKEY_CURRENT_USER, defaults, L"Version", L"win7");
+    struct Forget {
+        std::wstring key;
+        ~Forget() { DeleteTree(HKEY_CURRENT_USER, key); }
+    } forget{defaults};
+
+    const std::string target = kHkcuRun + tag_ + "Run";
+    const std::string reason = "before Windows 10, switching it off removes it, and the history cannot bring it back";
+    for (const wchar_t* options : {L"--dry-run ", L""}) {
+        const CliRun run = RunCli(windows7, L"apply " + std::wstring(options) + L"\"" + baseline + L"\"");
+        EXPECT_EQ(run.ExitCode, 1u) << EncodeUtf8(options) << run.Err;
+        auto lines = TaggedLines(run.Out, tag_);
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{"off\tFILE\t" + Utf8(file) + "\trefused\t" + reason + " (\"disable\" still does)",
+                                                   "off\tHKCU\t" + target + "\trefused\t" + reason + " (\"disable\" still does)"}));
+        EXPECT_NE(run.Err.find("cannot switch HKCU " + target + " off: " + reason), std::string::npos) << run.Err;
+    }
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunPath, value));
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(ReadHistory(history.Path()).empty());
+
+    // Switched on by an earlier switch: its undo would switch the value off.
+    const std::wstring wideTarget = DecodeUtf8(target);
+    ASSERT_TRUE(AppendHistory(history.Path(), {CurrentUtcTime(), L"cli", L"HKCU", wideTarget, value, false, true, true}));
+    const CliRun undo = RunCli(windows7, L"undo");
+    EXPECT_EQ(undo.ExitCode, 1u) << undo.Err;
+    EXPECT_EQ(undo.Out, "");
+    EXPECT_NE(undo.Err.find("cannot switch HKCU " + target + " off: " + reason), std::string::npos) << undo.Err;
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunPath, value));
+    EXPECT_EQ(ReadHistory(history.Path()).size(), 1u);
+
+    // Switching off one entry by hand still does what that Windows does.
+    const CliRun disabled = RunCli(windows7, L"disable HKCU \"" + wideTarget + L"\"");
+    EXPECT_EQ(disabled.ExitCode, 0u) << disabled.Err;
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunPath, value));
+}
+
+// Apply switches exactly the entries the baseline also holds in another state; a state a policy
+// keeps, or a place that keeps none, is refused with its reason while the others are still
+// switched; a dry run writes nothing and says what the real run does, refusals and exit code too.
 TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
 {
     const OwnHistory history;
@@ -878,13 +1017,17 @@ TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
         values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name});
     }
     Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"TurnedOn", 3);
+    AddRun(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once", L"C:\\Tools\\setup.exe /finish");
     const SeededPackage package(wtag_ + L"Pkg", L"1.0.0.0", ManifestXml(tag_ + "Pkg", StartupTaskXml("Managed", true, "Managed")));
     package.SetState(L"Managed", 3);
     const std::wstring baseline = TakeBaseline();
-    // Only this test's entries, so the other tests' are left alone; and it wants the policy's entry on.
+    // Only this test's entries, so the other tests' are left alone; edited by hand to want the
+    // policy's entry on and the RunOnce value off.
     auto json = TaggedObjects(nlohmann::ordered_json::parse(ReadFileBytes(baseline)), tag_);
-    for (auto& object : json)
+    for (auto& object : json) {
         if (object.at("Target") == Utf8(package.Target(L"Managed"))) object["Enabled"] = true;
+        if (object.at("Place") == "RunOnce") object["Enabled"] = false;
+    }
     WriteFileBytes(baseline, nlohmann::ordered_json(json).dump(2));
 
     // Since then: one switched off, one on, one removed, one added.
@@ -907,8 +1050,10 @@ TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
     const auto before = snapshot();
 
     const std::string run = kHkcuRun + tag_;
+    const std::string once = "HKCU\\" + Utf8(kRunOncePath) + "\\" + tag_ + "Once";
     const CliRun dry = RunCli(L"apply --dry-run --json \"" + baseline + L"\"");
-    EXPECT_EQ(dry.ExitCode, 0u) << dry.Err;
+    EXPECT_EQ(dry.ExitCode, 1u) << "as the real run: " << dry.Err;
+    EXPECT_NE(dry.Err.find("Set by policy"), std::string::npos) << dry.Err;
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(ReadHistory(UserHistoryFilePath()).empty());
     const auto plan = nlohmann::ordered_json::parse(dry.Out, nullptr, false);
@@ -921,24 +1066,37 @@ TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
         std::sort(found.begin(), found.end());
         return found;
     };
-    EXPECT_EQ(targets("switched"), (std::vector<std::string>{Utf8(package.Target(L"Managed")) + " on",
-                                                              run + "TurnedOff on", run + "TurnedOn off"}));
+    EXPECT_EQ(targets("switched"), (std::vector<std::string>{run + "TurnedOff on", run + "TurnedOn off"}));
     EXPECT_EQ(targets("unchanged"), (std::vector<std::string>{run + "Kept on"}));
     EXPECT_EQ(targets("onlyInBaseline"), (std::vector<std::string>{run + "Removed on"}));
     EXPECT_EQ(targets("onlyHere"), (std::vector<std::string>{run + "Added on"}));
-    EXPECT_TRUE(targets("failed").empty());
+    // What the real run refuses, with the reason it gives.
+    EXPECT_EQ(targets("failed"), (std::vector<std::string>{Utf8(package.Target(L"Managed")) + " on", once + " off"}));
+    for (const auto& object : TaggedObjects(plan.at("failed"), tag_))
+        EXPECT_EQ(object.at("Reason"), object.at("Target") == once ? "Runs once at the next sign-in" : "Set by policy");
+    const CliRun dryLines = RunCli(L"apply --dry-run \"" + baseline + L"\"");
+    EXPECT_EQ(dryLines.ExitCode, 1u);
 
     const CliRun applied = RunCli(L"apply \"" + baseline + L"\"");
     EXPECT_EQ(applied.ExitCode, 1u) << applied.Err;
     auto lines = TaggedLines(applied.Out, tag_);
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"off\tHKCU\t" + run + "TurnedOn\tswitched",
-                                               "on\tAPPX\t" + Utf8(package.Target(L"Managed")) + "\tfailed",
+    EXPECT_EQ(lines, (std::vector<std::string>{"off\tHKCU\t" + once + "\trefused\tRuns once at the next sign-in",
+                                               "off\tHKCU\t" + run + "TurnedOn\tswitched",
+                                               "on\tAPPX\t" + Utf8(package.Target(L"Managed")) + "\trefused\tSet by policy",
                                                "on\tHKCU\t" + run + "Added\tonly here",
                                                "on\tHKCU\t" + run + "Kept\tunchanged",
                                                "on\tHKCU\t" + run + "Removed\tonly in baseline",
                                                "on\tHKCU\t" + run + "TurnedOff\tswitched"}));
     EXPECT_NE(applied.Err.find("Set by policy"), std::string::npos) << applied.Err;
+    // The dry run said the same of every entry, but for what it would switch.
+    auto dryLinesMine = TaggedLines(dryLines.Out, tag_);
+    for (auto& line : dryLinesMine) {
+        if (const auto at = line.find("\twould switch"); at != std::string::npos) line.replace(at, 13, "\tswitched");
+    }
+    std::sort(dryLinesMine.begin(), dryLinesMine.end());
+    EXPECT_EQ(dryLinesMine, lines);
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once"));
     Bytes record;
     ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"TurnedOff", record));
     EXPECT_EQ(record.at(0), 2);

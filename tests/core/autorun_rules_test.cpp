@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/autorun_info.h"
 #include "core/startup_approved.h"
 #include "core/startup_file.h"
+#include "core/text.h"
+#include "core/text_lines.h"
 
 namespace vornetta {
 namespace {
@@ -32,6 +37,41 @@ TEST(TargetTest, FormsRunValueAndTaskAddresses)
     EXPECT_EQ(TaskTarget(L"\\Vendor", L"Updater"), L"\\Vendor\\Updater");
     EXPECT_EQ(TaskTarget(L"\\Vendor\\", L"Updater"), L"\\Vendor\\Updater");
     EXPECT_EQ(TaskTarget(L"", L"T"), L"\\T");
+}
+
+// A Run value's name may hold a lone surrogate, which the JSON list and the history write as
+// U+FFFD: their Target finds the entry again, and an entry named with U+FFFD itself stays its own.
+TEST(FindAutorunEntryTest, FindsAnEntryByItsTargetAsTheJsonWroteIt)
+{
+    const std::wstring run = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\";
+    const std::wstring lone = run + L"Tool" + wchar_t(0xD800) + L"Tray";
+    TAutorunList list;
+    for (const auto& [from, target] : {std::pair{L"HKCU", run + L"Tool"}, std::pair{L"FILE", lone},
+                                       std::pair{L"HKCU", lone}, std::pair{L"HKCU", run + L"Real\uFFFD"}}) {
+        list.push_back(std::make_unique<TAutorunInfo>());
+        list.back()->From = from;
+        list.back()->Target = target;
+    }
+    const std::wstring written = DecodeUtf8(EncodeUtf8(lone));
+    ASSERT_EQ(written, run + L"Tool\uFFFDTray");
+    const struct {
+        std::wstring from, target;
+        int found;  // index into the list, -1 for none
+    } cases[] = {
+        {L"hkcu", AsciiLower(run) + L"tool", 0},
+        {L"HKCU", lone, 2},
+        {L"HKCU", written, 2},
+        {L"hkcu", AsciiLower(written), 2},
+        {L"FILE", written, 1},
+        {L"HKLM", written, -1},
+        {L"HKCU", run + L"Tool?Tray", -1},
+        {L"HKCU", run + L"Tool\uFFFD", -1},
+        {L"HKCU", run + L"Real\uFFFD", 3},
+    };
+    for (const auto& c : cases) {
+        const TAutorunInfo* found = FindAutorunEntry(list, c.from, c.target);
+        EXPECT_EQ(found, c.found < 0 ? nullptr : list[static_cast<std::size_t>(c.found)].get()) << EncodeUtf8(c.target);
+    }
 }
 
 struct RecordCase {

@@ -220,19 +220,23 @@ TEST_F(CatalogueDiffTest, ApplySwitchesOnlyWhatBothHoldInAnotherState)
                               L"on\tFILE\tC:\\Startup\\gone.lnk\tonly in baseline\r\n"
                               L"on\tHKCU\tHKCU\\Run\\Added\tonly here\r\n"
                               L"on\tSERV\t\u00C9\tonly here\r\n";
-    EXPECT_EQ(FormatApplyLines(plan, before, after, std::vector<bool>{true, false}),
+    const ApplyResults ran{false, {{L"", true}, {L"", false}}};
+    const ApplyResults dryRun{true, {{}, {}}};
+    EXPECT_EQ(FormatApplyLines(plan, before, after, ran),
               L"on\tHKCU\tHKCU\\Run\\Both\tswitched\r\non\tSERV\tSVC\tfailed\r\n" + rest);
-    EXPECT_EQ(FormatApplyLines(plan, before, after, std::nullopt),
+    EXPECT_EQ(FormatApplyLines(plan, before, after, dryRun),
               L"on\tHKCU\tHKCU\\Run\\Both\twould switch\r\non\tSERV\tSVC\twould switch\r\n" + rest);
+    EXPECT_FALSE(AllSwitched(ran));
+    EXPECT_TRUE(AllSwitched(dryRun));
 
-    const Json json = ApplyJson(plan, before, after, std::vector<bool>{true, false});
+    const Json json = ApplyJson(plan, before, after, ran);
     EXPECT_EQ(json.dump().substr(0, 29), "{\"dryRun\":false,\"switched\":[{");
     EXPECT_EQ(json.at("switched"), Json::parse(R"([{"From":"HKCU","Target":"HKCU\\Run\\Both","Name":"Both now","Enabled":true}])"));
     EXPECT_EQ(json.at("failed"), Json::parse(R"([{"From":"SERV","Target":"SVC","Name":"Service","Enabled":true}])"));
     EXPECT_EQ(json.at("unchanged").size(), 2u);
     EXPECT_EQ(json.at("onlyInBaseline").at(0).at("Target"), "C:\\Startup\\gone.lnk");
     EXPECT_EQ(json.at("onlyHere").size(), 2u);
-    const Json dry = ApplyJson(plan, before, after, std::nullopt);
+    const Json dry = ApplyJson(plan, before, after, dryRun);
     EXPECT_EQ(dry.at("dryRun"), true);
     EXPECT_EQ(dry.at("switched").size(), 2u);
     EXPECT_TRUE(dry.at("failed").empty());
@@ -243,6 +247,31 @@ TEST_F(CatalogueDiffTest, ApplySwitchesOnlyWhatBothHoldInAnotherState)
     const ApplyPlan none = PlanApply(same, same);
     EXPECT_TRUE(none.Switches.empty() && none.OnlyInBaseline.empty() && none.OnlyHere.empty());
     EXPECT_EQ(none.Unchanged, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+}
+
+// A switch refused before Windows is asked shows alike in a dry run and in the real run: the
+// line says "refused" and why, the JSON lists it as failed with its reason, and neither run has
+// switched all it planned.
+TEST_F(CatalogueDiffTest, ARefusedSwitchShowsAlikeInADryRunAndTheRealRun)
+{
+    const auto before = Records(baseline);
+    const auto after = Records(current);
+    const ApplyPlan plan = PlanApply(before, after);
+    ASSERT_EQ(plan.Switches.size(), 2u);
+    const std::wstring line = L"on\tSERV\tSVC\trefused\tSet by policy\r\n";
+    const Json refused = Json::parse(R"([{"From":"SERV","Target":"SVC","Name":"Service","Enabled":true,"Reason":"Set by policy"}])");
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun);
+        const ApplyResults results{dryRun, {{L"", !dryRun}, {L"Set by policy", false}}};
+        const std::wstring lines = FormatApplyLines(plan, before, after, results);
+        EXPECT_EQ(lines.substr(0, lines.find(L"\r\n") + 2),
+                  dryRun ? L"on\tHKCU\tHKCU\\Run\\Both\twould switch\r\n" : L"on\tHKCU\tHKCU\\Run\\Both\tswitched\r\n");
+        EXPECT_NE(lines.find(line), std::wstring::npos) << EncodeUtf8(lines);
+        const Json json = ApplyJson(plan, before, after, results);
+        EXPECT_EQ(json.at("failed"), refused);
+        EXPECT_EQ(json.at("switched").size(), 1u);
+        EXPECT_FALSE(AllSwitched(results));
+    }
 }
 
 }  // namespace

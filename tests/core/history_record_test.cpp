@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vornetta {
 namespace {
@@ -49,14 +52,35 @@ TEST(HistoryRecordTest, LinesThatHoldNoRecordArePassedOver)
     EXPECT_EQ(records[1].Caption, L"later");
 }
 
-TEST(HistoryRecordTest, AnUndoSaysSoAndAPlainSwitchKeepsItsLine)
+TEST(HistoryRecordTest, AnUndoSaysSoAndNamesItsSwitchAndAPlainSwitchKeepsItsLine)
 {
     HistoryRecord undo = Sample();
     undo.Undo = true;
-    const std::string line = FormatHistoryLine(undo);
-    EXPECT_TRUE(line.ends_with(",\"after\":false,\"undo\":true}\n")) << line;
-    EXPECT_EQ(ParseHistoryLine(line), undo);
+    const std::string unnamed = FormatHistoryLine(undo);
+    EXPECT_TRUE(unnamed.ends_with(",\"after\":false,\"undo\":true}\n")) << unnamed;
+    EXPECT_EQ(ParseHistoryLine(unnamed), undo);
     EXPECT_EQ(FormatHistoryLine(Sample()).find("undo"), std::string::npos);
+
+    HistoryRecord undone = Sample();
+    undone.Time.Second = 1;
+    undone.Target += L"\n\"x\"";
+    undo.Undoes = ReferenceTo(undone);
+    const std::string named = FormatHistoryLine(undo);
+    EXPECT_TRUE(named.ends_with(",\"undo\":true,\"undoes\":{\"time\":\"2026-12-14T05:20:01Z\",\"from\":\"HKCU\",\"target\":"
+                                "\"HKCU\\\\Software\\\\Run\\\\a\\\\b\\n\\\"x\\\"\",\"asked\":false}}\n"))
+        << named;
+    EXPECT_EQ(ParseHistoryLine(named), undo);
+
+    // A damaged name leaves the undo read, naming nothing; a plain switch names nothing whatever
+    // its line holds.
+    const auto changed = [&](std::string_view from, std::string_view to) {
+        std::string line = named;
+        return line.replace(line.find(from), from.size(), to);
+    };
+    undo.Undoes.reset();
+    EXPECT_EQ(ParseHistoryLine(changed("\"asked\":false}", "\"asked\":0}")), undo);
+    EXPECT_EQ(ParseHistoryLine(changed("\"undoes\":{\"time\":\"2026", "\"undoes\":{\"time\":\"1026")), undo);
+    EXPECT_EQ(ParseHistoryLine(changed("\"undo\":true", "\"undo\":false")), Sample());
 }
 
 // Each case: the history, oldest first, as letters: a switch that changed the state (s), one
@@ -94,6 +118,93 @@ TEST(HistoryRecordTest, EachUndoPairsWithTheNewestSwitchNotYetUndone)
         const auto next = NextUndo(records);
         EXPECT_EQ(next ? static_cast<int>(*next) : -1, c.next) << c.history;
     }
+}
+
+// Each case: the history, oldest first: a switch of entry a to e that changed the state (a-e,
+// each at its own second), an undo from before undos named their switch (u), an undo naming the
+// newest switch of entry a to e before it (A-E); and the index the next undo switches back, -1
+// for none. A named undo switches back its own record whatever was switched in between.
+TEST(HistoryRecordTest, AnUndoThatNamesItsSwitchPairsWithIt)
+{
+    const struct {
+        const char* history;
+        int next;
+    } cases[] = {
+        {"abB", 0},
+        {"abA", 1},     // another program switched b after the undo of a was chosen
+        {"abAB", -1},
+        {"abcB", 2},
+        {"abcBC", 0},
+        {"aaA", 0},     // the newer switch of a
+        {"aAA", -1},    // two programs undid the same switch
+        {"abuA", -1},   // an old undo pairs with b, the named one with a
+        {"abAu", -1},
+        {"abcAu", 1},
+        {"abcuA", 1},
+        {"auaA", -1},
+        {"aB", 0},      // a name whose switch was cut from the file
+    };
+    for (const auto& c : cases) {
+        std::vector<HistoryRecord> records;
+        for (const char* letter = c.history; *letter; ++letter) {
+            HistoryRecord record = Sample();
+            record.Time.Second = static_cast<int>(records.size());
+            const bool named = *letter >= 'A' && *letter <= 'E';
+            record.Undo = named || *letter == 'u';
+            record.Target = std::wstring(1, static_cast<wchar_t>(named ? *letter - 'A' + 'a' : *letter));
+            record.Before = record.Undo;
+            record.Asked = record.After = !record.Undo;
+            if (named) {
+                const auto undone = std::find_if(records.rbegin(), records.rend(), [&](const HistoryRecord& earlier) {
+                    return !earlier.Undo && earlier.Target == record.Target;
+                });
+                record.Undoes = undone != records.rend() ? ReferenceTo(*undone)
+                                                         : HistoryReference{{2026, 1, 1, 0, 0, 0}, L"HKCU", L"b", true};
+            }
+            records.push_back(record);
+        }
+        const auto next = NextUndo(records);
+        EXPECT_EQ(next ? static_cast<int>(*next) : -1, c.next) << c.history;
+    }
+}
+
+// An undo chosen earlier still applies to its switch until an undo switched it back; a switch
+// that changed nothing, one cut from the file and an undo itself wait for none.
+TEST(HistoryRecordTest, ASwitchWaitsForUndoUntilAnUndoNamesIt)
+{
+    std::vector<HistoryRecord> records;
+    for (const wchar_t* target : {L"a", L"b", L"same"}) {
+        HistoryRecord record = Sample();
+        record.Time.Second = static_cast<int>(records.size());
+        record.Target = target;
+        record.After = record.Target == L"same";  // Windows kept its state
+        records.push_back(record);
+    }
+    const HistoryReference a = ReferenceTo(records[0]), b = ReferenceTo(records[1]);
+    EXPECT_TRUE(WaitsForUndo(records, a));
+    EXPECT_TRUE(WaitsForUndo(records, b));
+    EXPECT_FALSE(WaitsForUndo(records, ReferenceTo(records[2])));
+    HistoryReference otherSecond = a;
+    otherSecond.Time.Second = 30;
+    HistoryReference otherAsked = a;
+    otherAsked.Asked = true;
+    EXPECT_FALSE(WaitsForUndo(records, otherSecond));
+    EXPECT_FALSE(WaitsForUndo(records, otherAsked));
+
+    HistoryRecord undo = Sample();
+    undo.Target = L"a";
+    undo.Undo = true;
+    undo.Before = false;
+    undo.Asked = true;
+    undo.After = false;  // refused: the switch stands
+    undo.Undoes = a;
+    records.push_back(undo);
+    EXPECT_TRUE(WaitsForUndo(records, a));
+    undo.After = true;
+    records.push_back(undo);
+    EXPECT_FALSE(WaitsForUndo(records, a));
+    EXPECT_TRUE(WaitsForUndo(records, b));
+    EXPECT_FALSE(WaitsForUndo(records, ReferenceTo(undo)));
 }
 
 TEST(HistoryRecordTest, TheTailKeepsWholeNewestLines)
