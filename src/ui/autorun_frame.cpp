@@ -118,7 +118,7 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnSortImpact->OnClick = [this] { FCommands.SortByImpact(); };
     Menu->Items().Add(L"N2", L"-");
     BtnUndo = &Menu->Items().Add(L"BtnUndo", L"\uC2E4\uD589 \uCDE8\uC18C");  // 실행 취소
-    BtnUndo->OnClick = [this] { FCommands.Undo(); };
+    BtnUndo->OnClick = [this] { FCommands.UndoShown(); };
     BtnRecent = &Menu->Items().Add(L"BtnRecent", L"\uCD5C\uADFC \uBCC0\uACBD \uB0B4\uC6A9\u2026");  // 최근 변경 내용…
     BtnRecent->OnClick = [this] { FCommands.Recent(); };
     Menu->OnPopup = [this] { FCommands.Popup(); };
@@ -549,10 +549,11 @@ void TFrmAutorun::BtnAutorunClick()
         LoadAutorun();
         return;
     }
-    SwitchEntry(item->From, item->Target, !item->Enabled, false);
+    SwitchEntry(item->From, item->Target, !item->Enabled, std::nullopt);
 }
 
-void TFrmAutorun::SwitchEntry(std::wstring from, std::wstring target, bool enabled, bool undo)
+void TFrmAutorun::SwitchEntry(std::wstring from, std::wstring target, bool enabled,
+                              std::optional<HistoryReference> undoes)
 {
     BtnAutorun->SetEnabled(false);
     FSwitching = true;
@@ -584,7 +585,7 @@ void TFrmAutorun::SwitchEntry(std::wstring from, std::wstring target, bool enabl
     const auto remember = [&](const TAutorunList& readBack) {
         const auto* now = FindAutorunEntry(readBack, from, target);
         (void)AppendHistory(HistoryPath, {CurrentUtcTime(), L"window", from, target, caption, before, enabled,
-                                          now != nullptr && now->Enabled, undo});
+                                          now != nullptr && now->Enabled, undoes.has_value(), undoes});
     };
     try {
         SetAutorunEnabled(*entry, enabled);

@@ -73,8 +73,9 @@ public:
     std::optional<KnownRow> FocusedRow() const;
     // Switches the entry of the last load and loads again; the switch is remembered as the load
     // reads it back. Its names are copies: the load may free the row they came from. A refused
-    // switch leaves the list as it was and throws its Win32Error.
-    void SwitchEntry(std::wstring from, std::wstring target, bool enabled, bool undo);
+    // switch leaves the list as it was and throws its Win32Error. An undo names the switch it
+    // switches back.
+    void SwitchEntry(std::wstring from, std::wstring target, bool enabled, std::optional<HistoryReference> undoes);
     // A switch and its load are under way.
     bool Switching() const { return FSwitching; }
     // Rows ordered by startup impact, costliest first, through reloads; else the catalogue's order.
@@ -87,7 +88,7 @@ public:
     void ListAutorunKeyDown(WORD key, int shift);
     void ChkAllListClick();
     void BtnSaveClick();
-    // Ctrl+Z: see RowCommands::Undo.
+    // Ctrl+Z: the newest switch not yet undone; see RowCommands::Undo.
     void Undo() { FCommands.Undo(); }
 
     TListView<TAutorunItem>* ListAutorun = nullptr;

@@ -5,6 +5,7 @@
 #include "service_config.h"
 #include "ui/autorun_frame.h"
 #include "ui/recent_changes.h"
+#include "win/autorun.h"
 #include "win/history_file.h"
 #include "win/shell_open.h"
 #include "win/win32_error.h"
@@ -50,12 +51,25 @@ void RowCommands::Popup()
     frame_.BtnCopy->Enabled = row.has_value();
     frame_.BtnSortImpact->Checked = frame_.SortedByImpact();
     // The history is read only now, when the menu opens, never at start-up.
-    const auto undo = UndoRecord();
+    bool readable = true;
+    try {
+        shownUndo_ = UndoRecord();
+    } catch (const Win32Error&) {
+        shownUndo_.reset();
+        readable = false;
+    }
+    const auto& undo = shownUndo_;
     frame_.BtnUndo->Enabled = undo.has_value();
-    frame_.BtnUndo->SetCaption(undo ? WithValue(Translate(L"\uC2E4\uD589 \uCDE8\uC18C: %1"),  // 실행 취소: %1
-                                                (undo->Caption.empty() ? undo->Target : undo->Caption) + L" " +
-                                                    Translate(undo->After ? L"\uCF2C" : L"\uB054"))  // 켬 / 끔
-                                    : Translate(L"\uC2E4\uD589 \uCDE8\uC18C"));                     // 실행 취소
+    if (!readable) {
+        frame_.BtnUndo->SetCaption(  // 실행 취소: 기록을 읽을 수 없음
+            Translate(L"\uC2E4\uD589 \uCDE8\uC18C: \uAE30\uB85D\uC744 \uC77D\uC744 \uC218 \uC5C6\uC74C"));
+    } else if (undo) {
+        frame_.BtnUndo->SetCaption(WithValue(Translate(L"\uC2E4\uD589 \uCDE8\uC18C: %1"),  // 실행 취소: %1
+                                             (undo->Caption.empty() ? undo->Target : undo->Caption) + L" " +
+                                                 Translate(undo->After ? L"\uCF2C" : L"\uB054")));  // 켬 / 끔
+    } else {
+        frame_.BtnUndo->SetCaption(Translate(L"\uC2E4\uD589 \uCDE8\uC18C"));  // 실행 취소
+    }
     frame_.BtnRecent->Enabled = !frame_.HistoryPath.empty();
 }
 
@@ -156,7 +170,12 @@ std::optional<HistoryRecord> RowCommands::UndoRecord() const
 bool RowCommands::CanSwitchBack(const HistoryRecord& record) const
 {
     const auto* entry = FindAutorunEntry(frame_.ListAutoObj(), record.From, record.Target);
-    return entry && IsSwitchable(entry->Place);
+    return entry && IsSwitchable(entry->Place) && (record.Before || !SwitchingOffRemoves(*entry));
+}
+
+void RowCommands::SwitchBack(const HistoryRecord& record)
+{
+    frame_.SwitchEntry(record.From, record.Target, record.Before, ReferenceTo(record));
 }
 
 void RowCommands::Undo()
@@ -165,7 +184,17 @@ void RowCommands::Undo()
     // Another program may have switched since the last load: the undo acts on what is there now.
     frame_.LoadAutorun();
     if (!frame_.Handle()) return;
-    if (const auto record = UndoRecord()) frame_.SwitchEntry(record->From, record->Target, record->Before, true);
+    if (const auto record = UndoRecord()) SwitchBack(*record);
+}
+
+void RowCommands::UndoShown()
+{
+    if (frame_.Switching() || !shownUndo_) return;
+    const HistoryRecord shown = *std::exchange(shownUndo_, std::nullopt);
+    frame_.LoadAutorun();
+    if (!frame_.Handle()) return;
+    // Read again: another undo may have taken it back since the menu opened.
+    if (WaitsForUndo(ReadHistory(frame_.HistoryPath), ReferenceTo(shown)) && CanSwitchBack(shown)) SwitchBack(shown);
 }
 
 void RowCommands::Recent()
@@ -177,7 +206,7 @@ void RowCommands::Recent()
     recent.OnSwitchBack = [this, &recent](const HistoryRecord& record) {
         frame_.LoadAutorun();
         if (!frame_.Handle()) return;
-        frame_.SwitchEntry(record.From, record.Target, record.Before, false);
+        frame_.SwitchEntry(record.From, record.Target, record.Before, std::nullopt);
         recent.SetRecords(ReadHistory(frame_.HistoryPath));
     };
     recent.SetRecords(ReadHistory(frame_.HistoryPath));

@@ -54,8 +54,12 @@ public:
     void Console();
     void StartupApps();
     // Switches back the newest switch of the user's history that no undo has switched back,
-    // whichever run or program made it, when its entry is still listed; recorded as an undo.
+    // whichever run or program made it, when its entry is still listed; recorded as an undo
+    // that names it.
     void Undo();
+    // The menu's item: switches back the switch it named when the menu opened, if no undo has
+    // switched it back since, whatever another program switched meanwhile.
+    void UndoShown();
     void Recent();
     // The first choice orders the rows by startup impact, costliest first, and keeps that order
     // through reloads; the second puts the catalogue's order back.
@@ -68,10 +72,15 @@ private:
     void SearchFor(const KnownRow& row) const;
     void Start(const std::optional<ProgramStart>& start) const;
     // The history's record the next undo switches back, when its entry is listed and switchable.
+    // Throws Win32Error when the history cannot be read.
     std::optional<HistoryRecord> UndoRecord() const;
+    // Its entry is listed, Windows keeps its state, and switching it back destroys nothing (before
+    // Windows 10 switching a Run value or startup file off removes it).
     bool CanSwitchBack(const HistoryRecord& record) const;
+    void SwitchBack(const HistoryRecord& record);
 
     TFrmAutorun& frame_;
+    std::optional<HistoryRecord> shownUndo_;  // what the menu's undo item named when it opened
     // Explorer's start at a file or its nearest folder, found off the window's thread.
     BackgroundQueue<std::wstring, std::optional<ProgramStart>> locations_;
 };

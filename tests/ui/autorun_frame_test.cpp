@@ -1282,6 +1282,48 @@ TEST_F(AutorunFrameTest, APackagedAppsRowNamesItsPublisherAndOpensStartupAppsSet
     EXPECT_EQ(opened, std::vector<std::wstring>{L"ms-settings:startupapps"});
 }
 
+// The menu's undo switches back the switch it named when it opened, though another program
+// switched meanwhile; the undo names it in the history. A history that cannot be read greys the
+// item and says so.
+TEST_F(AutorunFrameTest, TheUndoItemSwitchesBackTheSwitchItNamed)
+{
+    const EnglishPhrases english;
+    const std::wstring history = FreshHistory();
+    const auto switchedOff = [&](const std::wstring& name) {
+        test::SetBinary(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name, test::Record(3));
+        ASSERT_TRUE(AppendHistory(history, {CurrentUtcTime(), L"cli", L"HKCU", Target(name), tag_ + name, true, false,
+                                            false, false}));
+    };
+    const auto state = [&](const std::wstring& name) {
+        test::Bytes record;
+        return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + name, record) ? record.at(0) : -1;
+    };
+    switchedOff(L"On");
+    frame_->LoadAutorun();
+    frame_->Menu->OnPopup();
+    ASSERT_TRUE(frame_->BtnUndo->Enabled);
+    EXPECT_EQ(frame_->BtnUndo->Caption(), L"Undo: " + tag_ + L"On off");
+    switchedOff(L"White");  // by the companion, while the menu is open
+    frame_->BtnUndo->OnClick();
+    EXPECT_EQ(state(L"On"), 2);
+    EXPECT_EQ(state(L"White"), 3);
+    const auto records = ReadHistory(history);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_TRUE(records[2].Undo);
+    EXPECT_EQ(records[2].Target, Target(L"On"));
+    EXPECT_EQ(records[2].Undoes, ReferenceTo(records[0]));
+
+    // The item again: the newest switch not undone, White's.
+    frame_->Menu->OnPopup();
+    EXPECT_EQ(frame_->BtnUndo->Caption(), L"Undo: " + tag_ + L"White off");
+    ASSERT_TRUE(DeleteFileW(history.c_str()));
+    ASSERT_TRUE(CreateDirectoryW(history.c_str(), nullptr));
+    frame_->Menu->OnPopup();
+    EXPECT_FALSE(frame_->BtnUndo->Enabled);
+    EXPECT_EQ(frame_->BtnUndo->Caption(), L"Undo: the history cannot be read");
+    RemoveDirectoryW(history.c_str());
+}
+
 // "Search online" on any row asks the web search for the row's program and, once its facts have
 // come, what the program says of itself.
 TEST_F(AutorunFrameTest, SearchOnlineAsksForTheProgramAndItsDescription)
