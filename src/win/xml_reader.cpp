@@ -38,6 +38,23 @@ constexpr std::size_t kReadsPastEnd = 256;
 // What a read answers once the text proves cut short: XmlLite's own "unexpected end of input".
 constexpr HRESULT kInputEnd = static_cast<HRESULT>(MX_E_INPUTEND);
 
+// Whether one-byte text ends with its root's end tag, bar trailing blanks. A document cut short
+// (a crash, a full disk) does not, and is not given to the reader: at some cuts Wine's XmlLite
+// spins within one Read, or stops the process on an assertion, where no bound of ours can help.
+bool EndsWithItsRoot(std::string_view text)
+{
+    std::size_t at = 0;
+    while ((at = text.find('<', at)) != std::string_view::npos && at + 1 < text.size() &&
+           (text[at + 1] == '?' || text[at + 1] == '!'))
+        ++at;
+    if (at == std::string_view::npos || at + 1 >= text.size()) return false;
+    const std::size_t nameEnd = text.find_first_of(" \t\r\n/>", at + 1);
+    if (nameEnd == std::string_view::npos) return false;
+    const std::string end = "</" + std::string(text.substr(at + 1, nameEnd - at - 1)) + ">";
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    return last != std::string_view::npos && text.substr(0, last + 1).ends_with(end);
+}
+
 }  // namespace
 
 // A document's text as the reader reads it, from memory. Text of one-byte characters is handed on
@@ -126,6 +143,10 @@ XmlReader OpenXmlBytes(std::string bytes)
     const auto create = XmlReaderFactory();
     if (!create) return {};
     XmlReader opened;
+    const bool oneByte = bytes.size() < 2 || (bytes[0] != '\0' && bytes[1] != '\0' && !bytes.starts_with("\xFF\xFE") &&
+                                               !bytes.starts_with("\xFE\xFF"));
+    // A damaged document is read as no text at all, which the reader answers with an error.
+    if (oneByte && !EndsWithItsRoot(bytes)) bytes.clear();
     opened.text_.reset(new XmlText(std::move(bytes)));
     // Every node takes at least one character of the text, or one more read of it (Wine's gives
     // text in pieces where a read ended); the last read answers the end.

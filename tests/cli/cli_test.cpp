@@ -1225,7 +1225,7 @@ TEST_F(CliTest, HostProgramsAreMeasuredByTheirCommandLines)
 }
 
 // A record of the last sign-in or a package manifest cut short, as a crash leaves them, never
-// holds up a listing: it ends, with what the record still holds whole.
+// holds up a listing: it ends, and the damaged record measures nothing.
 TEST_F(CliTest, ADamagedSignInRecordOrManifestNeverHoldsUpTheList)
 {
     const std::wstring tray = L"C:\\Tools\\" + wtag_ + L"Tray.exe";
@@ -1243,7 +1243,7 @@ TEST_F(CliTest, ADamagedSignInRecordOrManifestNeverHoldsUpTheList)
     const auto mine = TaggedObjects(nlohmann::ordered_json::parse(list.Out), tag_);
     ASSERT_EQ(mine.size(), 1u) << "the package whose manifest was cut is not listed";
     EXPECT_EQ(mine[0].at("Target"), kHkcuRun + tag_ + "Tray");
-    EXPECT_EQ(mine[0].at("Impact"), "medium");
+    EXPECT_EQ(mine[0].at("Impact"), "not measured");
 }
 
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)

@@ -99,7 +99,7 @@ TEST_F(SignInRecordTest, ABrokenFileGivesWhatIsWholeInItAndNeverMore)
         {"empty", "", 0},
         {"not XML", "this is not XML at all", 0},
         {"binary", std::string("\xFF\xFE\x00\xD8\x00\x00\x01", 7), 0},
-        {"cut in the second process", whole.substr(0, cut + 40), 1},
+        {"cut in the second process", whole.substr(0, cut + 40), 0},
         {"UTF-8 that says UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><StartupData><Process Name=\"x\"/></StartupData>", 1, true},
         {"another root", test::Utf16Bytes(L"<Other><Process Name=\"C:\\a.exe\" PID=\"1\"/></Other>"), 0},
         {"a document type", test::Utf16Bytes(L"<!DOCTYPE StartupData [<!ENTITY e \"x\">]><StartupData/>"), 0},
@@ -117,9 +117,9 @@ TEST_F(SignInRecordTest, ABrokenFileGivesWhatIsWholeInItAndNeverMore)
 }
 
 // A record cut short where a crash or a full disk left it, at any kind of place, or whose end was
-// never written (zeros), gives the processes whole before the damage; and its read ends, whatever
-// the reader does at the cut.
-TEST_F(SignInRecordTest, ARecordCutAnywhereGivesWhatIsWholeAndItsReadEnds)
+// never written (zeros), is damaged: it gives no process, and its read ends, since the reader is
+// never given a document that does not end with its root.
+TEST_F(SignInRecordTest, ARecordCutAnywhereIsDamagedAndItsReadEnds)
 {
     const std::wstring whole = test::SignInXml({{L"C:\\a.exe", 1, 0, L"5", L"5"}, {L"C:\\b.exe", 2, 1, L"7", L"7"}});
     const std::size_t second = whole.find(L"<Process Name=\"C:\\b.exe\"");
@@ -151,8 +151,7 @@ TEST_F(SignInRecordTest, ARecordCutAnywhereGivesWhatIsWholeAndItsReadEnds)
         const auto read = test::EndedWithin(test::kGenerousWait, [path] { return ReadSignInRecord(path); });
         ASSERT_TRUE(read) << "the read did not end";
         ASSERT_TRUE(*read);
-        ASSERT_EQ((*read)->Processes.size(), 1u);
-        EXPECT_EQ((*read)->Processes[0].Image, L"C:\\a.exe");
+        EXPECT_TRUE((*read)->Processes.empty());
     }
 }
 
