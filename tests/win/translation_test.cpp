@@ -68,13 +68,14 @@ const std::wstring_view kShippedCells[][8] = {
     {L"없음", L"None", L"なし", L"无", L"Нет", L"Nessuno", L"Aucun", L"لا شيء"},
     {L"%1 (마지막 로그인 때 CPU %2, 디스크 %3)", L"%1 (CPU %2, disk %3 at the last sign-in)", L"%1 (前回のサインイン時 CPU %2、ディスク %3)", L"%1 (上次登录时 CPU %2，磁盘 %3)", L"%1 (ЦП %2, диск %3 при последнем входе)", L"%1 (CPU %2, disco %3 all'ultimo accesso)", L"%1 (processeur %2, disque %3 à la dernière connexion)", L"%1 (المعالج %2، القرص %3 عند آخر تسجيل دخول)"},
     {L"시작 영향순 정렬", L"Sort by startup impact", L"スタートアップへの影響で並べ替え", L"按启动影响排序", L"Сортировать по влиянию на запуск", L"Ordina per impatto sull'avvio", L"Trier par impact sur le démarrage", L"الفرز حسب التأثير على بدء التشغيل"},
+    {L"실행 취소: 기록을 읽을 수 없음", L"Undo: the history cannot be read", L"元に戻す: 履歴を読み取れません", L"撤销: 无法读取历史记录", L"Отменить: не удаётся прочитать историю", L"Annulla: impossibile leggere la cronologia", L"Annuler : impossible de lire l'historique", L"تراجع: تعذرت قراءة السجل"},
 };
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 52u);
+    ASSERT_EQ(kBlocks, 53u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {
