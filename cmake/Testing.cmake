@@ -1,5 +1,4 @@
 enable_testing()
-include(GoogleTest)
 
 if(EXISTS "${VORNETTA_GTEST_SOURCE}/CMakeLists.txt")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -11,30 +10,54 @@ endif()
 
 if(CMAKE_CROSSCOMPILING AND WIN32)
   # Every test program of the cross build runs under Wine through this runner, so plain ctest
-  # works; its server and display are stopped by the cleanup test below.
+  # works; its server, desktop and display are started and stopped by the tests below.
   set(VORNETTA_WINE_RUN "${PROJECT_SOURCE_DIR}/scripts/wine-run")
   set(CMAKE_CROSSCOMPILING_EMULATOR "${VORNETTA_WINE_RUN};--build;${CMAKE_BINARY_DIR};--headless")
+  add_test(NAME wine.start COMMAND "${VORNETTA_WINE_RUN}" --build "${CMAKE_BINARY_DIR}" --headless --prepare)
+  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
   add_test(NAME wine.stop COMMAND "${VORNETTA_WINE_RUN}" --build "${CMAKE_BINARY_DIR}" --stop)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+  # Started by the set-up above; see scripts/wine-run.
+  add_executable(desktop_keeper "${PROJECT_SOURCE_DIR}/tests/desktop_keeper.cpp")
+  target_link_options(desktop_keeper PRIVATE -municode)
 endif()
 
-# vornetta_add_test(NAME [WINDOWS] SOURCES... LIBRARIES... [PROPERTIES...]): one test program,
-# its cases discovered; PROPERTIES are ctest properties given to every case. WINDOWS: its cases
-# open windows and compete for activation and focus on the one display, so they run one at a time.
+# vornetta_add_test(NAME [WINDOWS] SOURCES... LIBRARIES... [PER_CASE suites...] [LOCKS names...]):
+# one test program, one ctest entry per suite; LOCKS are resources its entries never share with
+# another test's. PER_CASE suites drive the shipped programs from outside, one entry per case
+# (see TestSuites.cmake); those programs switch entries and so write the user's one history,
+# which these entries hold alone. WINDOWS:
+# its cases open windows and compete for activation, focus and the clipboard on the one display,
+# so they hold the display's lock; tests that need no display run beside them.
 function(vornetta_add_test name)
-  cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;LIBRARIES;LOCKS;PER_CASE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   if(WIN32)
     target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/test_program.rc")
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   endif()
-  # A first Wine start can take seconds longer than discovery's default 5 s.
-  set(window_properties "")
+  set(locks ${ARG_LOCKS})
   if(ARG_WINDOWS)
-    # One at a time, and with the Hangul font links in place (see scripts/wine-run).
-    set(window_properties RUN_SERIAL TRUE ENVIRONMENT VORNETTA_FONT_LINKS=1)
+    list(APPEND locks display)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       PROPERTIES FIXTURES_REQUIRED wine ${window_properties} ${ARG_PROPERTIES})
+  set(properties "")
+  if(CMAKE_CROSSCOMPILING)
+    string(APPEND properties " FIXTURES_REQUIRED wine")
+  endif()
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
+"set(program [==[$<TARGET_FILE:${name}>]==])
+set(emulator [==[${CMAKE_CROSSCOMPILING_EMULATOR}]==])
+set(per_case [==[${ARG_PER_CASE}]==])
+set(properties [===[${properties}]===])
+set(locks [==[${locks}]==])
+set(tests_file [==[${base}_tests.cmake]==])
+if(EXISTS \"\${program}\")
+  include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
