@@ -1113,6 +1113,77 @@ TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
     }
 }
 
+// Apply puts startup files and services back as it puts Run values back: a file through its
+// approval record, a service through its start type, each way, and each switch is in the history.
+TEST_F(CliTest, ApplyPutsStartupFilesAndServicesBack)
+{
+    const OwnHistory history;
+    const std::wstring fileOn = AddStartupFile(wtag_ + L"On.lnk");
+    const std::wstring fileOff = AddStartupFile(wtag_ + L"Off.lnk");
+    Approve(HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L"On.lnk", 2);
+    Approve(HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L"Off.lnk", 3);
+    AddService(wtag_ + L"SvcOn", L"On " + wtag_, SERVICE_AUTO_START);
+    AddService(wtag_ + L"SvcOff", L"Off " + wtag_, SERVICE_DEMAND_START);
+    const std::wstring baseline = TakeBaseline();
+    const auto mine = TaggedObjects(nlohmann::ordered_json::parse(ReadFileBytes(baseline)), tag_);
+    ASSERT_EQ(mine.size(), 4u);
+    WriteFileBytes(baseline, nlohmann::ordered_json(mine).dump(2));
+
+    // Since then each was switched the other way, as another tool would.
+    Approve(HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L"On.lnk", 3);
+    Approve(HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L"Off.lnk", 2);
+    SetServiceStart(wtag_ + L"SvcOn", SERVICE_DEMAND_START);
+    SetServiceStart(wtag_ + L"SvcOff", SERVICE_AUTO_START);
+    const auto approval = [&](const std::wstring& name) {
+        Bytes record;
+        return GetValue(HKEY_CURRENT_USER, kApprovedFolderPath, name, record) ? record.at(0) : -1;
+    };
+    const auto start = [&](const std::wstring& name) {
+        const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+        const SC_HANDLE service = manager ? OpenServiceW(manager, name.c_str(), SERVICE_QUERY_CONFIG) : nullptr;
+        DWORD type = 0;
+        std::vector<BYTE> buffer(8192);
+        DWORD needed = 0;
+        if (service && QueryServiceConfigW(service, reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data()),
+                                           static_cast<DWORD>(buffer.size()), &needed))
+            type = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data())->dwStartType;
+        if (service) CloseServiceHandle(service);
+        if (manager) CloseServiceHandle(manager);
+        return type;
+    };
+
+    const CliRun applied = RunCli(L"apply \"" + baseline + L"\"");
+    EXPECT_EQ(applied.ExitCode, 0u) << applied.Err;
+    EXPECT_EQ(applied.Err, "");
+    auto lines = TaggedLines(applied.Out, tag_);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"off\tFILE\t" + Utf8(fileOff) + "\tswitched",
+                                               "off\tSERV\t" + tag_ + "SvcOff\tswitched",
+                                               "on\tFILE\t" + Utf8(fileOn) + "\tswitched",
+                                               "on\tSERV\t" + tag_ + "SvcOn\tswitched"}));
+    EXPECT_EQ(approval(wtag_ + L"On.lnk"), 2);
+    EXPECT_EQ(approval(wtag_ + L"Off.lnk"), 3);
+    EXPECT_TRUE(FileExists(fileOn));
+    EXPECT_TRUE(FileExists(fileOff));
+    EXPECT_EQ(start(wtag_ + L"SvcOn"), static_cast<DWORD>(SERVICE_AUTO_START));
+    // Off as the switch writes it, which the baseline's "off" does not tell apart.
+    EXPECT_EQ(start(wtag_ + L"SvcOff"), static_cast<DWORD>(SERVICE_DISABLED));
+
+    std::vector<std::string> recorded;
+    for (const auto& record : ReadHistory(history.Path()))
+        recorded.push_back(Utf8(record.From + L"\t" + record.Target) + (record.Asked ? "\ton" : "\toff") +
+                           (record.After == record.Asked ? "" : "\tkept"));
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_EQ(recorded, (std::vector<std::string>{"FILE\t" + Utf8(fileOff) + "\toff", "FILE\t" + Utf8(fileOn) + "\ton",
+                                                  "SERV\t" + tag_ + "SvcOff\toff", "SERV\t" + tag_ + "SvcOn\ton"}));
+
+    // Put back, nothing is left to switch.
+    const CliRun again = RunCli(L"apply \"" + baseline + L"\"");
+    EXPECT_EQ(again.ExitCode, 0u) << again.Err;
+    EXPECT_EQ(TaggedLines(again.Out, "\tunchanged").size(), 4u) << again.Out;
+    EXPECT_EQ(ReadHistory(history.Path()).size(), 4u);
+}
+
 // Each entry is graded from the newest record of the last sign-in: its file's processes and their
 // children add up; an entry that is off has none, one the record does not know is not measured.
 TEST_F(CliTest, ImpactGradesEachEntryFromTheLastSignIn)
