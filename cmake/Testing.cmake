@@ -24,9 +24,9 @@ endif()
 
 # vornetta_add_test(NAME [WINDOWS] SOURCES... LIBRARIES... [PER_CASE suites...] [LOCKS names...]):
 # one test program, one ctest entry per suite; LOCKS are resources its entries never share with
-# another test's. PER_CASE suites drive the shipped programs from outside, one entry per case
-# (see TestSuites.cmake); those programs switch entries and so write the user's one history,
-# which these entries hold alone. WINDOWS:
+# another test's. PER_CASE suites switch entries through the user's one history, most of them by
+# driving the shipped programs from outside: one entry per case (see TestSuites.cmake), each
+# holding that history alone. WINDOWS:
 # its cases open windows and compete for activation, focus and the clipboard on the one display,
 # so they hold the display's lock; tests that need no display run beside them.
 function(vornetta_add_test name)

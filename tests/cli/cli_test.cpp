@@ -332,7 +332,7 @@ TEST_F(CliTest, JsonCarriesTheSixFieldsTheShownNameAndTheFileFacts)
 
 TEST_F(CliTest, VerifyAddsEachFilesSignatureAndSigner)
 {
-    TrustTestRoot();
+    ASSERT_NO_FATAL_FAILURE(TrustTestRoot());
     struct Case {
         std::wstring suffix, command;
         std::string name, signature, signer;
@@ -452,6 +452,7 @@ TEST_F(CliTest, SaveWritesTheWindowProgramsFile)
 
 TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
 {
+    const OwnHistory history;
     SeedCatalogue();
     AddRun(HKEY_LOCAL_MACHINE, kRunPath, wtag_ + L"Machine", L"C:\\Tools\\m.exe");
     AddRun(HKEY_LOCAL_MACHINE, kRun32Path, wtag_ + L"Machine32", L"C:\\Tools\\m32.exe");
@@ -476,14 +477,6 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
         {L"file", file, "FILE\t" + Utf8(file)},
         {L"SERV", wtag_ + L"AUTO", "SERV\t" + tag_ + "Auto"},
     };
-    const auto Machine32History = [&] {
-        std::vector<HistoryRecord> records;
-        for (auto& record : ReadHistory(UserHistoryFilePath()))
-            if (record.Program == L"cli" && record.Target.ends_with(L"\\" + wtag_ + L"Machine32"))
-                records.push_back(std::move(record));
-        return records;
-    };
-    const std::size_t earlierRecords = Machine32History().size();
     for (const auto& [from, target, line] : cases) {
         for (const bool enable : {false, true}) {
             const CliRun run = RunCli(std::wstring(enable ? L"enable " : L"disable ") + from + L" \"" + target + L"\"");
@@ -492,30 +485,35 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
             EXPECT_EQ(run.Err, "");
         }
     }
-    // Switched on again, the entries are back on in the list, and the Run values are untouched.
+    // Switched on again, the entries are back on in the list (the two that were off stay off),
+    // and the Run values are untouched.
     const CliRun all = RunCli(L"list --all");
-    for (const auto& line : TaggedLines(all.Out, tag_)) {
-        if (line.find("BOff\t") == std::string::npos && line.find("Demand") == std::string::npos) {
-            EXPECT_TRUE(line.ends_with("\ton")) << line;
-        }
+    const auto listed = TaggedLines(all.Out, tag_);
+    EXPECT_EQ(listed.size(), 8u) << all.Out;
+    for (const auto& line : listed) {
+        const bool wasOff = line.find("BOff\t") != std::string::npos || line.find("Demand") != std::string::npos;
+        EXPECT_TRUE(line.ends_with(wasOff ? "\toff" : "\ton")) << line;
     }
     EXPECT_TRUE(HasValue(HKEY_LOCAL_MACHINE, kRun32Path, wtag_ + L"Machine32"));
     Bytes record;
     ASSERT_TRUE(GetValue(HKEY_LOCAL_MACHINE, kApprovedRun32Path, wtag_ + L"Machine32", record));
     EXPECT_EQ(record.at(0), 2);
 
-    // Every switch is in the user's history, as the console companion made it (after those of
-    // earlier runs of this test).
-    std::vector<HistoryRecord> mine = Machine32History();
-    ASSERT_EQ(mine.size(), earlierRecords + 2);
-    mine.erase(mine.begin(), mine.begin() + static_cast<long>(earlierRecords));
-    EXPECT_EQ(mine[0].From, L"HKLM");
-    EXPECT_TRUE(mine[0].Before);
-    EXPECT_FALSE(mine[0].Asked);
-    EXPECT_FALSE(mine[0].After);
-    EXPECT_FALSE(mine[1].Before);
-    EXPECT_TRUE(mine[1].Asked);
-    EXPECT_TRUE(mine[1].After);
+    // Every switch is in the user's history as the console companion made it: the entry as the
+    // catalogue names it, found on, asked off, read back off, and then the way back.
+    const auto records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 2 * std::size(cases));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& [from, target, line] = cases[i / 2];
+        const bool enable = i % 2 == 1;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(records[i].Program, L"cli");
+        EXPECT_EQ(Utf8(records[i].From) + "\t" + Utf8(records[i].Target), line);
+        EXPECT_EQ(records[i].Before, !enable);
+        EXPECT_EQ(records[i].Asked, enable);
+        EXPECT_EQ(records[i].After, enable);
+        EXPECT_FALSE(records[i].Undo);
+    }
 
     // A demand-start service is off; switching it on makes it start automatically.
     const CliRun on = RunCli(L"enable SERV " + wtag_ + L"Demand");
@@ -781,6 +779,7 @@ TEST_F(CliTest, PackagedAppsAreListedAndSwitchedAndAPolicysStateIsRefused)
 // file's own objects; a limit keeps the newest.
 TEST_F(CliTest, HistoryListsTheSwitchesNewestFirst)
 {
+    const OwnHistory history;
     AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Logged", L"C:\\Tools\\logged.exe");
     values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Logged"});
     const std::wstring target = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"Logged";
@@ -790,8 +789,8 @@ TEST_F(CliTest, HistoryListsTheSwitchesNewestFirst)
     }
     const CliRun lines = RunCli(L"history");
     ASSERT_EQ(lines.ExitCode, 0u) << lines.Err;
-    const auto mine = TaggedLines(lines.Out, tag_ + "Logged");
-    ASSERT_GE(mine.size(), 2u);
+    const auto mine = TaggedLines(lines.Out, "\t");
+    ASSERT_EQ(mine.size(), 2u) << lines.Out;
     // Newest first: the switch on, then the switch off.
     EXPECT_TRUE(mine[0].ends_with("\tcli\tHKCU\t" + Utf8(target) + "\toff\ton\ton")) << mine[0];
     EXPECT_TRUE(mine[1].ends_with("\tcli\tHKCU\t" + Utf8(target) + "\ton\toff\toff")) << mine[1];
@@ -801,16 +800,11 @@ TEST_F(CliTest, HistoryListsTheSwitchesNewestFirst)
     const auto parsed = nlohmann::ordered_json::parse(json.Out, nullptr, false);
     ASSERT_TRUE(parsed.is_array());
     ASSERT_EQ(parsed.size(), 1u);
-    if (parsed[0].at("target") == Utf8(target)) {  // unless another test switched meanwhile
-        EXPECT_EQ(parsed[0].at("program"), "cli");
-        EXPECT_EQ(parsed[0].at("caption"), tag_ + "Logged");
-        EXPECT_EQ(parsed[0].at("before"), false);
-        EXPECT_EQ(parsed[0].at("after"), true);
-    }
-    for (const wchar_t* bad : {L"history --limit", L"history --limit 0", L"history --limit x", L"history extra"}) {
-        const CliRun run = RunCli(bad);
-        EXPECT_EQ(run.ExitCode, 2u) << EncodeUtf8(bad);
-    }
+    EXPECT_EQ(parsed[0].at("target"), Utf8(target));
+    EXPECT_EQ(parsed[0].at("program"), "cli");
+    EXPECT_EQ(parsed[0].at("caption"), tag_ + "Logged");
+    EXPECT_EQ(parsed[0].at("before"), false);
+    EXPECT_EQ(parsed[0].at("after"), true);
 }
 
 // Undo switches back the newest switch not yet undone and records that it did; the next undo
@@ -1119,6 +1113,77 @@ TEST_F(CliTest, ApplyPutsTheBaselinesStatesBackAndNothingElse)
     }
 }
 
+// Apply puts startup files and services back as it puts Run values back: a file through its
+// approval record, a service through its start type, each way, and each switch is in the history.
+TEST_F(CliTest, ApplyPutsStartupFilesAndServicesBack)
+{
+    const OwnHistory history;
+    const std::wstring fileOn = AddStartupFile(wtag_ + L"On.lnk");
+    const std::wstring fileOff = AddStartupFile(wtag_ + L"Off.lnk");
+    Approve(HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L"On.lnk", 2);
+    Approve(HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L"Off.lnk", 3);
+    AddService(wtag_ + L"SvcOn", L"On " + wtag_, SERVICE_AUTO_START);
+    AddService(wtag_ + L"SvcOff", L"Off " + wtag_, SERVICE_DEMAND_START);
+    const std::wstring baseline = TakeBaseline();
+    const auto mine = TaggedObjects(nlohmann::ordered_json::parse(ReadFileBytes(baseline)), tag_);
+    ASSERT_EQ(mine.size(), 4u);
+    WriteFileBytes(baseline, nlohmann::ordered_json(mine).dump(2));
+
+    // Since then each was switched the other way, as another tool would.
+    Approve(HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L"On.lnk", 3);
+    Approve(HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L"Off.lnk", 2);
+    SetServiceStart(wtag_ + L"SvcOn", SERVICE_DEMAND_START);
+    SetServiceStart(wtag_ + L"SvcOff", SERVICE_AUTO_START);
+    const auto approval = [&](const std::wstring& name) {
+        Bytes record;
+        return GetValue(HKEY_CURRENT_USER, kApprovedFolderPath, name, record) ? record.at(0) : -1;
+    };
+    const auto start = [&](const std::wstring& name) {
+        const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+        const SC_HANDLE service = manager ? OpenServiceW(manager, name.c_str(), SERVICE_QUERY_CONFIG) : nullptr;
+        DWORD type = 0;
+        std::vector<BYTE> buffer(8192);
+        DWORD needed = 0;
+        if (service && QueryServiceConfigW(service, reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data()),
+                                           static_cast<DWORD>(buffer.size()), &needed))
+            type = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data())->dwStartType;
+        if (service) CloseServiceHandle(service);
+        if (manager) CloseServiceHandle(manager);
+        return type;
+    };
+
+    const CliRun applied = RunCli(L"apply \"" + baseline + L"\"");
+    EXPECT_EQ(applied.ExitCode, 0u) << applied.Err;
+    EXPECT_EQ(applied.Err, "");
+    auto lines = TaggedLines(applied.Out, tag_);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"off\tFILE\t" + Utf8(fileOff) + "\tswitched",
+                                               "off\tSERV\t" + tag_ + "SvcOff\tswitched",
+                                               "on\tFILE\t" + Utf8(fileOn) + "\tswitched",
+                                               "on\tSERV\t" + tag_ + "SvcOn\tswitched"}));
+    EXPECT_EQ(approval(wtag_ + L"On.lnk"), 2);
+    EXPECT_EQ(approval(wtag_ + L"Off.lnk"), 3);
+    EXPECT_TRUE(FileExists(fileOn));
+    EXPECT_TRUE(FileExists(fileOff));
+    EXPECT_EQ(start(wtag_ + L"SvcOn"), static_cast<DWORD>(SERVICE_AUTO_START));
+    // Off as the switch writes it, which the baseline's "off" does not tell apart.
+    EXPECT_EQ(start(wtag_ + L"SvcOff"), static_cast<DWORD>(SERVICE_DISABLED));
+
+    std::vector<std::string> recorded;
+    for (const auto& record : ReadHistory(history.Path()))
+        recorded.push_back(Utf8(record.From + L"\t" + record.Target) + (record.Asked ? "\ton" : "\toff") +
+                           (record.After == record.Asked ? "" : "\tkept"));
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_EQ(recorded, (std::vector<std::string>{"FILE\t" + Utf8(fileOff) + "\toff", "FILE\t" + Utf8(fileOn) + "\ton",
+                                                  "SERV\t" + tag_ + "SvcOff\toff", "SERV\t" + tag_ + "SvcOn\ton"}));
+
+    // Put back, nothing is left to switch.
+    const CliRun again = RunCli(L"apply \"" + baseline + L"\"");
+    EXPECT_EQ(again.ExitCode, 0u) << again.Err;
+    EXPECT_EQ(TaggedLines(again.Out, "\tunchanged").size(), 4u) << again.Out;
+    EXPECT_EQ(ReadHistory(history.Path()).size(), 4u);
+}
+
 // Each entry is graded from the newest record of the last sign-in: its file's processes and their
 // children add up; an entry that is off has none, one the record does not know is not measured.
 TEST_F(CliTest, ImpactGradesEachEntryFromTheLastSignIn)
@@ -1246,6 +1311,8 @@ TEST_F(CliTest, ADamagedSignInRecordOrManifestNeverHoldsUpTheList)
     EXPECT_EQ(mine[0].at("Impact"), "not measured");
 }
 
+// What each command line is read as, and every usage error's message, is tested in process
+// (cli_arguments_test.cpp); here the program itself ends with 2 and one line for a few.
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
 {
     struct Case {
@@ -1253,25 +1320,9 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
         std::string says;
     };
     const Case cases[] = {
-        {L"", "no command"},
-        {L"frobnicate", "unknown command 'frobnicate'"},
-        {L"list --bogus", "unknown option '--bogus'"},
-        {L"save --json " + wtag_, "unknown option '--json'"},
-        {L"diff --verify " + wtag_, "unknown option '--verify' for diff"},
-        {L"save", "save needs a file"},
-        {L"list --answer", "--answer needs a file"},
-        {L"list extra", "unexpected argument 'extra'"},
-        {L"enable SERV", "enable needs a kind code and a target"},
-        {L"disable SERV a b", "unexpected argument 'b'"},
-        {L"diff", "diff needs a baseline file"},
-        {L"diff --all " + wtag_, "unknown option '--all' for diff"},
-        {L"diff a.json b.json", "unexpected argument 'b.json'"},
-        {L"apply", "apply needs a baseline file"},
-        {L"apply --all " + wtag_, "unknown option '--all' for apply"},
-        {L"diff --dry-run " + wtag_, "unknown option '--dry-run' for diff"},
-        {L"undo now", "unexpected argument 'now'"},
-        {L"impact --all", "unknown option '--all' for impact"},
-        {L"save --impact " + wtag_, "unknown option '--impact' for save"},
+        {L"", "no command given (see vornetta-cli --help)"},
+        {L"frobnicate", "unknown command 'frobnicate' (see vornetta-cli --help)"},
+        {L"history --limit 0", "--limit needs a number above 0 (see vornetta-cli --help)"},
         {L"disable SERV " + wtag_ + L"Missing", "no entry SERV " + tag_ + "Missing"},
         {L"enable HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + wtag_,
          "no entry HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_},

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/autorun_info.h"
@@ -117,39 +118,59 @@ private:
     unsigned previous_;
 };
 
-// The user's sign-in shell (Winlogon "Shell"), which has one fixed name, for one scope: a test in
-// another process that takes it waits until this one is done, and what the value held before is
-// put back at the end.
-class ScopedUserShell {
+// A value with a fixed name that tests in other processes write too (the user's Winlogon "Shell",
+// a Run key's default value), for one scope: a test in another process that takes the same value
+// waits until this one is done, and what the value held before is put back at the end, however
+// the test ends.
+class ScopedSharedValue {
 public:
-    ScopedUserShell() : taken_(CreateMutexW(nullptr, FALSE, L"Local\\VornettaTestUserShell"))
+    ScopedSharedValue(HKEY root, std::wstring key, std::wstring name)
+        : root_(root), key_(std::move(key)), name_(std::move(name)), taken_(CreateMutexW(nullptr, FALSE, MutexName().c_str()))
     {
         // Abandoned by a test that died holding it: ours now all the same.
         if (taken_) WaitForSingleObject(taken_, INFINITE);
-        had_ = GetValue(HKEY_CURRENT_USER, kWinlogonPath, L"Shell", saved_, &type_);
+        had_ = GetValue(root_, key_, name_, saved_, &type_);
     }
-    ~ScopedUserShell()
+    ~ScopedSharedValue()
     {
         if (had_)
-            SetValue(HKEY_CURRENT_USER, kWinlogonPath, L"Shell", type_, saved_.data(),
-                     static_cast<DWORD>(saved_.size()));
+            SetValue(root_, key_, name_, type_, saved_.data(), static_cast<DWORD>(saved_.size()));
         else
-            DeleteValue(HKEY_CURRENT_USER, kWinlogonPath, L"Shell");
+            DeleteValue(root_, key_, name_);
         if (taken_) {
             ReleaseMutex(taken_);
             CloseHandle(taken_);
         }
     }
-    ScopedUserShell(const ScopedUserShell&) = delete;
-    ScopedUserShell& operator=(const ScopedUserShell&) = delete;
+    ScopedSharedValue(const ScopedSharedValue&) = delete;
+    ScopedSharedValue& operator=(const ScopedSharedValue&) = delete;
 
-    void Set(const std::wstring& command) { SetString(HKEY_CURRENT_USER, kWinlogonPath, L"Shell", command); }
+    void Set(const std::wstring& text) { SetString(root_, key_, name_, text); }
 
 private:
+    // One name per value; a backslash would name a namespace.
+    std::wstring MutexName() const
+    {
+        std::wstring name = L"Local\\VornettaTestValue " + std::to_wstring(reinterpret_cast<std::uintptr_t>(root_)) +
+                            L" " + key_ + L" " + name_;
+        for (std::size_t at = 6; at < name.size(); ++at)
+            if (name[at] == L'\\') name[at] = L'/';
+        return name;
+    }
+
+    HKEY root_;
+    std::wstring key_;
+    std::wstring name_;
     HANDLE taken_;
     bool had_ = false;
     Bytes saved_;
     DWORD type_ = REG_SZ;
+};
+
+// The user's sign-in shell (Winlogon "Shell"), which has one fixed name.
+class ScopedUserShell : public ScopedSharedValue {
+public:
+    ScopedUserShell() : ScopedSharedValue(HKEY_CURRENT_USER, kWinlogonPath, L"Shell") {}
 };
 
 // An entry of a startup folder, a task or a service, which switching finds by From and Target.

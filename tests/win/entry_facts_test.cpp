@@ -165,6 +165,7 @@ TEST_F(EntryFactsTest, RunValuesGiveTheirCommandAndTheFileItStarts)
 
 TEST_F(EntryFactsTest, ServiceImagePathsAreFoundAsTheServiceManagerFindsThem)
 {
+    ASSERT_NO_FATAL_FAILURE(TrustTestRoot());
     // One real service through the catalogue ...
     service_ = tag_;
     const std::wstring image = L"\"" + SignedProgram() + L"\" -service";
@@ -268,6 +269,7 @@ TEST_F(EntryFactsTest, TasksGiveTheirFirstExecAction)
 
 TEST_F(EntryFactsTest, AShortcutStandsForItsTargetAndOtherStartupFilesForThemselves)
 {
+    ASSERT_NO_FATAL_FAILURE(TrustTestRoot());
     MakeShortcut(tag_ + L".lnk", SignedProgram(), L"--tray");
     const std::wstring broken = MakeFile(userStartup_ + L"\\" + tag_ + L"Broken.lnk", "not a shortcut");
     const std::wstring script = MakeFile(userStartup_ + L"\\" + tag_ + L".cmd", "@echo off\r\n");
@@ -292,6 +294,7 @@ TEST_F(EntryFactsTest, AShortcutStandsForItsTargetAndOtherStartupFilesForThemsel
 
 TEST_F(EntryFactsTest, TheCacheKeepsFactsPerPathAndVerifiesWhenFirstAsked)
 {
+    ASSERT_NO_FATAL_FAILURE(TrustTestRoot());
     const std::wstring copy = temp_ + tag_ + L".exe";
     ASSERT_TRUE(CopyFileW(SignedProgram().c_str(), copy.c_str(), FALSE));
     files_.push_back(copy);

@@ -55,7 +55,7 @@ TEST(SignatureStateTest, TrustAnswersMapToStates)
 
 TEST(FileSignatureTest, SignedChangedUnsignedAndMissingFiles)
 {
-    TrustTestRoot();
+    ASSERT_NO_FATAL_FAILURE(TrustTestRoot());
     struct Case {
         std::wstring path;
         SignatureState state;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ protected:
         TAutorunList list;
         ReadPackagedApps(list);
         return list;
+    }
+
+    // The listed task's state; none when it is not listed.
+    static std::optional<bool> Listed(const std::wstring& target)
+    {
+        const auto list = Read();
+        const TAutorunInfo* entry = Find(list, L"APPX", target);
+        return entry ? std::optional<bool>(entry->Enabled) : std::nullopt;
     }
 
     ScopedWindowsVersion version_{10};
@@ -192,16 +201,19 @@ TEST_F(PackagedAppTest, TheHighestVersionDeclaringATaskNamesIt)
                     "Package Name")));
     const auto& newest = *packages_.back();
     const auto list = Read();
-    ASSERT_NE(Find(list, L"APPX", newest.Target(L"Shared")), nullptr);
-    EXPECT_EQ(Find(list, L"APPX", newest.Target(L"Shared"))->Caption, L"New");
-    EXPECT_EQ(Find(list, L"APPX", newest.Target(L"Shared"))->FileName, newest.Folder() + L"\\app\\main.exe");
-    ASSERT_NE(Find(list, L"APPX", newest.Target(L"OnlyOld")), nullptr);
-    EXPECT_EQ(Find(list, L"APPX", newest.Target(L"OnlyOld"))->FileName, packages_.front()->Folder() + L"\\app\\main.exe");
-    ASSERT_NE(Find(list, L"APPX", newest.Target(L"Resource")), nullptr);
-    EXPECT_EQ(Find(list, L"APPX", newest.Target(L"Resource"))->Caption, L"Package Name");
-    int shared = 0;
-    for (const auto& entry : list) shared += entry->Target == newest.Target(L"Shared");
-    EXPECT_EQ(shared, 1);
+    const auto* shared = Find(list, L"APPX", newest.Target(L"Shared"));
+    const auto* onlyOld = Find(list, L"APPX", newest.Target(L"OnlyOld"));
+    const auto* resource = Find(list, L"APPX", newest.Target(L"Resource"));
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(onlyOld, nullptr);
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(shared->Caption, L"New");
+    EXPECT_EQ(shared->FileName, newest.Folder() + L"\\app\\main.exe");
+    EXPECT_EQ(onlyOld->FileName, packages_.front()->Folder() + L"\\app\\main.exe");
+    EXPECT_EQ(resource->Caption, L"Package Name");
+    int listed = 0;
+    for (const auto& entry : list) listed += entry->Target == newest.Target(L"Shared");
+    EXPECT_EQ(listed, 1);
 }
 
 // Off and on as Settings writes them, read back; a state a policy set is left alone; before
@@ -212,11 +224,11 @@ TEST_F(PackagedAppTest, SwitchingWritesTheStateAndAPolicysStateStays)
     const std::wstring target = package.Target(L"Task");
     SetAutorunEnabled(Entry(L"APPX", target), false);
     EXPECT_EQ(package.Dword(L"Task", L"State"), 1);
-    EXPECT_FALSE(Find(Read(), L"APPX", target)->Enabled);
+    EXPECT_EQ(Listed(target), false);
     SetAutorunEnabled(Entry(L"APPX", target), true);
     EXPECT_EQ(package.Dword(L"Task", L"State"), 2);
     EXPECT_EQ(package.Dword(L"Task", L"UserEnabledStartupOnce"), 1);
-    EXPECT_TRUE(Find(Read(), L"APPX", target)->Enabled);
+    EXPECT_EQ(Listed(target), true);
 
     for (const DWORD policy : {3u, 4u}) {
         package.SetState(L"Task", policy);
@@ -234,7 +246,7 @@ TEST_F(PackagedAppTest, SwitchingWritesTheStateAndAPolicysStateStays)
     package.SetState(L"Task", 2);
     SetPackagedAppEnabled(target, false);
     EXPECT_EQ(package.Dword(L"Task", L"State"), 2);
-    EXPECT_EQ(Find(Read(), L"APPX", target), nullptr);
+    EXPECT_EQ(Listed(target), std::nullopt);
 }
 
 TEST(PackageNameTest, FullNamesAndVersions)

@@ -161,8 +161,10 @@ TEST_F(RunKeyTest, FormsEveryFieldAndKeepsTheOrderOfTheKeys)
 
 TEST_F(RunKeyTest, OddValuesStillGiveEntries)
 {
-    // The key's default value: no caption, an address that ends in a backslash.
-    AddRun(kUserRun, L"", L"C:\\Default\\d.exe");
+    // The key's default value: no caption, an address that ends in a backslash. Tests in other
+    // processes write it too, and the user's own is put back.
+    ScopedSharedValue defaultValue(HKEY_CURRENT_USER, kRunPath, L"");
+    defaultValue.Set(L"C:\\Default\\d.exe");
     // A number where a command belongs: no command and no program path, but still an entry.
     Remember(HKEY_CURRENT_USER, kRunPath, TestTag() + L" Number");
     const DWORD number = 7;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "autorun_fixture.h"
@@ -12,6 +13,7 @@
 #include "fake_task_service.h"
 #include "win/autorun.h"
 #include "win/task_service.h"
+#include "win/unique_handle.h"
 
 namespace vornetta {
 namespace {
@@ -274,11 +276,87 @@ TEST_F(ScheduledTaskTest, SwitchingWritesTheTasksEnabledFlag)
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(scheduler_.Tasks[i].Enabled, before[i].Enabled) << i;
 }
 
-// The real scheduler of the Wine prefix: it connects and disconnects, but cannot list a folder
-// (see the notes on Wine), so the listing is empty.
-TEST(RealTaskServiceTest, ConnectsListsAndDisconnects)
+// A task registered with the real scheduler in a folder of the test's own, removed again with
+// the folder however the test ends.
+class RegisteredTask {
+public:
+    explicit RegisteredTask(std::wstring folder) : folder_(std::move(folder)) {}
+
+    // Registers the task, through the scheduler's own interfaces.
+    void Register() const
+    {
+        const TaskServiceSession session;
+        ITaskService* service = session.Service();
+        ASSERT_NE(service, nullptr);
+        ITaskFolder* raw = nullptr;
+        const UniqueBstr rootPath(SysAllocString(L"\\"));
+        ASSERT_EQ(service->GetFolder(rootPath.get(), &raw), S_OK);
+        const ComPtr<ITaskFolder> root(raw);
+        VARIANT none;
+        VariantInit(&none);
+        const UniqueBstr folderPath(SysAllocString(folder_.c_str()));
+        raw = nullptr;
+        ASSERT_EQ(root.get()->CreateFolder(folderPath.get(), none, &raw), S_OK);
+        const ComPtr<ITaskFolder> folder(raw);
+
+        ITaskDefinition* rawDefinition = nullptr;
+        ASSERT_EQ(service->NewTask(0, &rawDefinition), S_OK);
+        const ComPtr<ITaskDefinition> definition(rawDefinition);
+        IActionCollection* rawActions = nullptr;
+        ASSERT_EQ(definition.get()->get_Actions(&rawActions), S_OK);
+        const ComPtr<IActionCollection> actions(rawActions);
+        IAction* rawAction = nullptr;
+        ASSERT_EQ(actions.get()->Create(TASK_ACTION_EXEC, &rawAction), S_OK);
+        const ComPtr<IAction> action(rawAction);
+        IExecAction* rawExec = nullptr;
+        ASSERT_EQ(action.get()->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(&rawExec)), S_OK);
+        const ComPtr<IExecAction> exec(rawExec);
+        const UniqueBstr program(SysAllocString(L"C:\\Tools\\tray.exe"));
+        ASSERT_EQ(exec.get()->put_Path(program.get()), S_OK);
+
+        const UniqueBstr name(SysAllocString(L"Task"));
+        IRegisteredTask* rawTask = nullptr;
+        ASSERT_EQ(folder.get()->RegisterTaskDefinition(name.get(), definition.get(), TASK_CREATE_OR_UPDATE, none, none,
+                                                       TASK_LOGON_INTERACTIVE_TOKEN, none, &rawTask),
+                  S_OK);
+        const ComPtr<IRegisteredTask> task(rawTask);
+        ASSERT_NE(task.get(), nullptr);
+    }
+    ~RegisteredTask()
+    {
+        const TaskServiceSession session;
+        ITaskFolder* raw = nullptr;
+        const UniqueBstr rootPath(SysAllocString(L"\\")), folderPath(SysAllocString(folder_.c_str()));
+        const UniqueBstr name(SysAllocString(L"Task"));
+        if (!session.Service() || FAILED(session.Service()->GetFolder(folderPath.get(), &raw))) return;
+        ComPtr<ITaskFolder> folder(raw);
+        folder.get()->DeleteTask(name.get(), 0);
+        folder.reset();
+        raw = nullptr;
+        if (FAILED(session.Service()->GetFolder(rootPath.get(), &raw))) return;
+        const ComPtr<ITaskFolder> root(raw);
+        root.get()->DeleteFolder(folderPath.get(), 0);
+    }
+    RegisteredTask(const RegisteredTask&) = delete;
+    RegisteredTask& operator=(const RegisteredTask&) = delete;
+
+    std::wstring Path() const { return folder_ + L"\\Task"; }
+
+private:
+    std::wstring folder_;
+};
+
+// The real scheduler of the Wine prefix, around a task registered in it: each use connects and
+// disconnects again and leaves COM as it found it, whether it lists, switches the task or asks for
+// one that is not there. What the listing holds is not checked here: Wine's scheduler answers
+// E_NOTIMPL to the count of a folder's tasks and to creating a logon trigger, and keeps no
+// switched state, so its listing is empty whatever the code does; listing and switching are
+// tested through the fake scheduler above.
+TEST(RealTaskServiceTest, EachUseConnectsAndDisconnects)
 {
     OnNewThread([] {
+        const RegisteredTask task(L"\\" + TestTag());
+        ASSERT_NO_FATAL_FAILURE(task.Register());
         {
             const TaskServiceSession session;
             EXPECT_NE(session.Service(), nullptr);
@@ -286,10 +364,21 @@ TEST(RealTaskServiceTest, ConnectsListsAndDisconnects)
         EXPECT_EQ(TaskService(), nullptr);
         TAutorunList list;
         ReadScheduledTasks(list);
-        EXPECT_TRUE(list.empty());
-        SetTaskEnabled(L"\\Vornetta No Such Task", false);
         EXPECT_EQ(TaskService(), nullptr);
-        EXPECT_FALSE(ComInitialized());
+        for (const std::wstring& path : {task.Path(), L"\\" + TestTag() + L"\\No Such Task"}) {
+            SetTaskEnabled(path, false);
+            EXPECT_EQ(TaskService(), nullptr);
+            EXPECT_FALSE(ComInitialized());
+        }
+        // The task the switch found is still there to be removed.
+        const TaskServiceSession session;
+        ITaskFolder* raw = nullptr;
+        const UniqueBstr rootPath(SysAllocString(L"\\")), path(SysAllocString(task.Path().c_str()));
+        ASSERT_EQ(session.Service()->GetFolder(rootPath.get(), &raw), S_OK);
+        const ComPtr<ITaskFolder> root(raw);
+        IRegisteredTask* found = nullptr;
+        EXPECT_EQ(root.get()->GetTask(path.get(), &found), S_OK);
+        const ComPtr<IRegisteredTask> kept(found);
     });
 }
 

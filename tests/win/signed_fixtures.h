@@ -23,7 +23,8 @@ inline std::wstring UnsignedProgram() { return TestProgramFolder() + L"\\version
 
 // Puts the build's test root into the machine's trusted roots, as an administrator would trust a
 // company root. The machine store takes it without the dialog that the user's store shows. It
-// stays: the prefix is the test run's own, and cases running side by side rely on it.
+// stays (the prefix is the test run's own), but every case that expects a file signed trusts it
+// itself, whichever cases ran before it.
 inline void TrustTestRoot()
 {
     const std::wstring path = TestProgramFolder() + L"\\test_root.cer";

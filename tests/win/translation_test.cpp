@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/language.h"
+#include "core/text_lines.h"
 #include "resource_module.h"
 
 namespace vornetta {
@@ -113,6 +121,115 @@ TEST(ShippedPhraseTableTest, TranslatesEveryPhraseIntoEveryLanguage)
     EXPECT_EQ(Translate(L"리소스 로드 실패: ", L"en", table), L"리소스 로드 실패: ");
     EXPECT_EQ(Translate(L"목록 저장", L"ja", table), L"목록 저장");
     EXPECT_EQ(Translate(L"사용안함", L"de", table), L"Disable");
+}
+
+// The wide string literals of a C++ source, escapes decoded; literals side by side are one.
+// Comments, narrow strings and characters are passed over.
+std::vector<std::wstring> WideLiterals(const std::string& source)
+{
+    std::vector<std::wstring> literals;
+    bool joinNext = false;  // only blanks and comments since the last wide literal
+    std::size_t i = 0;
+    while (i < source.size()) {
+        const char c = source[i];
+        if (source.compare(i, 2, "//") == 0) {
+            i = source.find('\n', i);
+            if (i == std::string::npos) break;
+            continue;
+        }
+        if (source.compare(i, 2, "/*") == 0) {
+            i = source.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            i += 2;
+            continue;
+        }
+        const bool wide = c == 'L' && i + 1 < source.size() && source[i + 1] == '"' &&
+                          (i == 0 || !(std::isalnum(static_cast<unsigned char>(source[i - 1])) || source[i - 1] == '_'));
+        if (wide || c == '"' || c == '\'') {
+            const char quote = wide ? '"' : c;
+            i += wide ? 2 : 1;
+            std::wstring text;
+            std::string bytes;  // UTF-8 not yet decoded
+            const auto flush = [&] {
+                text += DecodeUtf8(bytes);
+                bytes.clear();
+            };
+            while (i < source.size() && source[i] != quote) {
+                if (source[i] != '\\' || i + 1 == source.size()) {
+                    bytes += source[i++];
+                    continue;
+                }
+                const char escaped = source[i + 1];
+                i += 2;
+                flush();
+                if (escaped == 'u') {
+                    text += static_cast<wchar_t>(std::stoul(source.substr(i, 4), nullptr, 16));
+                    i += 4;
+                } else {
+                    const std::map<char, wchar_t> simple{{'n', L'\n'}, {'r', L'\r'}, {'t', L'\t'}, {'0', L'\0'}};
+                    const auto found = simple.find(escaped);
+                    text += found != simple.end() ? found->second : static_cast<wchar_t>(escaped);
+                }
+            }
+            flush();
+            ++i;
+            if (wide) {
+                if (joinNext) literals.back() += text;
+                else literals.push_back(text);
+            }
+            joinNext = wide;
+            continue;
+        }
+        if (!std::isspace(static_cast<unsigned char>(c))) joinNext = false;
+        ++i;
+    }
+    return literals;
+}
+
+bool HasHangul(std::wstring_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0xAC00 && c <= 0xD7A3; });
+}
+
+// Every Korean text the program's code holds is a phrase it translates (its windows' captions,
+// menu items, tips and messages), read from the sources as they are now; each must be a block of
+// the shipped table with a text in each of the eight languages, in their order. The update texts
+// have a table of their own, and the menu's "목록 저장" is left untranslated on purpose.
+TEST(ShippedPhraseTableTest, HoldsEveryPhraseTheCodeTranslatesInEveryLanguage)
+{
+    const std::filesystem::path sources = std::filesystem::path(VORNETTA_TEST_SOURCE_DIR).parent_path() / "src";
+    ASSERT_TRUE(std::filesystem::is_directory(sources)) << sources.string();
+    std::map<std::wstring, std::string> phrases;  // and the file that holds it
+    for (const auto& file : std::filesystem::recursive_directory_iterator(sources)) {
+        const auto extension = file.path().extension();
+        if (extension != ".cpp" && extension != ".h") continue;
+        if (file.path().filename() == "update_text.cpp") continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (auto& literal : WideLiterals(source))
+            if (HasHangul(literal)) phrases.emplace(std::move(literal), file.path().filename().string());
+    }
+    ASSERT_FALSE(phrases.empty()) << "no Korean text found in " << sources.string();
+
+    const auto table = LoadPhraseTable(ProgramModule().get());
+    std::vector<std::wstring> missing;
+    for (const auto& [phrase, file] : phrases) {
+        SCOPED_TRACE(EncodeUtf8(phrase) + " in " + file);
+        const auto ko = std::find(table.begin(), table.end(), L"ko=" + phrase);
+        if (ko == table.end()) {
+            missing.push_back(phrase);
+            continue;
+        }
+        ASSERT_GE(table.end() - ko, 8);
+        for (std::size_t i = 0; i < kCodes.size(); ++i) {
+            const std::wstring prefix = std::wstring(kCodes[i]) + L"=";
+            const std::wstring& line = ko[static_cast<std::ptrdiff_t>(i)];
+            ASSERT_TRUE(line.starts_with(prefix)) << EncodeUtf8(line);
+            EXPECT_GT(line.size(), prefix.size()) << "no text in " << EncodeUtf8(prefix);
+            EXPECT_EQ(Translate(phrase, kCodes[i], table), line.substr(prefix.size()));
+        }
+    }
+    EXPECT_EQ(missing, std::vector<std::wstring>{L"\uBAA9\uB85D \uC800\uC7A5"});  // 목록 저장
 }
 
 TEST(TranslationStartTest, ProgramWithoutTableTranslatesNothing)
