@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "../core/registered_button_family.h"
 #include "color_settings.h"
 #include "core/color_mode.h"
 #include "screenshot.h"
@@ -109,7 +110,7 @@ struct Sample {
 
 class ColorModeWindowTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterButtonFamily(std::make_shared<TTessarinButtonStyles>()); }
+    const test::RegisteredButtonFamily family_;
 };
 
 bool IsDark(Color color)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "../core/registered_button_family.h"
 #include "color_settings.h"
 #include "core/color_mode.h"
 #include "core/language.h"
@@ -36,7 +37,7 @@ const std::wstring kHome = L"\ucc98\uc74c\ud654\uba74";  // "처음화면"
 
 class ScreenshotTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterButtonFamily(std::make_shared<TTessarinButtonStyles>()); }
+    const test::RegisteredButtonFamily family_;
 };
 
 // The sample window: accent line, header tool bar with one button shown down, and a row of
