@@ -126,6 +126,11 @@ void RegisterButtonFamily(std::shared_ptr<IStyledButtonAttributes> family)
     if (family) Families().push_back(std::move(family));
 }
 
+void UnregisterButtonFamily(const IStyledButtonAttributes* family)
+{
+    std::erase_if(Families(), [&](const auto& registered) { return registered.get() == family; });
+}
+
 IStyledButtonAttributes* FindButtonFamily(std::wstring_view name)
 {
     for (const auto& family : Families()) {

@@ -92,9 +92,12 @@ public:
     StyleClassAndAppearance GetStyleByModalResult(int modalResult) const override;
 };
 
-// The process-wide family registry: families are registered once at start-up and kept for the
-// life of the process.
+// The process-wide family registry: the program registers its families once at start-up and
+// keeps them for the life of the process.
 void RegisterButtonFamily(std::shared_ptr<IStyledButtonAttributes> family);
+// Takes that family, as registered, out of the registry again, so that whatever registers a
+// family for a while can leave the registry as it found it.
+void UnregisterButtonFamily(const IStyledButtonAttributes* family);
 // The family of that name (case ignored for ASCII letters), or nullptr.
 IStyledButtonAttributes* FindButtonFamily(std::wstring_view name);
 

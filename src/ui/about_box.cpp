@@ -2,6 +2,7 @@
 
 #include "core/translation.h"
 #include "core/button_styles.h"
+#include "ui/colors.h"
 #include "win/shell_open.h"
 
 namespace vornetta {
@@ -43,8 +44,11 @@ TAboutBox::TAboutBox(TComponent* owner, const std::wstring& version, const std::
     LblService = line(L"LblService", serviceUrl.empty()
                                          ? Translate(L"\uC6F9 \uC11C\uBE44\uC2A4 \uC5C6\uC74C")  // 웹 서비스 없음
                                          : WithValue(Translate(L"\uC6F9 \uC11C\uBE44\uC2A4: %1"), serviceUrl));  // 웹 서비스: %1
+    // The accent, darkened as far as the links need to read on the box's face in the light look
+    // (the other modes make every text readable on their own surfaces).
+    const Color linkColor = ReadableColor(kAccentColor, SystemColor(COLOR_BTNFACE));
     for (TLabel* link : {LblLicence, LblNotices}) {
-        link->SetFontColor(kAccentColor);
+        link->SetFontColor(linkColor);
         link->SetUnderline(true);
         link->SetHandCursor(true);
         link->SetTabStop(true);

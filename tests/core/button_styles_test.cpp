@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "registered_button_family.h"
+
 namespace vornetta {
 namespace {
 
@@ -124,15 +126,19 @@ TEST(TessarinButtonStylesTest, NamesAndDefaultStyle)
     }
 }
 
+// Buttons find a family while it is registered, and the defaults before and after.
 TEST(ButtonFamilyRegistryTest, ButtonsFindTheirFamilyByName)
 {
     EXPECT_EQ(FindButtonFamily(L"Tessarin"), nullptr);
     EXPECT_EQ(StyledButtonAttributes(L"Tessarin", L"Primary", L"Outline"), ButtonStateAttributes{});
-
-    RegisterButtonFamily(std::make_shared<TTessarinButtonStyles>());
-    ASSERT_NE(FindButtonFamily(L"tessarin"), nullptr);
-    EXPECT_EQ(FindButtonFamily(L"Other"), nullptr);
-    EXPECT_EQ(StyledButtonAttributes(L"Tessarin", L"Primary", L"Outline"), Update(L"Outline"));
+    {
+        const test::RegisteredButtonFamily registered;
+        ASSERT_NE(FindButtonFamily(L"tessarin"), nullptr);
+        EXPECT_EQ(FindButtonFamily(L"Other"), nullptr);
+        EXPECT_EQ(StyledButtonAttributes(L"Tessarin", L"Primary", L"Outline"), Update(L"Outline"));
+    }
+    EXPECT_EQ(FindButtonFamily(L"Tessarin"), nullptr);
+    EXPECT_EQ(StyledButtonAttributes(L"Tessarin", L"Primary", L"Outline"), ButtonStateAttributes{});
 }
 
 }  // namespace

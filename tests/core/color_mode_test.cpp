@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include "registered_button_family.h"
 
 namespace vornetta {
 namespace {
@@ -73,7 +73,7 @@ TEST(ColorModeTest, ReadableColorKeepsWhatReadsAndMovesWhatDoesNot)
 
 TEST(ColorModeTest, TheDarkFamilyKeepsItsShapesAndAccentAndEveryCaptionReads)
 {
-    RegisterButtonFamily(std::make_shared<TTessarinButtonStyles>());
+    const test::RegisteredButtonFamily registered;
     for (const wchar_t* appearance : {L"Normal", L"Header", L"Outline"}) {
         const auto light = StyledButtonAttributes(L"Tessarin", L"", appearance);
         const auto dark = DarkButtonAttributes(light, kDarkSurface);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "../core/registered_button_family.h"
 #include "color_settings.h"
 #include "core/color_mode.h"
 #include "screenshot.h"
@@ -29,21 +30,13 @@ using testing_support::Capture;
 using testing_support::PumpMessages;
 using testing_support::SaveScreenshot;
 using testing_support::WaitUntil;
+using test::InMode;
 
 constexpr Color kWhite = Color::Rgb(255, 255, 255);
 
 struct Row {
     std::wstring Name;
     bool Enabled = true;
-};
-
-// The mode for one test; the light look again afterwards.
-class InMode {
-public:
-    explicit InMode(ColorMode mode) { SetApplicationColorMode(mode); }
-    ~InMode() { SetApplicationColorMode(ColorMode::Light); }
-    InMode(const InMode&) = delete;
-    InMode& operator=(const InMode&) = delete;
 };
 
 // A form with one of everything the main window has: the accent line, the header's tool button
@@ -91,12 +84,12 @@ struct Sample {
     // A child's rectangle in the form's client coordinates, shrunk by inset pixels on each side.
     RECT Place(HWND child, int inset = 0)
     {
-        RECT rect{};
-        GetWindowRect(child, &rect);
-        MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        RECT rect = testing_support::ChildPlace(form.Handle(), child);
         InflateRect(&rect, -inset, -inset);
         return rect;
     }
+    // Where each text is drawn, in the form's client coordinates: a row's name, the first
+    // column's heading (short of the line that ends it), a button's caption, the check box's label.
     RECT RowPlace(int row)
     {
         RECT rect{};
@@ -105,11 +98,28 @@ struct Sample {
         return rect;
     }
     HWND Header() const { return ListView_GetHeader(list->Handle()); }
+    RECT HeadingPlace()
+    {
+        RECT rect{};
+        Header_GetItemRect(Header(), 0, &rect);
+        MapWindowPoints(Header(), form.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        return {rect.left + 1, rect.top + 1, rect.right - 4, rect.bottom - 1};
+    }
+    RECT CaptionOf(TStyledButton* button)
+    {
+        return testing_support::ButtonCaptionPlace(form.Handle(), button->Handle());
+    }
+    RECT BoxLabel()
+    {
+        RECT beside = Place(box->Handle());
+        beside.left += form.Scale(13 + 4);  // the box, and the gap to its label
+        return testing_support::CaptionPlace(box->Handle(), beside, DT_LEFT | DT_VCENTER);
+    }
 };
 
 class ColorModeWindowTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterButtonFamily(std::make_shared<TTessarinButtonStyles>()); }
+    const test::RegisteredButtonFamily family_;
 };
 
 bool IsDark(Color color)
@@ -134,10 +144,10 @@ TEST_F(ColorModeWindowTest, InTheDarkEverySurfaceIsDarkAndEveryTextReads)
     }
     const RECT header = sample.Place(sample.Header(), 1);
     EXPECT_TRUE(IsDark(shown.Background(header))) << "the header";
-    EXPECT_GE(shown.TextContrast(header), kReadableContrast) << "the header";
+    EXPECT_GE(shown.TextContrast(sample.HeadingPlace()), kReadableContrast) << "the header";
     const RECT box = sample.Place(sample.box->Handle());
     EXPECT_TRUE(IsDark(shown.Background(box))) << "the check box";
-    EXPECT_GE(shown.TextContrast(box), kReadableContrast) << "the check box";
+    EXPECT_GE(shown.TextContrast(sample.BoxLabel()), kReadableContrast) << "the check box";
 
     // Each family: the outline and header buttons on the dark surface, the solid one and every
     // lit state in the accent, each caption readable on what it is drawn on.
@@ -146,7 +156,7 @@ TEST_F(ColorModeWindowTest, InTheDarkEverySurfaceIsDarkAndEveryTextReads)
     EXPECT_EQ(shown.Background(sample.Place(sample.outline[2]->Handle(), 3)), kAccentColor) << "pressed";
     for (TStyledButton* button : {sample.home, sample.solid, sample.outline[0], sample.outline[1], sample.outline[2],
                                   sample.outline[3]})
-        EXPECT_GE(shown.TextContrast(sample.Place(button->Handle(), 4)), kReadableContrast) << button->Caption();
+        EXPECT_GE(shown.TextContrast(sample.CaptionOf(button)), kReadableContrast) << button->Caption();
     // The accent line keeps its colour.
     EXPECT_EQ(shown.At(shown.Width() / 2, 0), kAccentColor);
 }
@@ -208,7 +218,7 @@ TEST_F(ColorModeWindowTest, InTheDarkTheCheckBoxDrawsItsOwnLabelInAReadableColou
         }
         if (test.mode == ColorMode::Dark) {
             const Capture shown(sample.form.Handle(), Capture::Source::Screen);
-            EXPECT_GT(shown.CountNear(sample.Place(box), label, 0), 10)
+            EXPECT_GT(shown.CountNear(sample.BoxLabel(), label, 0), 10)
                 << "the label on the screen in the readable colour";
         }
 
@@ -284,7 +294,7 @@ TEST_F(ColorModeWindowTest, InHighContrastOnlyTheSystemsColoursAreUsed)
         EXPECT_EQ(shown.At(shown.Width() / 2, 0), highlight) << "the accent line in the highlight";
         EXPECT_EQ(shown.Background(sample.Place(sample.solid->Handle(), 3)), highlight);
         for (TStyledButton* button : {sample.home, sample.solid, sample.outline[0], sample.outline[1]})
-            EXPECT_GE(shown.TextContrast(sample.Place(button->Handle(), 4)), kReadableContrast) << button->Caption();
+            EXPECT_GE(shown.TextContrast(sample.CaptionOf(button)), kReadableContrast) << button->Caption();
         EXPECT_GT(shown.CountNear(sample.Place(sample.outline[4]->Handle()), grayText, 0), 0)
             << "a disabled caption in the scheme's grey text";
         const RECT list = sample.Place(sample.list->Handle(), 2);
@@ -293,7 +303,7 @@ TEST_F(ColorModeWindowTest, InHighContrastOnlyTheSystemsColoursAreUsed)
         EXPECT_GT(shown.CountNear(sample.RowPlace(1), grayText, 0), 0) << "a row switched off";
         const RECT header = sample.Place(sample.Header(), 1);
         EXPECT_EQ(shown.Background(header), window) << "the header";
-        EXPECT_GE(shown.TextContrast(header), kReadableContrast) << "the header";
+        EXPECT_GE(shown.TextContrast(sample.HeadingPlace()), kReadableContrast) << "the header";
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The colour settings of Windows a test changes, put back as they were afterwards: the apps colour
 // setting (with the message Windows sends every window when the user changes it) and the system
-// colours of a high contrast scheme.
+// colours of a high contrast scheme; and the program's own colour mode.
 
 #include <windows.h>
 
 #include <iterator>
 
 #include "../win/autorun_fixture.h"
+#include "ui/colors.h"
 
 namespace vornetta::test {
 
@@ -73,6 +74,15 @@ private:
                                         COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_GRAYTEXT};
     COLORREF before_[std::size(kElements)]{};
     bool set_ = false;
+};
+
+// The program's colour mode for the life of the object; the light look again afterwards.
+class InMode {
+public:
+    explicit InMode(ColorMode mode) { SetApplicationColorMode(mode); }
+    ~InMode() { SetApplicationColorMode(ColorMode::Light); }
+    InMode(const InMode&) = delete;
+    InMode& operator=(const InMode&) = delete;
 };
 
 }  // namespace vornetta::test

@@ -890,9 +890,11 @@ TEST_F(ProgramWindowTest, InTheDarkEveryTextReadsAndTheLightComesBackLive)
         EXPECT_LT(RelativeLuminance(screen.Background(headerText)), 0.05) << "the header";
         EXPECT_GE(screen.TextContrast(headerText), kReadableContrast) << "the header";
         for (const HWND button : {parts.homeButton, parts.switchButton, parts.box}) {
-            RECT inner = PlaceIn(main_, button);
-            InflateRect(&inner, -4, -4);
-            EXPECT_GE(screen.TextContrast(inner), kReadableContrast);
+            // Inside the focus rectangle, and beside the box: the caption alone.
+            RECT caption = PlaceIn(main_, button);
+            InflateRect(&caption, -4, -4);
+            if (button == parts.box) caption.left += 13;
+            EXPECT_GE(screen.TextContrast(caption), kReadableContrast) << testing::PrintToString(TextOf(button));
         }
     }
 

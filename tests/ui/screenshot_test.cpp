@@ -1,17 +1,24 @@
-// Pictures of the toolkit's windows in their states, for people to look at; the checks make sure
-// each picture was written and that Korean text is drawn as Hangul.
+// Pictures of the toolkit's windows in their states, for people to look at; each picture's window
+// is checked for what the picture shows: its surface, and each text drawn readably on it.
 #include "screenshot.h"
 #include "style_sample.h"
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "../core/registered_button_family.h"
 #include "color_settings.h"
 #include "core/color_mode.h"
 #include "core/language.h"
+#include "core/update_text.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/colors.h"
@@ -28,15 +35,17 @@
 namespace vornetta {
 namespace {
 
+using testing_support::Capture;
 using testing_support::PumpMessages;
 using testing_support::SaveScreenshot;
 using testing_support::WaitUntil;
 
 const std::wstring kHome = L"\ucc98\uc74c\ud654\uba74";  // "처음화면"
+constexpr Color kWhite = Color::Rgb(255, 255, 255);
 
 class ScreenshotTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterButtonFamily(std::make_shared<TTessarinButtonStyles>()); }
+    const test::RegisteredButtonFamily family_;
 };
 
 // The sample window: accent line, header tool bar with one button shown down, and a row of
@@ -58,17 +67,34 @@ struct Sample {
     }
 };
 
+// The sample form active and then not: the accent line in the accent, then in the system's grey,
+// over the white form; each button's caption drawn in its state's colour either way.
 TEST_F(ScreenshotTest, SampleFormActiveAndInactive)
 {
     Sample sample;
-    EXPECT_TRUE(SaveScreenshot(sample.form.Handle(), L"toolkit_active.png"));
+    const Color black = Color::Rgb(0, 0, 0);
+    const std::pair<TStyledButton*, Color> captions[] = {
+        {sample.styles.home, kWhite},          {sample.styles.outline[0], black}, {sample.styles.outline[1], kWhite},
+        {sample.styles.outline[2], kWhite},    {sample.styles.outline[3], kWhite},
+        {sample.styles.outline[4], Color::Rgb(0xB3, 0xB3, 0xB3)},
+    };
+    const auto check = [&](const wchar_t* shot, Color line) {
+        EXPECT_TRUE(SaveScreenshot(sample.form.Handle(), shot));
+        const Capture shown(sample.form.Handle());
+        EXPECT_EQ(shown.At(shown.Width() / 2, 0), line) << testing::PrintToString(shot);
+        EXPECT_EQ(shown.At(shown.Width() / 2, 70), kWhite) << testing::PrintToString(shot);
+        for (const auto& [button, colour] : captions)
+            EXPECT_EQ(shown.Ink(testing_support::ButtonCaptionPlace(sample.form.Handle(), button->Handle())), colour)
+                << testing::PrintToString(shot) << " " << testing::PrintToString(button->Caption());
+    };
+    check(L"toolkit_active.png", kAccentColor);
 
     TForm other(nullptr, L"Other", 120, 60);
     other.Show();
     SetWindowPos(other.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);  // out of the picture
     SetForegroundWindow(other.Handle());
-    WaitUntil([&] { return !sample.theme->IsActive(); });
-    EXPECT_TRUE(SaveScreenshot(sample.form.Handle(), L"toolkit_inactive.png"));
+    ASSERT_TRUE(WaitUntil([&] { return !sample.theme->IsActive(); }));
+    check(L"toolkit_inactive.png", Color{static_cast<std::uint32_t>(GetSysColor(COLOR_GRAYTEXT))});
 }
 
 // Hangul drawn with the form's font must differ from characters that no font has, which every
@@ -103,11 +129,88 @@ TEST_F(ScreenshotTest, KoreanCaptionsRenderAsHangul)
     EXPECT_NE(draw(L"\ucc98"), draw(L"\uc74c")) << "two different syllables look different";
 }
 
-// What the last shot dialog showed: the colour of most of it, and how its text stands out.
-struct ShotLook {
-    Color background;
-    double textContrast = 1;
-} shotLook;
+std::wstring WindowText(HWND window)
+{
+    wchar_t text[256]{};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+// The windows within parent, at any depth.
+std::vector<HWND> ChildWindows(HWND parent)
+{
+    std::vector<HWND> children;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM found) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+// Where a list's cell shows its text, in window's client coordinates: the cell within the focus
+// rectangle that a row may have.
+RECT RowText(HWND window, HWND list, int row, int column)
+{
+    RECT text{};
+    ListView_GetSubItemRect(list, row, column, LVIR_LABEL, &text);
+    MapWindowPoints(list, window, reinterpret_cast<POINT*>(&text), 2);
+    InflateRect(&text, -1, -1);
+    return text;
+}
+
+// What a dialog shows: the colour of most of it, and how each of its texts stands out from what
+// it is drawn on (a message dialog's message, right of its icon and above its buttons; each
+// control that has one, its caption), by the text.
+struct DialogLook {
+    bool shown = false;
+    Color surface;
+    int separatorPixels = 0;
+    int width = 0;
+    std::map<std::wstring, double> contrasts;
+};
+
+DialogLook LookAt(HWND dialog, bool messageDialog)
+{
+    const Capture shown(dialog);
+    const RECT all{0, 0, shown.Width(), shown.Height()};
+    DialogLook look;
+    look.shown = true;
+    look.surface = shown.Background(all);
+    look.width = shown.Width();
+    look.separatorPixels = shown.CountNear(all, Color::Rgb(0xCC, 0xCC, 0xCC), 0);
+    const int dpi = static_cast<int>(GetDpiForWindow(dialog));
+    int buttonsTop = shown.Height();
+    for (const HWND child : ChildWindows(dialog)) {
+        if (WindowText(child).empty()) continue;
+        const RECT place = testing_support::ChildPlace(dialog, child);
+        wchar_t className[32]{};
+        GetClassNameW(child, className, 32);
+        const auto type = GetWindowLongPtrW(child, GWL_STYLE) & BS_TYPEMASK;
+        RECT text{};
+        if (std::wstring_view(className) != L"Button") {
+            text = testing_support::CaptionPlace(child, place, DT_LEFT | DT_TOP);
+        } else if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) {
+            const RECT beside{place.left + MulDiv(13 + 4, dpi, 96), place.top, place.right, place.bottom};
+            text = testing_support::CaptionPlace(child, beside, DT_LEFT | DT_VCENTER);
+        } else {
+            text = testing_support::CaptionPlace(child, place, DT_CENTER | DT_VCENTER);
+            buttonsTop = std::min<int>(buttonsTop, place.top);
+        }
+        look.contrasts[WindowText(child)] = shown.TextContrast(text);
+    }
+    if (messageDialog) {
+        // Right of the 32-pixel icon and its 12-pixel margins, above the buttons' margin.
+        const RECT message{MulDiv(12 + 32 + 12, dpi, 96) - 1, 0, shown.Width(), buttonsTop - MulDiv(12, dpi, 96)};
+        look.contrasts[L"message"] = shown.TextContrast(message);
+    }
+    return look;
+}
+
+// What the last shot dialog showed.
+DialogLook shotLook;
 
 void CALLBACK ShootDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
@@ -117,52 +220,98 @@ void CALLBACK ShootDialog(HWND, UINT, UINT_PTR timer, DWORD)
     wchar_t name[64]{};
     GetEnvironmentVariableW(L"VORNETTA_SHOT", name, 64);
     SaveScreenshot(dialog, name);
-    const testing_support::Capture shown(dialog);
-    const RECT all{0, 0, shown.Width(), shown.Height()};
-    shotLook = {shown.Background(all), shown.TextContrast(all)};
+    shotLook = LookAt(dialog, true);
     PostMessageW(dialog, WM_CLOSE, 0, 0);
 }
 
+// Shows the update question for data, saves its picture as name and answers No; what it showed.
+DialogLook ShootUpdateDialog(const std::wstring& name, const std::wstring& data)
+{
+    SetEnvironmentVariableW(L"VORNETTA_SHOT", name.c_str());
+    shotLook = {};
+    SetTimer(nullptr, 0, 50, ShootDialog);
+    EXPECT_FALSE(UpdateDialog(data));
+    return shotLook;
+}
+
+// Each text of the look reads on its surface; names, the texts expected besides the message.
+void ExpectReadable(const DialogLook& look, const std::vector<std::wstring>& names, const std::string& where)
+{
+    ASSERT_TRUE(look.shown) << where;
+    std::vector<std::wstring> seen;
+    for (const auto& [text, contrast] : look.contrasts) {
+        seen.push_back(text);
+        EXPECT_GE(contrast, kReadableContrast) << where << ": " << testing::PrintToString(text);
+    }
+    auto expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected) << where;
+}
+
+// The update question with each extra area the answer may ask for, in each language: on white,
+// its message, its buttons and its extra text each readable, and the separator above the extra
+// area wherever the answer names a style.
 TEST_F(ScreenshotTest, UpdateDialogWithEachExtraArea)
 {
     SetApplicationTitle(L"Vornetta");
-    const std::pair<const wchar_t*, std::wstring> shots[] = {
-        {L"update_dialog_plain.png", L"{}"},
-        {L"update_dialog_hold.png", L"{\"info\":{\"style\":\"hold\",\"text\":\"Do not show again\"}}"},
+    struct Shot {
+        const wchar_t* file;
+        std::wstring data;
+        const wchar_t* extra;  // the extra area's text; none for none
+    };
+    const Shot shots[] = {
+        {L"update_dialog_plain.png", L"{}", nullptr},
+        {L"update_dialog_hold.png", L"{\"info\":{\"style\":\"hold\",\"text\":\"Do not show again\"}}",
+         L"Do not show again"},
         {L"update_dialog_note.png",
-         L"{\"info\":{\"style\":\"note\",\"text\":\"What is new\",\"url\":\"https://example.com/notes\"}}"},
-        {L"update_dialog_separator.png", L"{\"info\":{\"style\":\"other\"}}"},
+         L"{\"info\":{\"style\":\"note\",\"text\":\"What is new\",\"url\":\"https://example.com/notes\"}}",
+         L"What is new"},
+        {L"update_dialog_separator.png", L"{\"info\":{\"style\":\"other\"}}", nullptr},
     };
     for (const auto& language : {L"en", L"ko"}) {
         SetCurrentLanguage(language);
-        for (const auto& [file, data] : shots) {
-            const std::wstring name = std::wstring(language) + L"_" + file;
-            SetEnvironmentVariableW(L"VORNETTA_SHOT", name.c_str());
-            DeleteFileW((testing_support::ScreenshotFolder() + L"\\" + name).c_str());
-            SetTimer(nullptr, 0, 50, ShootDialog);
-            EXPECT_FALSE(UpdateDialog(data));
-            EXPECT_NE(GetFileAttributesW((testing_support::ScreenshotFolder() + L"\\" + name).c_str()),
-                      INVALID_FILE_ATTRIBUTES)
-                << testing::PrintToString(name);
+        for (const Shot& shot : shots) {
+            const std::wstring name = std::wstring(language) + L"_" + shot.file;
+            const std::string where = testing::PrintToString(name);
+            const DialogLook look = ShootUpdateDialog(name, shot.data);
+            EXPECT_EQ(look.surface, kWhite) << where;
+            std::vector<std::wstring> texts{L"message", std::wstring(UpdateText(TUpdateTextKind::utYes)),
+                                            std::wstring(UpdateText(TUpdateTextKind::utNo))};
+            if (shot.extra) texts.emplace_back(shot.extra);
+            ExpectReadable(look, texts, where);
+            if (shot.data == L"{}") {
+                EXPECT_EQ(look.separatorPixels, 0) << where;
+            } else {
+                EXPECT_GE(look.separatorPixels, look.width) << where << ": a line across the dialog";
+            }
         }
     }
+    SetCurrentLanguage(L"en");
 }
 
-// The main window with the prefix's own entries, and the update dialog, in each colour mode; the
-// dark dialog is checked for its surface and its text.
-TEST_F(ScreenshotTest, MainWindowAndUpdateDialogInEachColorMode)
+// The main window with the prefix's own entries, the About box and the update dialog, in each
+// colour mode: each window's surface in the mode's colour, and each of its texts readable there.
+TEST_F(ScreenshotTest, MainWindowAboutBoxAndUpdateDialogInEachColorMode)
 {
     SetApplicationTitle(L"Vornetta");
     SetCurrentLanguage(L"en");
     struct Mode {
         ColorMode mode;
         const wchar_t* name;
+        Color dialogFace;  // what a dialog's face becomes in the mode
+        Color white;       // and a window's white
     };
-    for (const Mode& mode : {Mode{ColorMode::Light, L"light"}, Mode{ColorMode::Dark, L"dark"},
-                             Mode{ColorMode::HighContrast, L"high_contrast"}}) {
-        SetApplicationColorMode(mode.mode);
+    const Color face{static_cast<std::uint32_t>(GetSysColor(COLOR_BTNFACE))};
+    const Color black{test::HighContrastColors::kWindow};
+    for (const Mode& mode : {Mode{ColorMode::Light, L"light", face, kWhite},
+                             Mode{ColorMode::Dark, L"dark", DarkColor(face), kDarkSurface},
+                             Mode{ColorMode::HighContrast, L"high_contrast", black, black}}) {
+        const std::string where = testing::PrintToString(mode.name);
+        const test::InMode in(mode.mode);
         std::optional<test::HighContrastColors> scheme;
-        if (mode.mode == ColorMode::HighContrast) scheme.emplace();
+        if (mode.mode == ColorMode::HighContrast) {
+            ASSERT_TRUE(scheme.emplace().Set());
+        }
         {
             TFrmVornetta form(nullptr, L"");
             form.Show();
@@ -170,26 +319,42 @@ TEST_F(ScreenshotTest, MainWindowAndUpdateDialogInEachColorMode)
             SetForegroundWindow(form.Handle());
             PumpMessages();
             EXPECT_TRUE(SaveScreenshot(form.Handle(), std::wstring(L"main_") + mode.name + L".png"));
+            const Capture shown(form.Handle());
+            const HWND list = form.Frame().ListAutorun->Handle();
+            const RECT place = testing_support::ChildPlace(form.Handle(), list);
+            EXPECT_EQ(shown.Background({place.left + 2, place.bottom - 30, place.right - 2, place.bottom - 2}), mode.white)
+                << where << ": the list";
+            // The rows but the selected one, which is in Windows' own colours in the light.
+            ASSERT_GE(ListView_GetItemCount(list), 2) << where;
+            for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+                if (ListView_GetItemState(list, row, LVIS_SELECTED)) continue;
+                EXPECT_GE(shown.TextContrast(RowText(form.Handle(), list, row, 0)), kReadableContrast)
+                    << where << ": row " << row;
+            }
+            const HWND button = form.Frame().BtnAutorun->Handle();
+            EXPECT_GE(shown.TextContrast(testing_support::ButtonCaptionPlace(form.Handle(), button)), kReadableContrast)
+                << where << ": the switch button";
         }
         {
             TAboutBox about(nullptr, L"1.0.0", L"", L".");
             about.Show();
             PumpMessages();
             EXPECT_TRUE(SaveScreenshot(about.Handle(), std::wstring(L"about_") + mode.name + L".png"));
+            const DialogLook look = LookAt(about.Handle(), false);
+            EXPECT_EQ(look.surface, mode.dialogFace) << where << ": the About box";
+            ExpectReadable(look,
+                           {about.LblName->Caption(), about.LblVersion->Caption(), about.LblCopyright->Caption(),
+                            about.LblLicence->Caption(), about.LblNotices->Caption(), about.LblService->Caption(),
+                            about.BtnOk->Caption()},
+                           where + ": the About box");
         }
-        const std::wstring name = std::wstring(L"update_dialog_") + mode.name + L".png";
-        SetEnvironmentVariableW(L"VORNETTA_SHOT", name.c_str());
-        DeleteFileW((testing_support::ScreenshotFolder() + L"\\" + name).c_str());
-        shotLook = {};
-        SetTimer(nullptr, 0, 50, ShootDialog);
-        EXPECT_FALSE(UpdateDialog(L"{\"info\":{\"style\":\"hold\",\"text\":\"Do not show again\"}}"));
-        EXPECT_NE(GetFileAttributesW((testing_support::ScreenshotFolder() + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES);
-        if (mode.mode == ColorMode::Dark) {
-            EXPECT_EQ(shotLook.background, kDarkSurface);
-            EXPECT_GE(shotLook.textContrast, kReadableContrast);
-        }
+        const DialogLook look = ShootUpdateDialog(std::wstring(L"update_dialog_") + mode.name + L".png",
+                                                  L"{\"info\":{\"style\":\"hold\",\"text\":\"Do not show again\"}}");
+        EXPECT_EQ(look.surface, mode.white) << where << ": the update dialog";
+        ExpectReadable(look, {L"message", std::wstring(UpdateText(TUpdateTextKind::utYes)),
+                              std::wstring(UpdateText(TUpdateTextKind::utNo)), L"Do not show again"},
+                       where + ": the update dialog");
     }
-    SetApplicationColorMode(ColorMode::Light);
 }
 
 // The test program holds no phrase table: the window shows its own Korean phrases.
@@ -212,16 +377,30 @@ TEST_F(ScreenshotTest, RecentChanges)
     recent.ListChangesClick();
     EXPECT_FALSE(IsWindowEnabled(recent.BtnSwitchBack->Handle())) << "the oldest's entry cannot";
 
-    // The same in the dark, for the eye; the main window's pixels are checked elsewhere.
-    SetApplicationColorMode(ColorMode::Dark);
-    {
-        TRecentChanges dark(nullptr);
-        dark.SetRecords(records);
-        dark.Show();
-        PumpMessages();
-        EXPECT_TRUE(SaveScreenshot(dark.Handle(), L"recent_changes_dark.png"));
+    // The same in the dark: the dark face, and each row's text, each heading and each button's
+    // caption readable on what it is drawn on, the selected row's too.
+    const test::InMode dark(ColorMode::Dark);
+    TRecentChanges shown(nullptr);
+    shown.SetRecords(records);
+    shown.Show();
+    PumpMessages();
+    EXPECT_TRUE(SaveScreenshot(shown.Handle(), L"recent_changes_dark.png"));
+    const DialogLook look = LookAt(shown.Handle(), false);
+    EXPECT_EQ(look.surface, kDarkSurface);
+    ExpectReadable(look, {shown.BtnSwitchBack->Caption(), shown.BtnClose->Caption()}, "the buttons");
+    const Capture pixels(shown.Handle());
+    const HWND list = shown.ListChanges->Handle();
+    const HWND header = ListView_GetHeader(list);
+    for (int column = 0; column < 4; ++column) {
+        RECT item{};
+        Header_GetItemRect(header, column, &item);
+        MapWindowPoints(header, shown.Handle(), reinterpret_cast<POINT*>(&item), 2);
+        EXPECT_GE(pixels.TextContrast({item.left + 1, item.top + 1, item.right - 4, item.bottom - 1}), kReadableContrast)
+            << "heading " << column;
+        for (int row = 0; row < 3; ++row)
+            EXPECT_GE(pixels.TextContrast(RowText(shown.Handle(), list, row, column)), kReadableContrast)
+                << "row " << row << ", column " << column;
     }
-    SetApplicationColorMode(ColorMode::Light);
 }
 
 // What the screen shows of a small form with the logo at its left and a styled button at its

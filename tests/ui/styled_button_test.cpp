@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "../core/registered_button_family.h"
 #include "ui/form.h"
 #include "window_test_support.h"
 
@@ -19,7 +20,7 @@ constexpr Color kLightAccent = Color::Rgb(0x50, 0x90, 0xE0);
 
 class StyledButtonTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { RegisterButtonFamily(std::make_shared<TTessarinButtonStyles>()); }
+    const test::RegisteredButtonFamily family_;
 
     void SetUp() override
     {

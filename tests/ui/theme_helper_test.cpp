@@ -27,7 +27,9 @@ protected:
         header_->SetAlign(TAlign::alTop);
         header_->SetColor(Color::Rgb(255, 255, 0));
         form_->Show();
-        PumpMessages();
+        // The active window, as one the user has just opened, whatever window was active before.
+        SetForegroundWindow(form_->Handle());
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == form_->Handle(); }));
     }
 
     Color LineColor() const { return Capture(form_->Handle()).At(20, 1); }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ protected:
     {
         OnDialog() = nullptr;
         SetApplicationMainForm(nullptr);
+        SetUpdateWindows({});
     }
 
     bool Run(const std::wstring& data, std::function<void(HWND)> action)
@@ -127,6 +129,52 @@ TEST_F(UpdateDialogTest, PlainQuestionWithoutInfo)
     EXPECT_EQ(seen[0].text, L"Yes");
     EXPECT_TRUE(seen[0].style & BS_DEFPUSHBUTTON);
     EXPECT_EQ(seen[1].text, L"No");
+}
+
+// The whole way of an answer that offers an update: the start-up request's completion asks in
+// this dialog, answered there with a click on a button or a key, and on "Yes" the update's
+// address goes to the shell and the caller hears that it did; on "No" nothing opens.
+TEST_F(UpdateDialogTest, YesInTheDialogOpensTheUpdateAndTellsTheCaller)
+{
+    const auto click = [](const wchar_t* caption) {
+        return [=](HWND dialog) { SendMessageW(FindChild(dialog, caption), BM_CLICK, 0, 0); };
+    };
+    const auto press = [](WORD key) {
+        return [=](HWND) {
+            MSG message{};
+            message.hwnd = GetFocus();
+            message.message = WM_KEYDOWN;
+            message.wParam = key;
+            message.lParam = 1;
+            ProcessMessage(message);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> answer;
+        bool yes;
+    };
+    const Case cases[] = {
+        {"a click on Yes", click(L"Yes"), true},
+        {"Enter, the dialog opening on Yes", press(VK_RETURN), true},
+        {"a click on No", click(L"No"), false},
+        {"Escape", press(VK_ESCAPE), false},
+    };
+    constexpr wchar_t kUpdate[] = L"https://example.com/setup.exe";
+    LoopbackHttpServer service([](const HttpRequestRecord&) {
+        return HttpReply{.body = "{\"update\":\"https://example.com/setup.exe\"}"};
+    });
+    for (const Case& test : cases) {
+        std::vector<std::wstring> opened;
+        SetUpdateWindows({UpdateDialog, ShowUpdateStatus, [&](std::wstring_view target) { opened.emplace_back(target); }});
+        OnDialog() = test.answer;
+        SetTimer(nullptr, 0, 50, ActOnDialog);
+        std::optional<bool> launched;
+        CheckUpdate(service.Url(L"/api.init.php"), [&](bool yes, const std::wstring&) { launched = yes; }, 10, {0, [] {}});
+        ASSERT_TRUE(WaitUntil([&] { return launched.has_value(); })) << test.name;
+        EXPECT_EQ(*launched, test.yes) << test.name;
+        EXPECT_EQ(opened, test.yes ? std::vector<std::wstring>{kUpdate} : std::vector<std::wstring>{}) << test.name;
+    }
 }
 
 TEST_F(UpdateDialogTest, TickedHoldSendsOneHoldRequestWhateverTheAnswer)

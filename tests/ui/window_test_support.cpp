@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include "core/color_mode.h"
 
@@ -76,13 +77,25 @@ Color Capture::Background(const RECT& area) const
     return most == counts.end() ? Color{} : Color{most->first};
 }
 
-double Capture::TextContrast(const RECT& area) const
+std::optional<Color> Capture::Ink(const RECT& area) const
 {
     const Color background = Background(area);
-    double most = 1;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) most = std::max(most, ContrastRatio(At(x, y), background));
-    return most;
+    std::map<std::uint32_t, int> ink;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (const Color c = At(x, y); c != background) ++ink[c.value];
+        }
+    }
+    const auto most = std::max_element(ink.begin(), ink.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == ink.end()) return std::nullopt;
+    return Color{most->first};
+}
+
+double Capture::TextContrast(const RECT& area) const
+{
+    const std::optional<Color> ink = Ink(area);
+    return ink ? ContrastRatio(*ink, Background(area)) : 1;
 }
 
 Color Capture::At(int x, int y) const
@@ -104,6 +117,39 @@ int Capture::CountNear(const RECT& area, Color color, int tolerance) const
         }
     }
     return count;
+}
+
+RECT CaptionPlace(HWND control, const RECT& place, UINT format)
+{
+    const int length = GetWindowTextLengthW(control);
+    std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
+    caption.resize(static_cast<std::size_t>(GetWindowTextW(control, caption.data(), length + 1)));
+    RECT text{0, 0, place.right - place.left, place.bottom - place.top};
+    const HDC dc = GetDC(control);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    const int width = text.right - text.left;
+    const int height = text.bottom - text.top;
+    const int left = format & DT_CENTER  ? (place.left + place.right - width) / 2
+                     : format & DT_RIGHT ? place.right - width
+                                         : place.left;
+    const int top = format & DT_VCENTER ? (place.top + place.bottom - height) / 2 : place.top;
+    return {left - 1, top - 1, left + width + 1, top + height + 1};
+}
+
+RECT ChildPlace(HWND parent, HWND child)
+{
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+RECT ButtonCaptionPlace(HWND parent, HWND button)
+{
+    return CaptionPlace(button, ChildPlace(parent, button), DT_CENTER | DT_VCENTER);
 }
 
 }  // namespace vornetta::testing_support

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/button_styles.h"
@@ -36,8 +37,12 @@ public:
     int CountNear(const RECT& area, Color color, int tolerance) const;
     // The colour most pixels of the rectangle have: what text there is drawn on.
     Color Background(const RECT& area) const;
-    // The contrast of text in the rectangle with its background: the pixel that stands out most
-    // from the background is the body of a letter. 1 where the rectangle is all one colour.
+    // The colour of the one text drawn in the rectangle: the colour most of its pixels have is
+    // the background, every other pixel is ink, and the ink's most common colour is the text's
+    // own (smoothed edges of letters vary, their bodies do not). None where nothing is drawn. The
+    // rectangle should hold that text alone: a border or a focus rectangle in it is ink too.
+    std::optional<Color> Ink(const RECT& area) const;
+    // The contrast of that text with what it is drawn on; 1 where nothing is drawn.
     double TextContrast(const RECT& area) const;
 
 private:
@@ -45,5 +50,16 @@ private:
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB, top-down
 };
+
+// Where a control draws its caption within place (a rectangle in the same coordinates), measured
+// with the control's own font: format says how the control aligns it (DT_LEFT, DT_CENTER or
+// DT_RIGHT; DT_TOP or DT_VCENTER), and a pixel is added on each side for the letters' smoothing.
+RECT CaptionPlace(HWND control, const RECT& place, UINT format);
+
+// A child window's rectangle in its parent's client coordinates.
+RECT ChildPlace(HWND parent, HWND child);
+// Where a button drawn by the toolkit or by Windows shows its caption: centred in it; in its
+// parent's client coordinates.
+RECT ButtonCaptionPlace(HWND parent, HWND button);
 
 }  // namespace vornetta::testing_support
