@@ -29,9 +29,11 @@
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
 #include "win/signed_fixtures.h"
+#include "win/task_service.h"
 #include "service_config.h"
 #include "win/seeded_package.h"
 #include "win/clipboard_text.h"
+#include "win/fake_task_service.h"
 #include "win/refusing_key.h"
 #include "win/registry.h"
 #include "win/translation.h"
@@ -504,6 +506,46 @@ TEST_F(AutorunFrameTest, ARefusedSwitchLeavesRowAndButtonTellingTheTruth)
     EXPECT_EQ(RowOf(L"On"), -1);
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
     EXPECT_FALSE(frame_->BtnAutorun->Down());
+}
+
+// A scheduled task's row switches the task's own enabled flag, as the Task Scheduler does, and
+// shows what the scheduler holds afterwards: off and on again, or still on where it refuses.
+TEST_F(AutorunFrameTest, ATaskRowSwitchesTheTasksOwnFlagAndShowsWhatTheSchedulerHolds)
+{
+    test::FakeScheduler scheduler;
+    const std::wstring name = tag_ + L"Task";
+    scheduler.Tasks = {{name, VARIANT_TRUE, false, {{TASK_ACTION_EXEC, L"C:\\nowhere\\" + name + L".exe"}}}};
+    SetTaskSchedulerFactory([&](ITaskService** service) {
+        *service = test::NewFakeTaskService(scheduler);
+        return S_OK;
+    });
+    auto& list = *frame_->ListAutorun;
+    const auto row = [&] { return frame_->FindAutorunNode(L"\\" + name, L"SCHE"); };
+    for (const HRESULT answer : {S_OK, E_ACCESSDENIED}) {
+        const bool refused = FAILED(answer);
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        scheduler.PutEnabledResult = answer;
+        frame_->ReloadAutorun();
+        ASSERT_GE(row(), 0);
+        EXPECT_TRUE(list.RowRecord(row())->Enabled);
+        // The lookup reads the tasks on a thread of its own; done with them before the switch.
+        for (int i = 0; i < 2000 && !frame_->KnownFacts(*list.RowRecord(row())); ++i) PumpMessages();
+        ASSERT_NE(frame_->KnownFacts(*list.RowRecord(row())), nullptr);
+        list.SelectRow(row());
+        frame_->ListAutorunClick();
+        EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+        for (const bool on : {false, true}) {
+            SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+            const bool held = on || refused;
+            EXPECT_EQ(scheduler.Tasks[0].Enabled, held ? VARIANT_TRUE : VARIANT_FALSE) << on;
+            ASSERT_GE(row(), 0) << "a switched-off row stays, greyed";
+            EXPECT_EQ(list.FirstSelectedRow(), row());
+            EXPECT_EQ(list.RowRecord(row())->Enabled, held) << on;
+            EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(held ? kOff : kOn)) << on;
+        }
+    }
+    SetTaskSchedulerFactory({});
+    EXPECT_EQ(scheduler.LiveObjects, 0);
 }
 
 TEST_F(AutorunFrameTest, ASwitchThatFailsReachesTheErrorReportingAndLeavesTheListAsItWas)
