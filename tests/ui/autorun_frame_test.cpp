@@ -10,6 +10,7 @@
 #include <iterator>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <optional>
 #include <set>
@@ -28,9 +29,11 @@
 #include "win/folders.h"
 #include "win/autorun_fixture.h"
 #include "win/signed_fixtures.h"
+#include "win/task_service.h"
 #include "service_config.h"
 #include "win/seeded_package.h"
 #include "win/clipboard_text.h"
+#include "win/fake_task_service.h"
 #include "win/refusing_key.h"
 #include "win/registry.h"
 #include "win/translation.h"
@@ -503,6 +506,46 @@ TEST_F(AutorunFrameTest, ARefusedSwitchLeavesRowAndButtonTellingTheTruth)
     EXPECT_EQ(RowOf(L"On"), -1);
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
     EXPECT_FALSE(frame_->BtnAutorun->Down());
+}
+
+// A scheduled task's row switches the task's own enabled flag, as the Task Scheduler does, and
+// shows what the scheduler holds afterwards: off and on again, or still on where it refuses.
+TEST_F(AutorunFrameTest, ATaskRowSwitchesTheTasksOwnFlagAndShowsWhatTheSchedulerHolds)
+{
+    test::FakeScheduler scheduler;
+    const std::wstring name = tag_ + L"Task";
+    scheduler.Tasks = {{name, VARIANT_TRUE, false, {{TASK_ACTION_EXEC, L"C:\\nowhere\\" + name + L".exe"}}}};
+    SetTaskSchedulerFactory([&](ITaskService** service) {
+        *service = test::NewFakeTaskService(scheduler);
+        return S_OK;
+    });
+    auto& list = *frame_->ListAutorun;
+    const auto row = [&] { return frame_->FindAutorunNode(L"\\" + name, L"SCHE"); };
+    for (const HRESULT answer : {S_OK, E_ACCESSDENIED}) {
+        const bool refused = FAILED(answer);
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        scheduler.PutEnabledResult = answer;
+        frame_->ReloadAutorun();
+        ASSERT_GE(row(), 0);
+        EXPECT_TRUE(list.RowRecord(row())->Enabled);
+        // The lookup reads the tasks on a thread of its own; done with them before the switch.
+        for (int i = 0; i < 2000 && !frame_->KnownFacts(*list.RowRecord(row())); ++i) PumpMessages();
+        ASSERT_NE(frame_->KnownFacts(*list.RowRecord(row())), nullptr);
+        list.SelectRow(row());
+        frame_->ListAutorunClick();
+        EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
+        for (const bool on : {false, true}) {
+            SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+            const bool held = on || refused;
+            EXPECT_EQ(scheduler.Tasks[0].Enabled, held ? VARIANT_TRUE : VARIANT_FALSE) << on;
+            ASSERT_GE(row(), 0) << "a switched-off row stays, greyed";
+            EXPECT_EQ(list.FirstSelectedRow(), row());
+            EXPECT_EQ(list.RowRecord(row())->Enabled, held) << on;
+            EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(held ? kOff : kOn)) << on;
+        }
+    }
+    SetTaskSchedulerFactory({});
+    EXPECT_EQ(scheduler.LiveObjects, 0);
 }
 
 TEST_F(AutorunFrameTest, ASwitchThatFailsReachesTheErrorReportingAndLeavesTheListAsItWas)
@@ -1367,25 +1410,61 @@ TEST(BackgroundQueueTest, AnItemWhoseWorkThrowsGivesUnknownAndTheQueueGoesOn)
     EXPECT_EQ(results, (std::vector<int>{10, -1, 30}));
 }
 
-// Closing stops after the entry in hand, however many still wait.
+// Closing stops after the entry in hand, however many still wait: the look at the first entry's
+// file holds the lookup's thread until the lookup is gone, and no other file is looked at after.
 TEST(FactsLookupTest, AStopLeavesTheEntriesThatStillWait)
 {
-    constexpr int kEntries = 20000;
+    constexpr int kEntries = 5;
+    const std::wstring folder = L"C:\\Gone\\" + test::TestTag() + L"\\";
     std::vector<TAutorunInfo> entries(kEntries);
     for (int i = 0; i < kEntries; ++i) {
         entries[i].From = L"HKCU";
         entries[i].Target = L"HKCU\\Run\\" + std::to_wstring(i);
-        entries[i].RawData = entries[i].FileName = L"C:\\Gone\\app" + std::to_wstring(i) + L".exe";
+        entries[i].RawData = entries[i].FileName = folder + L"app" + std::to_wstring(i) + L".exe";
     }
+    // Shared with the hook, which the lookup's thread may still hold when the test fails.
+    struct Held {
+        std::mutex lock;
+        std::vector<std::wstring> looked;
+        HANDLE thread = nullptr;  // the lookup's, opened while it waits in the hook
+        HANDLE inHand = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ~Held()
+        {
+            for (const HANDLE handle : {thread, inHand, release})
+                if (handle) CloseHandle(handle);
+        }
+    };
+    const auto held = std::make_shared<Held>();
+    SetFileLookHook([held, folder](const std::wstring& file) {
+        if (!file.starts_with(folder)) return;  // a lookup of another test, still ending
+        bool first = false;
+        {
+            const std::lock_guard guard(held->lock);
+            held->looked.push_back(file);
+            first = held->looked.size() == 1;
+            if (first) held->thread = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
+        }
+        if (!first) return;
+        SetEvent(held->inHand);
+        WaitForSingleObject(held->release, 10000);
+    });
     std::atomic<int> found = 0;
     // Each arrival takes what is ready, so every entry looked at is counted.
     std::optional<FactsLookup> lookup;
     lookup.emplace([&] { found += static_cast<int>(lookup->Take().size()); });
     lookup->Look(std::move(entries));
-    for (int i = 0; i < 1000 && found == 0; ++i) Sleep(5);
-    ASSERT_GT(found, 0);
+    ASSERT_EQ(WaitForSingleObject(held->inHand, 10000), WAIT_OBJECT_0) << "no file was looked at";
+    EXPECT_EQ(found, kEntries) << "every entry's impact comes before any file";
+
     lookup.reset();
-    EXPECT_LT(found, kEntries);
+    SetEvent(held->release);
+    ASSERT_NE(held->thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(held->thread, 10000), WAIT_OBJECT_0) << "the lookup's thread goes on";
+    SetFileLookHook({});
+    const std::lock_guard guard(held->lock);
+    EXPECT_EQ(held->looked, std::vector<std::wstring>{folder + L"app0.exe"});
+    EXPECT_EQ(found, kEntries) << "the facts of the entry in hand came after the stop";
 }
 
 }  // namespace

@@ -124,8 +124,9 @@ TEST_P(SingleInstanceRaceTest, ExactlyOneWindowAndTheOthersEndWithCodeZero)
             EXPECT_EQ(child->ExitCode(), 0u);
         }
     }
-    Sleep(200);
-    const auto windows = MainWindowsOf(ids);
+    // The windows of instances that ended go with them.
+    std::vector<HWND> windows;
+    WaitFor([&] { return (windows = MainWindowsOf(ids)).size() == 1; }, 5000);
     ASSERT_EQ(windows.size(), 1u);
 
     PostMessageW(windows[0], WM_CLOSE, 0, 0);
@@ -305,15 +306,6 @@ void Send(std::vector<INPUT> inputs)
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// Keys as a user types them, one chord after the other.
-void Type(std::initializer_list<std::initializer_list<WORD>> chords)
-{
-    for (const auto& chord : chords) {
-        Send(KeyInputs({chord}));
-        Sleep(150);  // as a person types, and time for the program to act on each key
-    }
-}
-
 // A click of the left button at a point of the screen.
 void ClickAt(POINT at)
 {
@@ -338,6 +330,46 @@ HWND FocusOf(HWND window)
     info.cbSize = sizeof info;
     GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
     return info.hwndFocus;
+}
+
+// The same size and every pixel the same.
+bool SamePixels(const testing_support::Capture& a, const testing_support::Capture& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+}
+
+// True while the window or one of its descendants waits for a WM_PAINT.
+bool WaitsForPaint(HWND window)
+{
+    if (GetUpdateRect(window, nullptr, FALSE)) return true;
+    bool waits = false;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            if (!GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+            *reinterpret_cast<bool*>(data) = true;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&waits));
+    return waits;
+}
+
+// The user's seen file, which the program replaces after each load of its list.
+std::wstring SeenFilePath()
+{
+    return GetKnownFolder(CSIDL_LOCAL_APPDATA) + L"\\Vornetta\\seen.json";
+}
+
+// When the seen file was last written; 0 while there is none.
+ULONGLONG SeenFileWritten()
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(SeenFilePath().c_str(), GetFileExInfoStandard, &data)) return 0;
+    return static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
 }
 
 // Pixels of a child window of another process, in the client coordinates of its main window.
@@ -428,6 +460,49 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000));
     }
 
+    // Waits until the program's window thread has handled whatever reached it before, input
+    // included: Windows makes a WM_PAINT only when no input or posted message waits, so the main
+    // window's update region, made now, empties after them. False when it did not within ten seconds.
+    bool Settled() const
+    {
+        InvalidateRect(main_, nullptr, FALSE);
+        return WaitFor([&] { return !GetUpdateRect(main_, nullptr, FALSE); }, 10000);
+    }
+
+    // Keys as a user types them, one chord after the other, each acted on before the next.
+    void Type(std::initializer_list<std::initializer_list<WORD>> chords) const
+    {
+        for (const auto& chord : chords) {
+            Send(KeyInputs({chord}));
+            EXPECT_TRUE(Settled()) << "the program did not take key " << *(chord.end() - 1);
+        }
+    }
+
+    // Waits until a switch from the button and the load after it are over: the button, disabled and
+    // without the focus meanwhile, takes keys again. False when it did not within ten seconds.
+    bool SwitchOver(const MainWindowParts& parts) const
+    {
+        return WaitFor([&] { return IsWindowEnabled(parts.switchButton) != FALSE; }, 10000);
+    }
+
+    // What the screen shows of a window of the program once it is drawn: the program has handled
+    // what reached it, no part of the window waits for a WM_PAINT, and the screen there stays the
+    // same for a moment. The last capture when that does not come within ten seconds.
+    testing_support::Capture Drawn(HWND window, testing_support::Capture::Source source =
+                                                     testing_support::Capture::Source::Screen) const
+    {
+        EXPECT_TRUE(Settled());
+        testing_support::Capture last(window, source);
+        for (const ULONGLONG limit = GetTickCount64() + 10000; GetTickCount64() < limit;) {
+            Sleep(50);  // the moment it must stay the same
+            if (WaitsForPaint(window)) continue;
+            testing_support::Capture now(window, source);
+            if (SamePixels(last, now)) break;
+            last = std::move(now);
+        }
+        return last;
+    }
+
     // The update question: the one visible window of the program besides the main one with its
     // Yes and No buttons; null while there is none.
     HWND Question() const
@@ -469,6 +544,7 @@ class ProgramFrameTest : public ProgramWindowTest, public ::testing::WithParamIn
 
 TEST_P(ProgramFrameTest, TheListTheBoxAndTheButtonAreOnScreen)
 {
+    const ULONGLONG seenBefore = SeenFileWritten();
     if (GetParam() == Moment::BeforeTheAnswer) {
         ASSERT_NO_FATAL_FAILURE(Start([](const HttpRequestRecord&) {
             HttpReply reply;
@@ -492,17 +568,19 @@ TEST_P(ProgramFrameTest, TheListTheBoxAndTheButtonAreOnScreen)
     MainWindowParts parts(main_);
     ASSERT_TRUE(WaitFor([&] { return (parts = MainWindowParts(main_)).Complete(); }, 10000));
     if (GetParam() == Moment::AfterALoadWithoutRows) {
-        Sleep(2000);  // the load after the answer
-        EXPECT_EQ(RemoteList(parts.list).Count(), 0) << testing::PrintToString(RemoteList(parts.list).Names());
+        // A load writes the seen file once its rows are in the list. On a slow machine a first
+        // load may come before the answer, with rows, and the answer's load empties the list after.
+        const RemoteList rows(parts.list);
+        EXPECT_TRUE(WaitFor([&] { return SeenFileWritten() != seenBefore && rows.Count() == 0; }, 20000))
+            << (SeenFileWritten() == seenBefore ? "no load" : testing::PrintToString(rows.Names()));
     }
     for (const HWND part : {parts.list, parts.header, parts.box, parts.switchButton, parts.homeButton})
         EXPECT_TRUE(IsWindowVisible(part));
-    Sleep(500);  // the first paint
+    const testing_support::Capture screen = Drawn(main_);
     if (GetParam() == Moment::BeforeTheAnswer) {
         EXPECT_TRUE(testing_support::SaveScreenshot(main_, L"program-before-answer.png"));
     }
 
-    const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
     const RECT button = PlaceIn(main_, parts.switchButton);
     const int perimeter = 2 * (button.right - button.left + button.bottom - button.top);
     EXPECT_GT(screen.CountNear(button, kAccentColor, 12), perimeter / 2) << "the switch button's outline";
@@ -551,6 +629,7 @@ TEST_F(ProgramWindowTest, TheKeyboardSwitchesAnEntryShowsTheWholeListAndReloads)
                                      record.size() == 12 && record[0] == 3; }, 10000));
     EXPECT_FALSE(test::HasValue(HKEY_CURRENT_USER, test::kApprovedRunPath, other));
     EXPECT_EQ(rows.Count(), 2) << "the switched row stays, greyed";
+    ASSERT_TRUE(SwitchOver(parts));
 
     Type({{VK_SHIFT, VK_TAB}, {VK_SPACE}});
     EXPECT_TRUE(WaitFor([&] { return SendMessageW(parts.box, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5000));
@@ -559,9 +638,8 @@ TEST_F(ProgramWindowTest, TheKeyboardSwitchesAnEntryShowsTheWholeListAndReloads)
     EXPECT_NE(std::find(names.begin(), names.end(), off), names.end());
     // The switched-off entry's name is drawn in grey text: none of the black of a switched-on name.
     SetCursorPos(0, 0);
-    Sleep(500);
     {
-        const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
+        const testing_support::Capture screen = Drawn(main_);
         const RECT list = PlaceIn(main_, parts.list);
         const RECT header = PlaceIn(main_, parts.header);
         const auto rowText = [&](const std::wstring& name) {
@@ -608,10 +686,9 @@ TEST_F(ProgramWindowTest, TheKeyboardSwitchesAnEntryShowsTheWholeListAndReloads)
 // before the next run is drawn in bold in it, beside one the previous run showed already.
 TEST_F(ProgramWindowTest, AnEntryAddedSinceThePreviousRunIsDrawnInBold)
 {
-    const std::wstring seen = GetKnownFolder(CSIDL_LOCAL_APPDATA) + L"\\Vornetta\\seen.json";
     const auto seenHolds = [&](const std::wstring& name) {
         try {
-            const auto file = ParseSeenCatalogue(ReadFileBytes(seen, 1 << 26));
+            const auto file = ParseSeenCatalogue(ReadFileBytes(SeenFilePath(), 1 << 26));
             const std::wstring target = L"HKCU\\" + std::wstring(test::kRunPath) + L"\\" + name;
             return file && std::any_of(file->Entries.begin(), file->Entries.end(),
                                        [&](const SeenEntry& entry) { return entry.Target == target; });
@@ -634,10 +711,9 @@ TEST_F(ProgramWindowTest, AnEntryAddedSinceThePreviousRunIsDrawnInBold)
     SetCursorPos(0, 0);  // no row under the pointer
     // The selected row keeps black text once the focus is elsewhere, as the other rows have.
     Type({{VK_TAB}});
-    Sleep(500);
 
     // The names differ in their last letter only; the bold one has clearly more ink.
-    const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
+    const testing_support::Capture screen = Drawn(main_);
     const RECT list = PlaceIn(main_, parts.list);
     const RECT header = PlaceIn(main_, parts.header);
     const auto ink = [&](int row) {
@@ -732,8 +808,7 @@ TEST_F(ProgramWindowTest, TheUpdateQuestionIsOwnedByTheMainWindowAndTheNoticeBar
     std::vector<HWND> bars;
     ASSERT_TRUE(WaitFor([&] { return (bars = ChildrenOfClass(main_, L"msctls_statusbar32")).size() == 1; }, 5000));
     EXPECT_TRUE(IsWindowVisible(bars[0]));
-    Sleep(500);
-    const testing_support::Capture screen(main_, testing_support::Capture::Source::Screen);
+    const testing_support::Capture screen = Drawn(main_);
     const RECT bar = PlaceIn(main_, bars[0]);
     EXPECT_EQ(bar.bottom - bar.top, 28);
     EXPECT_GT(screen.CountNear(bar, Color::Rgb(255, 0, 0), 60), 20) << "the notice's red text";
@@ -771,7 +846,7 @@ TEST_F(ProgramWindowTest, ClosingRightAfterASwitchEndsTheProgramCleanlyAndKeepsT
         RECT header{};
         GetWindowRect(parts.header, &header);
         ClickAt({header.left + 40, header.bottom + 12});
-        Sleep(150);
+        ASSERT_TRUE(Settled());
         Type({{VK_TAB}, {VK_TAB}});
         ASSERT_EQ(FocusOf(main_), parts.switchButton);
         auto keys = KeyInputs({{VK_SPACE}});
@@ -868,8 +943,9 @@ TEST_F(ProgramWindowTest, InTheDarkEveryTextReadsAndTheLightComesBackLive)
     test::Bytes record;
     ASSERT_TRUE(WaitFor([&] { return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, rows.Text(1, 0), record) &&
                                      record.size() == 12 && record[0] == 3; }, 10000));
+    ASSERT_TRUE(SwitchOver(parts));
     SetCursorPos(0, 0);
-    Sleep(500);
+    Drawn(main_);
     testing_support::SaveScreenshot(main_, L"program_dark.png");
 
     const RECT list = PlaceIn(main_, parts.list);
@@ -972,13 +1048,12 @@ TEST_F(ProgramWindowTest, EachProgramUndoesTheOthersSwitchAndRecentChangesSwitch
     Type({{VK_TAB}, {VK_TAB}});
     ASSERT_EQ(FocusOf(main_), parts.switchButton);
     // The button takes no key while a switch and its load are under way: each key waits for it.
-    const auto switched = [&] { return WaitFor([&] { return IsWindowEnabled(parts.switchButton) != FALSE; }, 10000); };
     Type({{VK_SPACE}});
     EXPECT_TRUE(WaitFor([&] { return state(second) == 3; }, 10000)) << "switched off in the window";
-    ASSERT_TRUE(switched());
+    ASSERT_TRUE(SwitchOver(parts));
     Type({{VK_CONTROL, 'Z'}});
     EXPECT_TRUE(WaitFor([&] { return state(second) == 2; }, 10000)) << "Ctrl+Z";
-    ASSERT_TRUE(switched());
+    ASSERT_TRUE(SwitchOver(parts));
     Type({{VK_SPACE}});
     EXPECT_TRUE(WaitFor([&] { return state(second) == 3; }, 10000)) << "switched off again";
     EXPECT_TRUE(WaitFor([&] { return ReadHistory(history.Path()).size() == 5; }, 5000));
@@ -1098,9 +1173,7 @@ TEST_P(UpdateQuestionTest, TheQuestionIsDrawnAndTheListAfterItIsReadAfresh)
     HWND question = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (question = Question()) != nullptr; }, 20000));
     SetCursorPos(0, 0);
-    Sleep(1000);  // time to paint
-
-    const testing_support::Capture screen(question, testing_support::Capture::Source::ScreenFrame);
+    const testing_support::Capture screen = Drawn(question, testing_support::Capture::Source::ScreenFrame);
     RECT frame{};
     GetWindowRect(question, &frame);
     const auto inFrame = [&](HWND window, bool client) {
@@ -1302,8 +1375,9 @@ TEST_F(FirstListTest, ABrokenEscapeInTheNoticeShowsNoErrorAndNoNoticeAndTheListL
     ASSERT_NO_FATAL_FAILURE(Start(Answering(R"({"notify":"https://news.example/\u00zz"})")));
     ASSERT_TRUE(server_->WaitForRequests(1, 20000));
     EXPECT_GE(FirstListAfter(), 0);
-    // The completion runs before the list loads: a message box or the bar would be there by now.
-    Sleep(500);
+    // The completion runs before the list loads: a message box or the bar would be there once the
+    // program has handled what came before.
+    ASSERT_TRUE(Settled());
     for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
