@@ -1108,9 +1108,18 @@ TEST_F(AutorunFrameTest, TenThousandRunValuesAThousandFilesAndThreeHundredServic
     constexpr int kRunValues = 10000;
     constexpr int kFiles = 1000;
     constexpr int kServices = 300;
-    frame_->LoadAutorun();
-    const int before = frame_->ListAutorun->RowCount();
     const int shownSeeded = (kRunValues + kFiles + kServices) * 9 / 10;
+    // Other tests add and remove entries of their own meanwhile: only this test's rows are counted.
+    const auto taggedRows = [&] {
+        int count = 0;
+        for (int row = 0; row < frame_->ListAutorun->RowCount(); ++row) {
+            if (frame_->ListAutorun->RowRecord(row)->Target.find(tag_) != std::wstring::npos) ++count;
+        }
+        return count;
+    };
+    frame_->LoadAutorun();
+    const int before = taggedRows();
+    const auto seededRows = [&] { return taggedRows() - before; };
 
     ULONGLONG start = GetTickCount64();
     std::optional<test::SeededCatalogue> seededEntries;
@@ -1123,7 +1132,7 @@ TEST_F(AutorunFrameTest, TenThousandRunValuesAThousandFilesAndThreeHundredServic
     start = GetTickCount64();
     frame_->ListAutorunKeyDown(VK_F5, 0);
     std::printf("first load: %llu ms, %d rows\n", GetTickCount64() - start, list.RowCount());
-    EXPECT_EQ(list.RowCount(), before + shownSeeded);
+    EXPECT_EQ(seededRows(), shownSeeded);
     EXPECT_EQ(WrongRows(*frame_, seeded, kRunValues, kFiles, kServices), 0);
     const auto expectRow = [&](const std::wstring& target, const wchar_t* from, const std::wstring& name) {
         const int row = frame_->FindAutorunNode(target, from);
@@ -1163,7 +1172,7 @@ TEST_F(AutorunFrameTest, TenThousandRunValuesAThousandFilesAndThreeHundredServic
     start = GetTickCount64();
     frame_->ListAutorunKeyDown(VK_F5, 0);
     std::printf("reload: %llu ms\n", GetTickCount64() - start);
-    EXPECT_EQ(list.RowCount(), before + shownSeeded);
+    EXPECT_EQ(seededRows(), shownSeeded);
     EXPECT_EQ(WrongRows(*frame_, seeded, kRunValues, kFiles, kServices), 0);
 
     // The saved list holds every entry of the catalogue, switched off or not, one line each.
