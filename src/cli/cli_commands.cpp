@@ -163,6 +163,9 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
             object["Switchable"] = IsSwitchable(entry->Place);
             object["Place"] = EncodeUtf8(PlaceName(entry->Place));
             AddImpact(object, facts.ImpactShown(entry->Enabled));
+            // Only where Windows keeps a delay: every other entry's object stays as it was.
+            if (entry->DelaySeconds != 0) object["DelaySeconds"] = entry->DelaySeconds;
+            if (entry->DelayedStart) object["DelayedStart"] = true;
             array.push_back(std::move(object));
             continue;
         }

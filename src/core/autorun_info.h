@@ -2,6 +2,7 @@
 // One autorun entry as the catalogue produces it, the owning entry list, and the kind codes that
 // say which source an entry comes from.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ public:
     AutorunPlace Place = AutorunPlace::Run;
     // A packaged app's publisher as its manifest names it; empty for the other kinds.
     std::wstring Publisher;
+    // How long after sign-in (or boot) a task's trigger holds its start back; 0 for none and for
+    // the other kinds.
+    std::uint32_t DelaySeconds = 0;
+    // A service in Windows' "Automatic (Delayed Start)": started after the automatic services.
+    // Windows keeps no number for it.
+    bool DelayedStart = false;
 };
 
 // Owns its entries: clearing the list frees them. Entries keep their address while listed.

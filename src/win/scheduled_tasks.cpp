@@ -1,12 +1,15 @@
 #include "win/scheduled_tasks.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "core/locale.h"
+#include "core/task_duration.h"
 #include "win/task_service.h"
 #include "win/unique_handle.h"
 
@@ -87,30 +90,53 @@ std::optional<TaskExecAction> FirstExecAction(IRegisteredTask* task)
     return std::nullopt;
 }
 
-// True when one of the task's triggers starts it at sign-in or at boot; a definition that cannot
-// be read counts as neither.
-bool StartsAtLogonOrBoot(IRegisteredTask& task)
+// A logon or boot trigger's delay in seconds; 0 when it has none or one that cannot be read.
+template <class Trigger>
+std::uint32_t TriggerDelay(ITrigger& trigger, const IID& iid)
+{
+    Trigger* raw = nullptr;
+    HRESULT result = trigger.QueryInterface(iid, reinterpret_cast<void**>(&raw));
+    const ComPtr<Trigger> typed(raw);
+    if (FAILED(result) || !typed) return 0;
+    BSTR delay = nullptr;
+    result = typed.get()->get_Delay(&delay);
+    const std::wstring text = TakeBstr(delay);
+    if (FAILED(result)) return 0;
+    return ReadTaskDuration(text).value_or(0);
+}
+
+// When one of the task's triggers starts it at sign-in or at boot, the least delay of those
+// triggers (the soonest it starts); none when no trigger does or the definition cannot be read.
+std::optional<std::uint32_t> LogonOrBootDelay(IRegisteredTask& task)
 {
     ITaskDefinition* rawDefinition = nullptr;
     HRESULT result = task.get_Definition(&rawDefinition);
     const ComPtr<ITaskDefinition> definition(rawDefinition);
-    if (FAILED(result) || !definition) return false;
+    if (FAILED(result) || !definition) return std::nullopt;
     ITriggerCollection* rawTriggers = nullptr;
     result = definition.get()->get_Triggers(&rawTriggers);
     const ComPtr<ITriggerCollection> triggers(rawTriggers);
-    if (FAILED(result) || !triggers) return false;
+    if (FAILED(result) || !triggers) return std::nullopt;
     LONG count = 0;
-    if (FAILED(triggers.get()->get_Count(&count))) return false;
+    if (FAILED(triggers.get()->get_Count(&count))) return std::nullopt;
+    std::optional<std::uint32_t> least;
     for (LONG index = 1; index <= count; ++index) {
         ITrigger* rawTrigger = nullptr;
         result = triggers.get()->get_Item(index, &rawTrigger);
         const ComPtr<ITrigger> trigger(rawTrigger);
-        if (FAILED(result) || !trigger) return false;
+        if (FAILED(result) || !trigger) return least;
         TASK_TRIGGER_TYPE2 type{};
         if (FAILED(trigger.get()->get_Type(&type))) continue;
-        if (type == TASK_TRIGGER_LOGON || type == TASK_TRIGGER_BOOT) return true;
+        std::uint32_t delay = 0;
+        if (type == TASK_TRIGGER_LOGON)
+            delay = TriggerDelay<ILogonTrigger>(*trigger.get(), IID_ILogonTrigger);
+        else if (type == TASK_TRIGGER_BOOT)
+            delay = TriggerDelay<IBootTrigger>(*trigger.get(), IID_IBootTrigger);
+        else
+            continue;
+        least = least ? std::min(*least, delay) : delay;
     }
-    return false;
+    return least;
 }
 
 VARIANT Position(LONG index)
@@ -176,7 +202,7 @@ void ForEachLogonTaskBelow(ITaskFolder& parent, Visit& visit)
         const std::wstring_view pathText(path.get(), SysStringLen(path.get()));
         // A folder that fails part-way keeps the tasks read before it.
         (void)ForEachTask(*folder.get(), TASK_ENUM_HIDDEN, [&](IRegisteredTask& task, std::wstring_view name) {
-            return StartsAtLogonOrBoot(task) ? visit(task, pathText, name) : S_OK;
+            return LogonOrBootDelay(task) ? visit(task, pathText, name) : S_OK;
         });
         ForEachLogonTaskBelow(*folder.get(), visit);
     }
@@ -214,6 +240,7 @@ void ReadScheduledTasks(TAutorunList& list)
         entry->From = kFromTask;
         entry->Place = AutorunPlace::Task;
         entry->Enabled = enabled != VARIANT_FALSE;
+        entry->DelaySeconds = LogonOrBootDelay(task).value_or(0);
         list.push_back(std::move(entry));
         return S_OK;
     });

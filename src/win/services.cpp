@@ -32,6 +32,18 @@ UniqueServiceHandle OpenManager()
 constexpr int kListAttempts = 8;
 constexpr DWORD kRoomPerAttempt = 8192;
 std::function<void()> gListSizedHook;
+std::function<bool(std::wstring_view)> gDelayedStartAnswer;
+
+// False when Windows cannot say (Wine answers ERROR_INVALID_LEVEL).
+bool IsDelayedStart(SC_HANDLE service, std::wstring_view name)
+{
+    if (gDelayedStartAnswer) return gDelayedStartAnswer(name);
+    SERVICE_DELAYED_AUTO_START_INFO info{};
+    DWORD needed = 0;
+    return QueryServiceConfig2W(service, SERVICE_CONFIG_DELAYED_AUTO_START_INFO, reinterpret_cast<BYTE*>(&info),
+                                sizeof info, &needed) &&
+           info.fDelayedAutostart != FALSE;
+}
 
 std::wstring TextOrEmpty(const wchar_t* text)
 {
@@ -89,6 +101,8 @@ void ReadServices(TAutorunList& list)
         entry->From = kFromService;
         entry->Place = AutorunPlace::Service;
         entry->Enabled = config.front().dwStartType == SERVICE_AUTO_START;
+        // The flag means nothing for a service that does not start automatically.
+        entry->DelayedStart = entry->Enabled && IsDelayedStart(service.get(), entry->Target);
         list.push_back(std::move(entry));
     }
 }
@@ -96,6 +110,11 @@ void ReadServices(TAutorunList& list)
 void SetServiceListSizedHook(std::function<void()> hook)
 {
     gListSizedHook = std::move(hook);
+}
+
+void SetDelayedStartAnswer(std::function<bool(std::wstring_view serviceName)> answer)
+{
+    gDelayedStartAnswer = std::move(answer);
 }
 
 void SetServiceEnabled(std::wstring_view serviceName, bool enabled)

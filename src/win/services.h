@@ -1,6 +1,6 @@
 #pragma once
-// The service source: one entry per Win32 service, on when it starts automatically; and the
-// switch of a service's start type.
+// The service source: one entry per Win32 service, on when it starts automatically, with
+// whether it waits for the other automatic ones; and the switch of a service's start type.
 
 #include <functional>
 #include <string_view>
@@ -14,6 +14,11 @@ void ReadServices(TAutorunList& list);
 // Runs inside ReadServices between asking the list's size and reading it, where a service may be
 // installed meanwhile. Tests only; an empty function removes it.
 void SetServiceListSizedHook(std::function<void()> hook);
+
+// Answers in Windows' place, for each automatic service ReadServices lists, whether it is in
+// delayed automatic start: Wine's service manager keeps no such flag. Tests only; an empty
+// function removes it.
+void SetDelayedStartAnswer(std::function<bool(std::wstring_view serviceName)> answer);
 
 // Sets the start type to automatic (on) or disabled (off); the service is neither started nor
 // stopped.

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_commands.h"
@@ -15,6 +17,7 @@
 #include "win/fake_task_service.h"
 #include "win/history_file.h"
 #include "win/own_history.h"
+#include "win/services.h"
 #include "win/task_service.h"
 
 namespace vornetta::cli {
@@ -104,6 +107,10 @@ protected:
         args.Action = action;
         args.From = from;
         args.Target = target;
+        return Execute(args);
+    }
+    CommandRun Execute(const Arguments& args)
+    {
         ConsoleStream out(STD_OUTPUT_HANDLE), err(STD_ERROR_HANDLE);
         const int exit = RunCommand(args, out, err);
         return {exit, out_.Take(), err_.Take()};
@@ -152,6 +159,45 @@ TEST_F(CliTaskSwitchTest, DisableAndEnableSwitchATaskAndRecordIt)
     EXPECT_EQ(undo.Out, "SCHE\t" + Utf8(logon_) + "\toff\r\n");
     EXPECT_EQ(scheduler_.Tasks[1].Enabled, VARIANT_FALSE);
     EXPECT_EQ(ReadHistory(history_.Path()).size(), 3u);
+}
+
+// list --json shows a delay only where Windows keeps one: a task's trigger delay in seconds, and
+// a service in delayed automatic start (stood in for: Wine's service manager keeps no such flag)
+// as a flag; every other object has neither member.
+TEST_F(CliTaskSwitchTest, ListJsonShowsATasksDelayAndADelayedService)
+{
+    scheduler_.Tasks[1].TriggerDelays = {L"PT2M"};
+    SetDelayedStartAnswer([](std::wstring_view) { return true; });
+    Arguments args;
+    args.Action = Command::List;
+    args.All = true;
+    args.Json = true;
+    const CommandRun list = Execute(args);
+    SetDelayedStartAnswer({});
+    ASSERT_EQ(list.Exit, kExitDone) << list.Err;
+    const auto parsed = nlohmann::json::parse(list.Out);
+    int tasks = 0;
+    int delayedServices = 0;
+    for (const auto& object : parsed) {
+        const std::string target = object.at("Target");
+        const bool service = object.at("From") == "SERV";
+        const bool automatic = object.at("Enabled") == true;
+        if (target == Utf8(logon_)) {
+            EXPECT_EQ(object.at("DelaySeconds"), 120);
+            ++tasks;
+        } else {
+            EXPECT_FALSE(object.contains("DelaySeconds")) << target;
+            if (target == Utf8(tray_)) ++tasks;
+        }
+        if (service && automatic) {
+            EXPECT_EQ(object.value("DelayedStart", false), true) << target;
+            ++delayedServices;
+        } else {
+            EXPECT_FALSE(object.contains("DelayedStart")) << target;
+        }
+    }
+    EXPECT_EQ(tasks, 2);
+    EXPECT_GT(delayedServices, 0) << "the prefix has automatic services";
 }
 
 // A task the scheduler does not hold is no entry; one whose state the scheduler keeps ends with 1,

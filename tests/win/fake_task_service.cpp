@@ -139,9 +139,15 @@ private:
     std::vector<FakeAction> actions_;
 };
 
-class FakeTrigger : public FakeObject<ITrigger, IID_ITrigger> {
+// A trigger of a task's definition; a logon and a boot trigger answer for their own interface,
+// with their delay.
+template <class Interface, const IID& kIid>
+class FakeTriggerOf : public FakeObject<Interface, kIid> {
 public:
-    FakeTrigger(FakeScheduler& scheduler, TASK_TRIGGER_TYPE2 type) : FakeObject(scheduler), type_(type) {}
+    FakeTriggerOf(FakeScheduler& scheduler, TASK_TRIGGER_TYPE2 type, std::wstring delay)
+        : FakeObject<Interface, kIid>(scheduler), type_(type), delay_(std::move(delay))
+    {
+    }
 
     HRESULT STDMETHODCALLTYPE get_Type(TASK_TRIGGER_TYPE2* type) override
     {
@@ -162,14 +168,44 @@ public:
     HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL) override { return E_NOTIMPL; }
 
+protected:
+    // A real scheduler answers an empty delay as an empty string, not a null one.
+    HRESULT Delay(BSTR* delay) const
+    {
+        *delay = NewBstr(delay_);
+        return *delay ? S_OK : E_OUTOFMEMORY;
+    }
+
 private:
     TASK_TRIGGER_TYPE2 type_;
+    std::wstring delay_;
+};
+
+using FakeTrigger = FakeTriggerOf<ITrigger, IID_ITrigger>;
+
+class FakeBootTrigger : public FakeTriggerOf<IBootTrigger, IID_IBootTrigger> {
+public:
+    using FakeTriggerOf::FakeTriggerOf;
+
+    HRESULT STDMETHODCALLTYPE get_Delay(BSTR* delay) override { return Delay(delay); }
+    HRESULT STDMETHODCALLTYPE put_Delay(BSTR) override { return E_NOTIMPL; }
+};
+
+class FakeLogonTrigger : public FakeTriggerOf<ILogonTrigger, IID_ILogonTrigger> {
+public:
+    using FakeTriggerOf::FakeTriggerOf;
+
+    HRESULT STDMETHODCALLTYPE get_Delay(BSTR* delay) override { return Delay(delay); }
+    HRESULT STDMETHODCALLTYPE put_Delay(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_UserId(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_UserId(BSTR) override { return E_NOTIMPL; }
 };
 
 class FakeTriggerCollection : public FakeObject<ITriggerCollection, IID_ITriggerCollection> {
 public:
-    FakeTriggerCollection(FakeScheduler& scheduler, std::vector<TASK_TRIGGER_TYPE2> types)
-        : FakeObject(scheduler), types_(std::move(types))
+    FakeTriggerCollection(FakeScheduler& scheduler, std::vector<TASK_TRIGGER_TYPE2> types,
+                          std::vector<std::wstring> delays)
+        : FakeObject(scheduler), types_(std::move(types)), delays_(std::move(delays))
     {
     }
 
@@ -182,7 +218,13 @@ public:
     {
         *trigger = nullptr;
         if (index < 1 || index > static_cast<LONG>(types_.size())) return E_INVALIDARG;
-        *trigger = new FakeTrigger(scheduler_, types_[static_cast<std::size_t>(index - 1)]);
+        const auto at = static_cast<std::size_t>(index - 1);
+        std::wstring delay = at < delays_.size() ? delays_[at] : std::wstring();
+        switch (types_[at]) {
+        case TASK_TRIGGER_LOGON: *trigger = new FakeLogonTrigger(scheduler_, types_[at], std::move(delay)); break;
+        case TASK_TRIGGER_BOOT: *trigger = new FakeBootTrigger(scheduler_, types_[at], std::move(delay)); break;
+        default: *trigger = new FakeTrigger(scheduler_, types_[at], std::move(delay)); break;
+        }
         return S_OK;
     }
 
@@ -193,12 +235,13 @@ public:
 
 private:
     std::vector<TASK_TRIGGER_TYPE2> types_;
+    std::vector<std::wstring> delays_;
 };
 
 class FakeTaskDefinition : public FakeObject<ITaskDefinition, IID_ITaskDefinition> {
 public:
     FakeTaskDefinition(FakeScheduler& scheduler, const FakeTask& task)
-        : FakeObject(scheduler), actions_(task.Actions), triggers_(task.Triggers)
+        : FakeObject(scheduler), actions_(task.Actions), triggers_(task.Triggers), triggerDelays_(task.TriggerDelays)
     {
     }
 
@@ -209,7 +252,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_Triggers(ITriggerCollection** triggers) override
     {
-        *triggers = new FakeTriggerCollection(scheduler_, triggers_);
+        *triggers = new FakeTriggerCollection(scheduler_, triggers_, triggerDelays_);
         return S_OK;
     }
 
@@ -229,6 +272,7 @@ public:
 private:
     std::vector<FakeAction> actions_;
     std::vector<TASK_TRIGGER_TYPE2> triggers_;
+    std::vector<std::wstring> triggerDelays_;
 };
 
 class FakeRegisteredTask : public FakeObject<IRegisteredTask, IID_IRegisteredTask> {

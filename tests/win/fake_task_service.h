@@ -23,6 +23,9 @@ struct FakeTask {
     std::vector<FakeAction> Actions{};  // the definition's actions, in order
     std::wstring Folder = L"\\";  // the path of the folder that holds it
     std::vector<TASK_TRIGGER_TYPE2> Triggers{};
+    // The Delay each logon or boot trigger answers, by position in Triggers; empty or missing
+    // for none.
+    std::vector<std::wstring> TriggerDelays{};
 };
 
 struct FakeScheduler {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -152,6 +154,39 @@ TEST_F(ScheduledTaskTest, FoldersBelowTheRootGiveTheirLogonAndBootTasks)
         const auto partial = Targets(ReadOnFreshThread(comLeftClean));
         ASSERT_GE(partial.size(), 5u);
         EXPECT_EQ(std::vector<std::wstring>(partial.begin() + 5, partial.end()), targets) << EncodeUtf8(folder);
+    }
+}
+
+// A task's delay is its logon or boot trigger's, the least of several (the soonest it starts),
+// read in the root folder and below; other triggers' delays, none and what is no duration give 0.
+TEST_F(ScheduledTaskTest, ATaskCarriesTheDelayOfItsLogonOrBootTrigger)
+{
+    scheduler_.Folders = {L"\\Vendor"};
+    const struct {
+        FakeTask Task;
+        std::uint32_t Seconds;
+    } cases[] = {
+        {{L"Logon", VARIANT_TRUE, false, {}, L"\\", {TASK_TRIGGER_LOGON}, {L"PT2M"}}, 120},
+        {{L"Boot", VARIANT_TRUE, false, {}, L"\\", {TASK_TRIGGER_BOOT}, {L"P1D"}}, 86400},
+        {{L"Least", VARIANT_TRUE, false, {}, L"\\", {TASK_TRIGGER_LOGON, TASK_TRIGGER_BOOT}, {L"PT5M", L"PT30S"}}, 30},
+        {{L"OneAtOnce", VARIANT_TRUE, false, {}, L"\\", {TASK_TRIGGER_LOGON, TASK_TRIGGER_LOGON}, {L"PT5M", L""}}, 0},
+        {{L"Daily", VARIANT_TRUE, false, {}, L"\\", {TASK_TRIGGER_DAILY}, {L"PT5M"}}, 0},
+        {{L"AfterIdle", VARIANT_TRUE, false, {}, L"\\", {TASK_TRIGGER_IDLE, TASK_TRIGGER_LOGON}, {L"PT1H", L"PT1H30M"}},
+         5400},
+        {{L"None", VARIANT_TRUE, false, {}, L"\\", {TASK_TRIGGER_LOGON}}, 0},
+        {{L"Zero", VARIANT_TRUE, false, {}, L"\\", {TASK_TRIGGER_LOGON}, {L"PT0S"}}, 0},
+        {{L"Garbage", VARIANT_TRUE, false, {}, L"\\", {TASK_TRIGGER_LOGON}, {L"two minutes"}}, 0},
+        {{L"InFolder", VARIANT_FALSE, true, {}, L"\\Vendor", {TASK_TRIGGER_LOGON}, {L"PT1M"}}, 60},
+    };
+    scheduler_.Tasks.clear();
+    for (const auto& c : cases) scheduler_.Tasks.push_back(c.Task);
+    bool comLeftClean = false;
+    const auto list = ReadOnFreshThread(comLeftClean);
+    ASSERT_EQ(list.size(), std::size(cases));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i]->Caption, cases[i].Task.Name);
+        EXPECT_EQ(list[i]->DelaySeconds, cases[i].Seconds) << EncodeUtf8(cases[i].Task.Name);
+        EXPECT_FALSE(list[i]->DelayedStart);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -143,6 +144,33 @@ TEST_F(ServiceTest, AServiceInstalledDuringTheReadLeavesTheListWhole)
         if (s.serviceType == SERVICE_KERNEL_DRIVER) continue;
         EXPECT_NE(Find(list, L"SERV", Name(s.name)), nullptr) << s.displayName;
     }
+}
+
+// Wine's service manager refuses SERVICE_CONFIG_DELAYED_AUTO_START_INFO (ERROR_INVALID_LEVEL), so
+// the answer is stood in for; what is checked is which services carry it.
+TEST_F(ServiceTest, OnlyAnAutomaticServiceIsInDelayedStart)
+{
+    std::vector<std::wstring> asked;
+    SetDelayedStartAnswer([&](std::wstring_view name) {
+        asked.emplace_back(name);
+        return name == Name(L"Auto") || name == Name(L"Demand") || name == Name(L"Disabled");
+    });
+    TAutorunList list;
+    ReadServices(list);
+    SetDelayedStartAnswer({});
+    for (const auto* name : {L"Auto", L"Shared", L"Demand", L"Disabled"}) {
+        const auto* entry = Find(list, L"SERV", Name(name));
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->DelayedStart, std::wstring_view(name) == L"Auto") << name;
+        EXPECT_EQ(entry->DelaySeconds, 0u) << name;
+        const bool automatic = std::wstring_view(name) == L"Auto" || std::wstring_view(name) == L"Shared";
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), Name(name)), automatic ? 1 : 0) << name;
+    }
+
+    // Without a stand-in Wine says nothing, and no service is shown delayed.
+    list.clear();
+    ReadServices(list);
+    for (const auto& entry : list) EXPECT_FALSE(entry->DelayedStart) << entry->Target;
 }
 
 TEST_F(ServiceTest, SwitchingSetsTheStartTypeOnly)
