@@ -416,15 +416,7 @@ TEST(AboutBoxTest, TabReachesEachLinkWhichOpensItsTextFileBesideTheProgram)
     about.Show();
     SetForegroundWindow(about.Handle());
     testing_support::WaitUntil([&] { return GetFocus() == about.BtnOk->Handle(); });
-    const auto press = [](WORD key) {
-        MSG message{};
-        message.hwnd = GetFocus();
-        message.message = WM_KEYDOWN;
-        message.wParam = key;
-        message.lParam = 1;
-        ProcessMessage(message);
-        PumpMessages();
-    };
+    const auto press = testing_support::PressKey;
     std::vector<HWND> focused{GetFocus()};
     press(VK_TAB);
     focused.push_back(GetFocus());

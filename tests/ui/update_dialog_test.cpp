@@ -140,14 +140,7 @@ TEST_F(UpdateDialogTest, YesInTheDialogOpensTheUpdateAndTellsTheCaller)
         return [=](HWND dialog) { SendMessageW(FindChild(dialog, caption), BM_CLICK, 0, 0); };
     };
     const auto press = [](WORD key) {
-        return [=](HWND) {
-            MSG message{};
-            message.hwnd = GetFocus();
-            message.message = WM_KEYDOWN;
-            message.wParam = key;
-            message.lParam = 1;
-            ProcessMessage(message);
-        };
+        return [=](HWND) { testing_support::PressKey(key); };
     };
     struct Case {
         const char* name;
@@ -256,15 +249,7 @@ TEST_F(UpdateDialogTest, OtherStylesShowOnlyTheSeparatorAndNoteLinksStayOpen)
     std::vector<HWND> yesNoLink;
     Run(note, [&](HWND dialog) {
         yesNoLink = {FindChild(dialog, L"Yes"), FindChild(dialog, L"No"), FindChild(dialog, L"What is new")};
-        const auto press = [](WORD key) {
-            MSG message{};
-            message.hwnd = GetFocus();
-            message.message = WM_KEYDOWN;
-            message.wParam = key;
-            message.lParam = 1;
-            ProcessMessage(message);
-            PumpMessages();
-        };
+        const auto press = testing_support::PressKey;
         focused.push_back(GetFocus());
         press(VK_TAB);
         focused.push_back(GetFocus());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/color_mode.h"
+#include "ui/form.h"
 
 namespace vornetta::testing_support {
 
@@ -20,6 +21,17 @@ void PumpMessages()
         }
         Sleep(10);
     }
+}
+
+void PressKey(WORD key)
+{
+    MSG message{};
+    message.hwnd = GetFocus();
+    message.message = WM_KEYDOWN;
+    message.wParam = key;
+    message.lParam = 1;
+    ProcessMessage(message);
+    PumpMessages();
 }
 
 Capture::Capture(HWND window, Source source)

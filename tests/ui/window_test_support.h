@@ -13,6 +13,10 @@ namespace vornetta::testing_support {
 
 void PumpMessages();
 
+// A key pressed on the window that has the keyboard focus, taken through the program's own
+// message handling (dialog keys included), and what it set off handled.
+void PressKey(WORD key);
+
 // Pumps messages until the condition holds or two seconds have passed; answers the condition.
 template <class Condition>
 bool WaitUntil(Condition condition)
