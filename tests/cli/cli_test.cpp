@@ -154,6 +154,17 @@ protected:
         return name;
     }
 
+    // Two of the user's Run values, "First" and "Second", for the undo tests: their targets.
+    std::pair<std::wstring, std::wstring> AddFirstAndSecond()
+    {
+        for (const wchar_t* name : {L"First", L"Second"}) {
+            AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + name, L"C:\\Tools\\x.exe");
+            values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name});
+        }
+        const std::wstring run = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_;
+        return {run + L"First", run + L"Second"};
+    }
+
     void Approve(HKEY root, const wchar_t* key, const std::wstring& name, std::uint8_t state)
     {
         values_.push_back({root, key, name});
@@ -812,12 +823,7 @@ TEST_F(CliTest, HistoryListsTheSwitchesNewestFirst)
 TEST_F(CliTest, UndoWalksBackThroughTheSwitchesOnceEach)
 {
     const OwnHistory history;
-    const std::wstring first = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"First";
-    const std::wstring second = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"Second";
-    for (const wchar_t* name : {L"First", L"Second"}) {
-        AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + name, L"C:\\Tools\\x.exe");
-        values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name});
-    }
+    const auto [first, second] = AddFirstAndSecond();
     const CliRun none = RunCli(L"undo");
     EXPECT_EQ(none.ExitCode, 2u);
     EXPECT_EQ(none.Err, "vornetta-cli: nothing to undo\r\n");
@@ -869,12 +875,7 @@ TEST_F(CliTest, UndoWalksBackThroughTheSwitchesOnceEach)
 TEST_F(CliTest, UndoLeavesASwitchAnotherProgramUndidByName)
 {
     const OwnHistory history;
-    const std::wstring first = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"First";
-    const std::wstring second = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"Second";
-    for (const wchar_t* name : {L"First", L"Second"}) {
-        AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + name, L"C:\\Tools\\x.exe");
-        values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + name});
-    }
+    const auto [first, second] = AddFirstAndSecond();
     ASSERT_EQ(RunCli(L"disable HKCU \"" + first + L"\"").ExitCode, 0u);
     ASSERT_EQ(RunCli(L"disable HKCU \"" + second + L"\"").ExitCode, 0u);
     const auto switches = ReadHistory(history.Path());

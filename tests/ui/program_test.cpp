@@ -182,21 +182,13 @@ INSTANTIATE_TEST_SUITE_P(Service, CloseWhileWaitingTest,
 // The descendants of a window of another process with this class, in the order Windows keeps them.
 std::vector<HWND> ChildrenOfClass(HWND window, const wchar_t* className)
 {
-    struct Search {
-        const wchar_t* className;
-        std::vector<HWND> found;
-    } search{className, {}};
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto& search = *reinterpret_cast<Search*>(data);
-            wchar_t name[64]{};
-            GetClassNameW(child, name, 64);
-            if (lstrcmpiW(name, search.className) == 0) search.found.push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> found;
+    for (const HWND child : testing_support::ChildWindows(window)) {
+        wchar_t name[64]{};
+        GetClassNameW(child, name, 64);
+        if (lstrcmpiW(name, className) == 0) found.push_back(child);
+    }
+    return found;
 }
 
 LONG_PTR ButtonType(HWND button)

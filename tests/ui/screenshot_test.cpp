@@ -36,6 +36,7 @@ namespace vornetta {
 namespace {
 
 using testing_support::Capture;
+using testing_support::ChildWindows;
 using testing_support::PumpMessages;
 using testing_support::SaveScreenshot;
 using testing_support::WaitUntil;
@@ -134,20 +135,6 @@ std::wstring WindowText(HWND window)
     wchar_t text[256]{};
     GetWindowTextW(window, text, 256);
     return text;
-}
-
-// The windows within parent, at any depth.
-std::vector<HWND> ChildWindows(HWND parent)
-{
-    std::vector<HWND> children;
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM found) -> BOOL {
-            reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&children));
-    return children;
 }
 
 // Where a list's cell shows its text, in window's client coordinates: the cell within the focus

@@ -37,18 +37,13 @@ struct Child {
 std::vector<Child> ChildrenOf(HWND parent)
 {
     std::vector<Child> children;
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM found) -> BOOL {
-            wchar_t className[64]{};
-            GetClassNameW(child, className, 64);
-            wchar_t text[512]{};
-            GetWindowTextW(child, text, 512);
-            reinterpret_cast<std::vector<Child>*>(found)->push_back(
-                {child, className, text, GetWindowLongPtrW(child, GWL_STYLE)});
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&children));
+    for (const HWND child : testing_support::ChildWindows(parent)) {
+        wchar_t className[64]{};
+        GetClassNameW(child, className, 64);
+        wchar_t text[512]{};
+        GetWindowTextW(child, text, 512);
+        children.push_back({child, className, text, GetWindowLongPtrW(child, GWL_STYLE)});
+    }
     return children;
 }
 

@@ -13,6 +13,9 @@ namespace vornetta::testing_support {
 
 void PumpMessages();
 
+// The windows within parent, at any depth, in the order Windows keeps them.
+std::vector<HWND> ChildWindows(HWND parent);
+
 // A key pressed on the window that has the keyboard focus, taken through the program's own
 // message handling (dialog keys included), and what it set off handled.
 void PressKey(WORD key);
