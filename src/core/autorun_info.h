@@ -37,6 +37,12 @@ public:
     // A service in Windows' "Automatic (Delayed Start)": started after the automatic services.
     // Windows keeps no number for it.
     bool DelayedStart = false;
+    // A task with a logon or boot trigger, whose delay can be set; false for the other kinds.
+    bool StartsAtSignIn = false;
+    // A Run value or startup file that a task of ours starts later: the task's path, empty for none.
+    std::wstring DelayTask;
+    // Switched on again where Windows keeps the state while our task still starts it later.
+    bool StartsTwice = false;
 };
 
 // Owns its entries: clearing the list frees them. Entries keep their address while listed.

@@ -240,7 +240,9 @@ void ReadScheduledTasks(TAutorunList& list)
         entry->From = kFromTask;
         entry->Place = AutorunPlace::Task;
         entry->Enabled = enabled != VARIANT_FALSE;
-        entry->DelaySeconds = LogonOrBootDelay(task).value_or(0);
+        const auto delay = LogonOrBootDelay(task);
+        entry->StartsAtSignIn = delay.has_value();
+        entry->DelaySeconds = delay.value_or(0);
         list.push_back(std::move(entry));
         return S_OK;
     });

@@ -187,6 +187,8 @@ TEST_F(ScheduledTaskTest, ATaskCarriesTheDelayOfItsLogonOrBootTrigger)
         EXPECT_EQ(list[i]->Caption, cases[i].Task.Name);
         EXPECT_EQ(list[i]->DelaySeconds, cases[i].Seconds) << EncodeUtf8(cases[i].Task.Name);
         EXPECT_FALSE(list[i]->DelayedStart);
+        // Only a task that starts at sign-in or at boot has a delay to set.
+        EXPECT_EQ(list[i]->StartsAtSignIn, cases[i].Task.Name != std::wstring(L"Daily")) << EncodeUtf8(cases[i].Task.Name);
     }
 }
 
