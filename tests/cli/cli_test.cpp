@@ -786,6 +786,35 @@ TEST_F(CliTest, PackagedAppsAreListedAndSwitchedAndAPolicysStateIsRefused)
     EXPECT_EQ(package.Dword(L"Managed", L"UserEnabledStartupOnce"), -1);
 }
 
+// A packaged app's startup task and a RunOnce value can have no delay: the command ends with 2
+// and the reason in one sentence, and nothing is written or recorded.
+TEST_F(CliTest, APackagedAppAndARunOnceValueCanHaveNoDelay)
+{
+    const OwnHistory history;
+    const SeededPackage package(wtag_ + L"Pkg", L"1.0.0.0", ManifestXml(tag_ + "Pkg", StartupTaskXml("Tray", true, "Tray")));
+    AddRun(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once", L"C:\\Tools\\setup.exe /finish");
+    const int state = package.Dword(L"Tray", L"State");
+    const std::wstring once = L"HKCU\\" + std::wstring(kRunOncePath) + L"\\" + wtag_ + L"Once";
+    const struct {
+        std::wstring from, target;
+        std::string reason;
+    } cases[] = {
+        {L"APPX", package.Target(L"Tray"), "Windows keeps no delay for a packaged app's startup task."},
+        {L"HKCU", once, "Windows starts it from a place that keeps no off state, so nothing can start it later instead."},
+    };
+    for (const auto& [from, target, reason] : cases) {
+        const CliRun run = RunCli(L"delay " + from + L" \"" + target + L"\" 60");
+        EXPECT_EQ(run.ExitCode, 2u) << reason;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "vornetta-cli: cannot delay " + Utf8(from + L" " + target) + " by 60 seconds: " + reason + "\r\n");
+    }
+    EXPECT_EQ(package.Dword(L"Tray", L"State"), state);
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once"));
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\RunOnce",
+                          wtag_ + L"Once"));
+    EXPECT_TRUE(ReadHistory(history.Path()).empty());
+}
+
 // The history command reads back what the switches wrote, newest first, as lines or as the
 // file's own objects; a limit keeps the newest.
 TEST_F(CliTest, HistoryListsTheSwitchesNewestFirst)
@@ -1324,6 +1353,9 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
         {L"", "no command given (see vornetta-cli --help)"},
         {L"frobnicate", "unknown command 'frobnicate' (see vornetta-cli --help)"},
         {L"history --limit 0", "--limit needs a number above 0 (see vornetta-cli --help)"},
+        {L"delay SERV " + wtag_ + L" 86401",
+         "the delay must be a whole number of seconds from 0 to 86400, not '86401' (see vornetta-cli --help)"},
+        {L"delay SERV " + wtag_ + L"Missing 60", "no entry SERV " + tag_ + "Missing"},
         {L"disable SERV " + wtag_ + L"Missing", "no entry SERV " + tag_ + "Missing"},
         {L"enable HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + wtag_,
          "no entry HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_},
@@ -1342,6 +1374,7 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
     EXPECT_EQ(help.ExitCode, 0u);
     EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--verify] [--impact] [--answer FILE]"), std::string::npos);
     EXPECT_NE(help.Out.find("vornetta-cli diff BASELINE.json [--json]"), std::string::npos);
+    EXPECT_NE(help.Out.find("vornetta-cli delay FROM TARGET SECONDS"), std::string::npos);
     // Every kind code a switch takes, and the end of a switch that a policy refuses.
     const std::size_t kinds = help.Out.find("kind code FROM (");
     ASSERT_NE(kinds, std::string::npos) << help.Out;
