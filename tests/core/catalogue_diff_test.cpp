@@ -302,6 +302,12 @@ TEST(BaselineDelaysTest, AListThatNamesDelaysGivesEveryEntryOneAndOneThatNamesNo
     ASSERT_TRUE(ReadBaselineDelays(old, oldRecords, error));
     EXPECT_EQ(oldRecords[0].Delay, std::nullopt);
     EXPECT_EQ(oldRecords[1].Delay, std::nullopt);
+    // One delay of 0 is enough to say the list knows delays.
+    const Json zero = Json::array({with(task, "DelaySeconds", 0), service});
+    auto zeroRecords = Records(zero);
+    ASSERT_TRUE(ReadBaselineDelays(zero, zeroRecords, error));
+    EXPECT_EQ(zeroRecords[0].Delay, 0u);
+    EXPECT_EQ(zeroRecords[1].Delay, 0u);
 
     const struct {
         Json entry;
