@@ -21,9 +21,11 @@
 #include "win/autorun_fixture.h"
 #include "win/fake_task_service.h"
 #include "win/files.h"
+#include "win/folders.h"
 #include "win/history_file.h"
 #include "win/own_history.h"
 #include "win/services.h"
+#include "win/startup_folders.h"
 #include "win/task_service.h"
 #include "win/win32_error.h"
 
@@ -386,6 +388,117 @@ TEST_F(CliTaskSwitchTest, DelayPutsAnAutomaticServiceIntoDelayedStartAndZeroTake
     EXPECT_EQ(ReadHistory(history_.Path()).size(), 3u);
 }
 
+// A Run value and a startup file start later from a task of ours with a delayed logon trigger,
+// while Explorer's record keeps the entry itself off; list --json shows the delay on the entry.
+// 0 switches the record back on, as it was but for the time of the switch that Windows' own
+// switch writes too, and deletes the task; undo sets the delay back. The registry and the startup
+// folder are real; Wine's scheduler keeps no trigger or action of a task registered with it and
+// lists no folder's tasks, so the delay could not be read back from it: the fake scheduler stands
+// in.
+TEST_F(CliTaskSwitchTest, ARunValueOrStartupFileStartsLaterFromATaskOfOurs)
+{
+    const std::wstring name = TestTag() + L"Later";
+    const std::wstring file = GetKnownFolder(kCsidlStartup) + L"\\" + name + L".cmd";
+    const struct Remove {
+        std::wstring name, file;
+        ~Remove()
+        {
+            DeleteValue(HKEY_CURRENT_USER, kRunPath, name);
+            DeleteValue(HKEY_CURRENT_USER, kApprovedRunPath, name);
+            DeleteValue(HKEY_CURRENT_USER, kApprovedFolderPath, name + L".cmd");
+            DeleteFileW(file.c_str());
+        }
+    } remove{name, file};
+    SetString(HKEY_CURRENT_USER, kRunPath, name, L"\"C:\\Tools\\later.exe\" /tray");
+    WriteFileBytes(file, "@echo off\r\n");
+    // As Windows' switch left them on, long ago.
+    Bytes seeded = Record(2);
+    for (std::size_t i = 4; i < seeded.size(); ++i) seeded[i] = static_cast<std::uint8_t>(0x10 + i);
+    SetBinary(HKEY_CURRENT_USER, kApprovedRunPath, name, seeded);
+    SetBinary(HKEY_CURRENT_USER, kApprovedFolderPath, name + L".cmd", seeded);
+
+    const struct {
+        std::wstring from, target;
+        const wchar_t* approvedKey;
+        std::wstring approvedName;
+        FakeAction started;
+    } cases[] = {
+        {L"HKCU", L"HKCU\\" + std::wstring(kRunPath) + L"\\" + name, kApprovedRunPath, name,
+         {TASK_ACTION_EXEC, L"C:\\Tools\\later.exe", L"/tray"}},
+        {L"FILE", file, kApprovedFolderPath, name + L".cmd", {TASK_ACTION_EXEC, file, L""}},
+    };
+    const auto ours = [&] {
+        std::vector<const FakeTask*> tasks;
+        for (const auto& task : scheduler_.Tasks)
+            if (task.Folder == L"\\Vornetta") tasks.push_back(&task);
+        return tasks;
+    };
+    const auto listed = [&](const std::wstring& target) {
+        Arguments list;
+        list.Action = Command::List;
+        list.All = list.Json = true;
+        for (const auto& object : nlohmann::json::parse(Execute(list).Out))
+            if (object.at("Target") == Utf8(target)) return object;
+        return nlohmann::json();
+    };
+    for (const auto& [from, target, approvedKey, approvedName, started] : cases) {
+        SCOPED_TRACE(Utf8(target));
+        Arguments args = DelayArguments(target, 120);
+        args.From = from;
+        const std::uint64_t start = UtcNow();
+        const CommandRun later = Execute(args);
+        EXPECT_EQ(later.Exit, kExitDone) << later.Err;
+        EXPECT_EQ(later.Out, Utf8(from + L"\t" + target) + "\t120\r\n");
+        Bytes record;
+        ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, approvedKey, approvedName, record));
+        ASSERT_EQ(record.size(), 12u);
+        EXPECT_EQ(Bytes(record.begin(), record.begin() + 4), (Bytes{3, 0, 0, 0})) << "off where Windows keeps it";
+        EXPECT_GE(RecordTime(record), start);
+        ASSERT_EQ(ours().size(), 1u);
+        const FakeTask& task = *ours().front();
+        EXPECT_EQ(task.Triggers, std::vector<TASK_TRIGGER_TYPE2>{TASK_TRIGGER_LOGON});
+        EXPECT_EQ(task.TriggerDelays, std::vector<std::wstring>{L"PT2M"});
+        ASSERT_EQ(task.Actions.size(), 1u);
+        EXPECT_EQ(task.Actions[0].Path, started.Path);
+        EXPECT_EQ(task.Actions[0].Arguments, started.Arguments);
+        const auto object = listed(target);
+        EXPECT_EQ(object.value("Enabled", false), true) << object.dump();
+        EXPECT_EQ(object.value("DelaySeconds", 0), 120) << object.dump();
+
+        args.Seconds = 0;
+        const CommandRun atSignIn = Execute(args);
+        EXPECT_EQ(atSignIn.Exit, kExitDone) << atSignIn.Err;
+        EXPECT_EQ(atSignIn.Out, Utf8(from + L"\t" + target) + "\t0\r\n");
+        ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, approvedKey, approvedName, record));
+        ASSERT_EQ(record.size(), 12u);
+        EXPECT_EQ(Bytes(record.begin(), record.begin() + 4), Bytes(seeded.begin(), seeded.begin() + 4));
+        EXPECT_GE(RecordTime(record), start) << "the time of the switch, as Windows' own switch writes it";
+        EXPECT_LE(RecordTime(record), UtcNow());
+        EXPECT_TRUE(ours().empty());
+        EXPECT_FALSE(listed(target).contains("DelaySeconds"));
+
+        // Undo takes back the 0, then the delay itself.
+        const CommandRun undo = Execute(Command::Undo);
+        EXPECT_EQ(undo.Exit, kExitDone) << undo.Err;
+        EXPECT_EQ(undo.Out, Utf8(from + L"\t" + target) + "\t120\r\n");
+        EXPECT_EQ(ours().size(), 1u);
+        const CommandRun undoDelay = Execute(Command::Undo);
+        EXPECT_EQ(undoDelay.Exit, kExitDone) << undoDelay.Err;
+        EXPECT_EQ(undoDelay.Out, Utf8(from + L"\t" + target) + "\t0\r\n");
+        EXPECT_TRUE(ours().empty());
+        ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, approvedKey, approvedName, record));
+        EXPECT_EQ(record.at(0), 2);
+    }
+    const auto records = ReadHistory(history_.Path());
+    ASSERT_EQ(records.size(), 8u);
+    std::vector<DelayChange> changes;
+    for (const auto& record : records) changes.push_back(record.Delay.value_or(DelayChange{9, 9, 9}));
+    const std::vector<DelayChange> each{{0, 120, 120}, {120, 0, 0}, {0, 120, 120}, {120, 0, 0}};
+    EXPECT_EQ(std::vector<DelayChange>(changes.begin(), changes.begin() + 4), each);
+    EXPECT_EQ(std::vector<DelayChange>(changes.begin() + 4, changes.end()), each);
+    EXPECT_EQ(Execute(Command::Undo).Exit, kExitUsage);
+}
+
 // Apply puts a baseline's delays back after its states, as `list --all --json` wrote them; a dry
 // run says the same and sets nothing, and a baseline that names no delay changes none. A delay
 // the entry cannot have is refused in both runs alike.
@@ -468,6 +581,63 @@ TEST_F(CliTaskSwitchTest, ApplyPutsTheBaselinesDelaysBack)
         EXPECT_NE(refused.Err.find(reason), std::string::npos) << refused.Err;
     }
     EXPECT_EQ(ReadHistory(history_.Path()).size(), 2u);
+}
+
+// A task that is off here and on with a delay in the baseline is switched on and then delayed, in
+// the dry run as in the real run; when the scheduler keeps it off, the delay is refused for it,
+// never asked for.
+TEST_F(CliTaskSwitchTest, ApplyDelaysAnEntryItSwitchesOnButNotOneThatStayedOff)
+{
+    nlohmann::ordered_json baseline = nlohmann::ordered_json::array(
+        {{{"FileName", ""}, {"Caption", ""}, {"RawData", "C:\\Vendor\\logon.exe"}, {"Target", Utf8(logon_)},
+          {"From", "SCHE"}, {"Enabled", true}, {"Name", ""}, {"DelaySeconds", 300}}});
+    wchar_t folder[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring file = std::wstring(folder) + TestTag() + L"Baseline.json";
+    const struct Remove {
+        std::wstring path;
+        ~Remove() { DeleteFileW(path.c_str()); }
+    } remove{file};
+    WriteFileBytes(file, baseline.dump());
+    Arguments apply;
+    apply.Action = Command::Apply;
+    apply.BaselineFile = file;
+    const std::string target = Utf8(logon_);
+    const auto mine = [&](const std::string& out) {
+        std::vector<std::string> lines;
+        for (std::size_t start = 0, end; (end = out.find("\r\n", start)) != std::string::npos; start = end + 2) {
+            const std::string line = out.substr(start, end - start);
+            if (line.find(target) != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    };
+
+    scheduler_.PutEnabledResult = E_ACCESSDENIED;
+    const CommandRun kept = Execute(apply);
+    EXPECT_EQ(kept.Exit, kExitFailed);
+    const std::string off = "It is switched off and starts at no time; switch it on first.";
+    EXPECT_EQ(mine(kept.Out), (std::vector<std::string>{"on\tSCHE\t" + target + "\tfailed",
+                                                        "delay 300\tSCHE\t" + target + "\trefused\t" + off}));
+    EXPECT_TRUE(scheduler_.Registrations.empty());
+    ASSERT_EQ(ReadHistory(history_.Path()).size(), 1u) << "the switch only";
+
+    scheduler_.PutEnabledResult = S_OK;
+    apply.DryRun = true;
+    const CommandRun dry = Execute(apply);
+    EXPECT_EQ(dry.Exit, kExitDone) << dry.Err;
+    EXPECT_EQ(mine(dry.Out), (std::vector<std::string>{"on\tSCHE\t" + target + "\twould switch",
+                                                       "delay 300\tSCHE\t" + target + "\twould set"}));
+    apply.DryRun = false;
+    const CommandRun applied = Execute(apply);
+    EXPECT_EQ(applied.Exit, kExitDone) << applied.Err;
+    EXPECT_EQ(mine(applied.Out), (std::vector<std::string>{"on\tSCHE\t" + target + "\tswitched",
+                                                           "delay 300\tSCHE\t" + target + "\tset"}));
+    EXPECT_EQ(scheduler_.Tasks[1].Enabled, VARIANT_TRUE);
+    EXPECT_EQ(scheduler_.Tasks[1].TriggerDelays, std::vector<std::wstring>{L"PT5M"});
+    const auto records = ReadHistory(history_.Path());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_FALSE(records[1].Delay.has_value());
+    EXPECT_EQ(records[2].Delay, (DelayChange{0, 300, 300}));
 }
 
 // A task the scheduler does not hold is no entry; one whose state the scheduler keeps ends with 1,
