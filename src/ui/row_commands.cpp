@@ -169,6 +169,9 @@ std::optional<HistoryRecord> RowCommands::UndoRecord() const
 
 bool RowCommands::CanSwitchBack(const HistoryRecord& record) const
 {
+    // A change of delay is set back by `vornetta-cli undo`; switching its entry here would set
+    // nothing back.
+    if (record.Delay) return false;
     const auto* entry = FindAutorunEntry(frame_.ListAutoObj(), record.From, record.Target);
     return entry && IsSwitchable(entry->Place) && (record.Before || !SwitchingOffRemoves(*entry));
 }
