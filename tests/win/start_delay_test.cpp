@@ -412,5 +412,46 @@ TEST_F(OwnTaskDelayTest, OurTasksAreNeverRows)
     EXPECT_EQ(std::count(scheduler_.FoldersListed.begin(), scheduler_.FoldersListed.end(), L"\\Vornetta"), 1);
 }
 
+// Measured: Wine's scheduler cannot name a task's user or group (IPrincipal::put_UserId and
+// put_GroupId answer E_NOTIMPL), so no task of ours can be registered there. The refusal reaches
+// the caller and the entry stays on, at sign-in.
+TEST(RealOwnTaskTest, WineRefusingOurTaskIsAnErrorAndTheEntryStaysOn)
+{
+    const ScopedWindowsVersion windows10(10);
+    const std::wstring name = TestTag();
+    const struct Cleanup {
+        std::wstring name;
+        ~Cleanup()
+        {
+            DeleteValue(HKEY_CURRENT_USER, kRunPath, name);
+            DeleteValue(HKEY_CURRENT_USER, kApprovedRunPath, name);
+        }
+    } cleanup{name};
+    SetString(HKEY_CURRENT_USER, kRunPath, name, L"C:\\Vendor\\tool.exe");
+    const std::wstring target = RunValueTarget(L"HKCU", std::wstring(L"\\") + kRunPath, name);
+    TAutorunList list;
+    ReadAutorun(list);
+    const auto* entry = Find(list, L"HKCU", target);
+    ASSERT_NE(entry, nullptr);
+    try {
+        SetAutorunDelay(*entry, 120);
+        ADD_FAILURE() << "no error";
+    } catch (const Win32Error& error) {
+        EXPECT_EQ(error.Code(), static_cast<DWORD>(E_NOTIMPL));
+        EXPECT_FALSE(error.Message().empty());
+    }
+    Bytes record;
+    EXPECT_FALSE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, name, record));
+    ReadAutorun(list);
+    entry = Find(list, L"HKCU", target);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->Enabled);
+    EXPECT_EQ(entry->DelayTask, L"");
+    // Nothing of ours is left in the scheduler either.
+    wchar_t system[MAX_PATH]{};
+    ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    EXPECT_EQ(GetFileAttributesW((std::wstring(system) + L"\\Tasks\\Vornetta").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace
 }  // namespace vornetta
