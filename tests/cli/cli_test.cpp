@@ -23,6 +23,7 @@
 #include "win/folders.h"
 #include "win/history_file.h"
 #include "win/own_history.h"
+#include "win/registry.h"
 #include "win/seen_file.h"
 #include "win/seeded_package.h"
 #include "win/shortcut_fixture.h"
@@ -1446,6 +1447,82 @@ TEST_F(CliTest, ADamagedSignInRecordOrManifestNeverHoldsUpTheList)
     EXPECT_EQ(mine[0].at("Impact"), "not measured");
 }
 
+// The dead entries listed, removed, put back by undo, and the list as it was before, to the byte
+// of each entry's object; what is there, or is a service, is not removed.
+TEST_F(CliTest, MissingEntriesAreListedRemovedAndPutBackAsTheyWere)
+{
+    const OwnHistory history;
+    const std::string run = kHkcuRun + tag_;
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Gone", L"\"C:\\Gone" + wtag_ + L"\\tool.exe\" /tray");
+    Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Gone", 3);
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Here", L"\"" + TestProgramFolder() + L"\\plain_program.exe\"");
+    const std::wstring shortcut = userStartup_ + L"\\" + wtag_ + L".lnk";
+    ASSERT_TRUE(SaveShortcut(shortcut, L"C:\\Gone" + wtag_ + L"\\app.exe", L"/min"));
+    files_.push_back(shortcut);
+    Approve(HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L".lnk", 2);
+    AddService(wtag_ + L"Svc", L"Service " + wtag_, SERVICE_DEMAND_START, L"C:\\Gone" + wtag_ + L"\\svc.exe");
+    const CliRun before = RunCli(L"list --all --json");
+    ASSERT_EQ(before.ExitCode, 0u) << before.Err;
+    const auto baseline = TaggedObjects(nlohmann::ordered_json::parse(before.Out), tag_);
+    ASSERT_EQ(baseline.size(), 4u);
+
+    const CliRun missing = RunCli(L"list --missing");
+    EXPECT_EQ(missing.ExitCode, 0u) << missing.Err;
+    EXPECT_EQ(TaggedLines(missing.Out, tag_), (std::vector<std::string>{
+                                                  "FILE\t" + tag_ + "\t" + Utf8(shortcut) + "\ton",
+                                                  "HKCU\t" + tag_ + "Gone\t" + run + "Gone\toff",
+                                                  "SERV\tService " + tag_ + "\t" + tag_ + "Svc\toff",
+                                              }));
+    const CliRun missingJson = RunCli(L"list --json --missing");
+    EXPECT_EQ(missingJson.ExitCode, 0u) << missingJson.Err;
+    const auto dead = TaggedObjects(nlohmann::ordered_json::parse(missingJson.Out), tag_);
+    ASSERT_EQ(dead.size(), 3u);
+    for (const auto& object : dead) EXPECT_EQ(object.at("FileExists"), false) << object.dump();
+
+    const CliRun here = RunCli(L"remove HKCU \"" + DecodeUtf8(run) + L"Here\"");
+    EXPECT_EQ(here.ExitCode, 2u);
+    EXPECT_EQ(here.Err, "vornetta-cli: cannot remove HKCU " + run + "Here: its program's file is there; switch it off "
+                        "instead (\"disable\")\r\n");
+    const CliRun service = RunCli(L"remove SERV " + wtag_ + L"Svc");
+    EXPECT_EQ(service.ExitCode, 2u);
+    EXPECT_NE(service.Err.find("a service is removed by its own uninstaller"), std::string::npos) << service.Err;
+
+    const CliRun value = RunCli(L"remove HKCU \"" + DecodeUtf8(run) + L"Gone\"");
+    EXPECT_EQ(value.ExitCode, 0u) << value.Err;
+    EXPECT_EQ(value.Out, "HKCU\t" + run + "Gone\tremoved\r\n");
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Gone"));
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Gone"));
+    const CliRun file = RunCli(L"remove FILE \"" + shortcut + L"\"");
+    EXPECT_EQ(file.ExitCode, 0u) << file.Err;
+    EXPECT_FALSE(FileExists(shortcut));
+    EXPECT_EQ(TaggedLines(RunCli(L"list --missing").Out, tag_),
+              (std::vector<std::string>{"SERV\tService " + tag_ + "\t" + tag_ + "Svc\toff"}));
+    const CliRun lines = RunCli(L"history --limit 2");
+    EXPECT_TRUE(lines.Out.ends_with("\tcli\tHKCU\t" + run + "Gone\toff\toff\toff\tremoved\r\n")) << lines.Out;
+
+    const CliRun undoFile = RunCli(L"undo");
+    EXPECT_EQ(undoFile.ExitCode, 0u) << undoFile.Err;
+    EXPECT_EQ(undoFile.Out, "FILE\t" + Utf8(shortcut) + "\tput back\r\n");
+    const CliRun undoValue = RunCli(L"undo");
+    EXPECT_EQ(undoValue.ExitCode, 0u) << undoValue.Err;
+    EXPECT_EQ(undoValue.Out, "HKCU\t" + run + "Gone\tput back\r\n");
+    EXPECT_EQ(RunCli(L"undo").ExitCode, 2u) << "each removal put back once";
+    const CliRun after = RunCli(L"list --all --json");
+    ASSERT_EQ(after.ExitCode, 0u) << after.Err;
+    EXPECT_EQ(TaggedObjects(nlohmann::ordered_json::parse(after.Out), tag_), baseline);
+    EXPECT_TRUE(RunCli(L"history --limit 1").Out.ends_with("\tput back\tundo\r\n"));
+
+    // Removed again, and a value of that name written meanwhile: the undo leaves it be.
+    ASSERT_EQ(RunCli(L"remove HKCU \"" + DecodeUtf8(run) + L"Gone\"").ExitCode, 0u);
+    SetString(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Gone", L"C:\\New\\tool.exe");
+    const CliRun taken = RunCli(L"undo");
+    EXPECT_EQ(taken.ExitCode, 2u);
+    EXPECT_EQ(taken.Err, "vornetta-cli: cannot undo the removal of HKCU " + run +
+                             "Gone: a value of that name stands there again\r\n");
+    EXPECT_EQ(TReg::ReadString(HKEY_CURRENT_USER, L"\\" + std::wstring(kRunPath), wtag_ + L"Gone", L""),
+              L"C:\\New\\tool.exe");
+}
+
 // What each command line is read as, and every usage error's message, is tested in process
 // (cli_arguments_test.cpp); here the program itself ends with 2 and one line for a few.
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
@@ -1464,6 +1541,8 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
         {L"disable SERV " + wtag_ + L"Missing", "no entry SERV " + tag_ + "Missing"},
         {L"enable HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + wtag_,
          "no entry HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_},
+        {L"remove FILE C:\\" + wtag_ + L".lnk", "no entry FILE C:\\" + tag_ + ".lnk"},
+        {L"remove FILE", "remove needs a kind code and a target (see vornetta-cli --help)"},
     };
     for (const auto& [arguments, says] : cases) {
         SCOPED_TRACE(says);
@@ -1480,6 +1559,8 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
     EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--verify] [--impact] [--answer FILE]"), std::string::npos);
     EXPECT_NE(help.Out.find("vornetta-cli diff BASELINE.json [--json]"), std::string::npos);
     EXPECT_NE(help.Out.find("vornetta-cli delay FROM TARGET SECONDS"), std::string::npos);
+    EXPECT_NE(help.Out.find("vornetta-cli remove FROM TARGET"), std::string::npos);
+    EXPECT_NE(help.Out.find("[--answer FILE] [--missing]"), std::string::npos);
     // Every kind code a switch takes, and the end of a switch that a policy refuses.
     const std::size_t kinds = help.Out.find("kind code FROM (");
     ASSERT_NE(kinds, std::string::npos) << help.Out;
