@@ -110,6 +110,13 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnTasks->OnClick = [this] { FCommands.Console(); };
     BtnStartupApps = &Menu->Items().Add(L"BtnStartupApps", L"\uC2DC\uC791 \uC571 \uC124\uC815 \uC5F4\uAE30");  // 시작 앱 설정 열기
     BtnStartupApps->OnClick = [this] { FCommands.StartupApps(); };
+    Menu->Items().Add(L"N6", L"-");
+    BtnRemove = &Menu->Items().Add(L"BtnRemove", L"\uC81C\uAC70");  // 제거
+    BtnRemove->OnClick = [this] { FCommands.Remove(); };
+    BtnRemoveMissing = &Menu->Items().Add(  // 프로그램이 없는 항목 모두 제거 (%1)…
+        L"BtnRemoveMissing", L"\uD504\uB85C\uADF8\uB7A8\uC774 \uC5C6\uB294 \uD56D\uBAA9 \uBAA8\uB450 \uC81C\uAC70 (%1)\u2026");
+    BtnRemoveMissing->OnClick = [this] { FCommands.RemoveMissing(); };
+    Menu->Items().Add(L"N7", L"-");
     BtnSearch = &Menu->Items().Add(L"BtnSearch", L"\uC628\uB77C\uC778\uC5D0\uC11C \uAC80\uC0C9");  // 온라인에서 검색
     BtnSearch->OnClick = [this] { FCommands.Search(); };
     BtnCopy = &Menu->Items().Add(L"BtnCopy", L"\uBCF5\uC0AC");  // 복사
@@ -313,6 +320,9 @@ LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case RowCommands::kLocationsMessage:
         FCommands.TakeLocations();
+        return 0;
+    case RemovalCommands::kDoneMessage:
+        FCommands.TakeRemovals();
         return 0;
     case WM_DESTROY:
         // The rows go with the list's window; an index of them would point at nothing.

@@ -109,6 +109,8 @@ public:
     TMenuItem* BtnSortImpact = nullptr;
     TMenuItem* BtnUndo = nullptr;
     TMenuItem* BtnRecent = nullptr;
+    TMenuItem* BtnRemove = nullptr;
+    TMenuItem* BtnRemoveMissing = nullptr;
 
     const TAutorunList& ListAutoObj() const { return FListAutoObj; }
 
@@ -122,6 +124,10 @@ public:
     // Where the ways to an entry's source start their program; StartProgram unless a test looks
     // at what would start.
     std::function<bool(const ProgramStart& start)> StartTool;
+    // Asks the user to agree to a removal: the message dialog over the window unless a test answers.
+    std::function<bool(const std::wstring& text)> Confirm;
+    // Where a message for the user goes; a message dialog over the window unless a test reads it.
+    std::function<void(const std::wstring& text)> ShowMessage;
 
 protected:
     void ScaleChanged() override;

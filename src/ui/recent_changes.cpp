@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/translation.h"
+#include "ui/removal_commands.h"
 #include "win/seen_file.h"
 
 namespace vornetta {
@@ -48,7 +49,9 @@ TRecentChanges::TRecentChanges(TComponent* owner) : TForm(owner, L"RecentChanges
         switch (column) {
         case 0: return LocalDateTimeText(record.Time);
         case 1: return record.Caption.empty() ? record.Target : record.Caption;
-        case 2: return StateText(record.Before) + L" \u2192 " + StateText(record.After);
+        case 2:
+            if (record.Removal) return *RemovalStateText(record, false) + L" \u2192 " + *RemovalStateText(record, true);
+            return StateText(record.Before) + L" \u2192 " + StateText(record.After);
         default: return ProgramText(record.Program);
         }
     };
@@ -83,7 +86,9 @@ const HistoryRecord* TRecentChanges::Selected() const
 void TRecentChanges::ListChangesClick()
 {
     const HistoryRecord* record = Selected();
-    const bool can = record && record->Before != record->After && (!CanSwitchBack || CanSwitchBack(*record));
+    // A removal changes no state: whether it can be put back is CanSwitchBack's to say.
+    const bool can =
+        record && (record->Before != record->After || record->Removal) && (!CanSwitchBack || CanSwitchBack(*record));
     const HWND button = BtnSwitchBack->Handle();
     // A disabled button that has the focus would leave the keyboard nowhere.
     if (!can && GetFocus() == button) SetFocus(ListChanges->Handle());

@@ -34,7 +34,8 @@ RowCommands::RowCommands(TFrmAutorun& frame)
     : frame_(frame),
       locations_([](std::wstring& file) { return FileLocationStart(file); },
                  [](std::wstring&) { return std::optional<ProgramStart>(); },
-                 [&frame] { PostMessageW(frame.HandleAllocated(), kLocationsMessage, 0, 0); }, false)
+                 [&frame] { PostMessageW(frame.HandleAllocated(), kLocationsMessage, 0, 0); }, false),
+      removals_(frame)
 {
 }
 
@@ -50,6 +51,7 @@ void RowCommands::Popup()
     frame_.BtnSearch->Enabled = row.has_value();
     frame_.BtnCopy->Enabled = row.has_value();
     frame_.BtnSortImpact->Checked = frame_.SortedByImpact();
+    removals_.Popup(row);
     // The history is read only now, when the menu opens, never at start-up.
     bool readable = true;
     try {
@@ -66,7 +68,8 @@ void RowCommands::Popup()
     } else if (undo) {
         frame_.BtnUndo->SetCaption(WithValue(Translate(L"\uC2E4\uD589 \uCDE8\uC18C: %1"),  // 실행 취소: %1
                                              (undo->Caption.empty() ? undo->Target : undo->Caption) + L" " +
-                                                 Translate(undo->After ? L"\uCF2C" : L"\uB054")));  // 켬 / 끔
+                                                 RemovalStateText(*undo, true).value_or(
+                                                     Translate(undo->After ? L"\uCF2C" : L"\uB054"))));  // 켬 / 끔
     } else {
         frame_.BtnUndo->SetCaption(Translate(L"\uC2E4\uD589 \uCDE8\uC18C"));  // 실행 취소
     }
@@ -169,6 +172,7 @@ std::optional<HistoryRecord> RowCommands::UndoRecord() const
 
 bool RowCommands::CanSwitchBack(const HistoryRecord& record) const
 {
+    if (record.Removal) return removals_.CanPutBack(record);
     // A change of delay is set back by `vornetta-cli undo`; switching its entry here would set
     // nothing back.
     if (record.Delay) return false;
@@ -178,12 +182,13 @@ bool RowCommands::CanSwitchBack(const HistoryRecord& record) const
 
 void RowCommands::SwitchBack(const HistoryRecord& record)
 {
+    if (record.Removal) return removals_.PutBack(record);
     frame_.SwitchEntry(record.From, record.Target, record.Before, ReferenceTo(record));
 }
 
 void RowCommands::Undo()
 {
-    if (frame_.Switching()) return;
+    if (frame_.Switching() || removals_.Busy()) return;
     // Another program may have switched since the last load: the undo acts on what is there now.
     frame_.LoadAutorun();
     if (!frame_.Handle()) return;
@@ -192,7 +197,7 @@ void RowCommands::Undo()
 
 void RowCommands::UndoShown()
 {
-    if (frame_.Switching() || !shownUndo_) return;
+    if (frame_.Switching() || removals_.Busy() || !shownUndo_) return;
     const HistoryRecord shown = *std::exchange(shownUndo_, std::nullopt);
     frame_.LoadAutorun();
     if (!frame_.Handle()) return;
@@ -207,13 +212,18 @@ void RowCommands::Recent()
     // A record switched back is a switch of its own, which the next undo would switch again. As
     // an undo, it acts on what is there now.
     recent.OnSwitchBack = [this, &recent](const HistoryRecord& record) {
+        // A removal is put back as an undo of it, off the window's thread; the records are given
+        // again once it is done.
+        if (record.Removal) return removals_.PutBack(record);
         frame_.LoadAutorun();
         if (!frame_.Handle()) return;
         frame_.SwitchEntry(record.From, record.Target, record.Before, std::nullopt);
         recent.SetRecords(ReadHistory(frame_.HistoryPath));
     };
     recent.SetRecords(ReadHistory(frame_.HistoryPath));
+    removals_.AfterDone = [this, &recent] { recent.SetRecords(ReadHistory(frame_.HistoryPath)); };
     recent.ShowModal(GetAncestor(frame_.Handle(), GA_ROOT));
+    removals_.AfterDone = nullptr;
 }
 
 void RowCommands::SortByImpact()
