@@ -12,6 +12,7 @@
 #include "core/task_duration.h"
 #include "win/task_service.h"
 #include "win/unique_handle.h"
+#include "win/win32_error.h"
 
 namespace vornetta {
 namespace {
@@ -224,6 +225,31 @@ void ForEachListedTask(ITaskService* service, Visit visit)
     ForEachLogonTaskBelow(*root.get(), visit);
 }
 
+void Check(HRESULT result)
+{
+    if (FAILED(result)) throw ResultError(result);
+}
+
+// Runs get(&raw) and owns what it gave; throws the call's failure, or E_POINTER for nothing given.
+template <class Interface, class Get>
+ComPtr<Interface> Require(Get get)
+{
+    Interface* raw = nullptr;
+    const HRESULT result = get(&raw);
+    ComPtr<Interface> object(raw);
+    Check(result);
+    if (!object) Check(E_POINTER);
+    return object;
+}
+
+template <class Trigger>
+void PutDelay(ITrigger& trigger, const IID& iid, BSTR delay)
+{
+    const auto typed =
+        Require<Trigger>([&](Trigger** raw) { return trigger.QueryInterface(iid, reinterpret_cast<void**>(raw)); });
+    Check(typed.get()->put_Delay(delay));
+}
+
 }  // namespace
 
 void ReadScheduledTasks(TAutorunList& list)
@@ -271,6 +297,53 @@ void SetTaskEnabled(std::wstring_view taskPath, bool enabled)
     if (!service) return;
     // Whether the write took is not asked: the next load shows the task's state.
     if (const auto task = OpenTask(service, taskPath)) task.get()->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+void SetTaskDelay(std::wstring_view taskPath, std::uint32_t seconds)
+{
+    const TaskServiceSession session;
+    auto* service = session.Service();
+    if (!service) throw Win32Error(ERROR_SERVICE_NOT_ACTIVE);
+    ComPtr<ITaskFolder> root;
+    Check(GetFolder(service, kRootFolder, root));
+    const auto path = MakeBstr(taskPath);
+    if (!path) Check(E_OUTOFMEMORY);
+    const auto task = Require<IRegisteredTask>([&](IRegisteredTask** raw) { return root.get()->GetTask(path.get(), raw); });
+    const auto definition = Require<ITaskDefinition>([&](ITaskDefinition** raw) { return task.get()->get_Definition(raw); });
+    const auto triggers =
+        Require<ITriggerCollection>([&](ITriggerCollection** raw) { return definition.get()->get_Triggers(raw); });
+    // A null text takes the delay out of the trigger, as no delay is written in a task's XML.
+    const std::wstring text = WriteTaskDuration(seconds);
+    const auto delay = text.empty() ? UniqueBstr() : MakeBstr(text);
+    if (!text.empty() && !delay) Check(E_OUTOFMEMORY);
+    LONG count = 0;
+    Check(triggers.get()->get_Count(&count));
+    bool changed = false;
+    for (LONG index = 1; index <= count; ++index) {
+        const auto trigger = Require<ITrigger>([&](ITrigger** raw) { return triggers.get()->get_Item(index, raw); });
+        TASK_TRIGGER_TYPE2 type{};
+        Check(trigger.get()->get_Type(&type));
+        if (type == TASK_TRIGGER_LOGON)
+            PutDelay<ILogonTrigger>(*trigger.get(), IID_ILogonTrigger, delay.get());
+        else if (type == TASK_TRIGGER_BOOT)
+            PutDelay<IBootTrigger>(*trigger.get(), IID_IBootTrigger, delay.get());
+        else
+            continue;
+        changed = true;
+    }
+    if (!changed) return;
+    // No user or password given: the definition's own principal stays, so a task that runs as
+    // another account keeps it, and one stored with a password is refused rather than changed.
+    const auto principal = Require<IPrincipal>([&](IPrincipal** raw) { return definition.get()->get_Principal(raw); });
+    TASK_LOGON_TYPE logon = TASK_LOGON_NONE;
+    Check(principal.get()->get_LogonType(&logon));
+    VARIANT none;
+    VariantInit(&none);
+    IRegisteredTask* rawRegistered = nullptr;
+    const HRESULT result =
+        root.get()->RegisterTaskDefinition(path.get(), definition.get(), TASK_UPDATE, none, none, logon, none, &rawRegistered);
+    const ComPtr<IRegisteredTask> registered(rawRegistered);
+    Check(result);
 }
 
 }  // namespace vornetta

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "win/unique_handle.h"
+#include "win/win32_error.h"
 
 namespace vornetta {
 namespace {
@@ -33,6 +34,7 @@ constexpr int kListAttempts = 8;
 constexpr DWORD kRoomPerAttempt = 8192;
 std::function<void()> gListSizedHook;
 std::function<bool(std::wstring_view)> gDelayedStartAnswer;
+std::function<void(std::wstring_view, bool)> gDelayedStartWriter;
 
 // False when Windows cannot say (Wine answers ERROR_INVALID_LEVEL).
 bool IsDelayedStart(SC_HANDLE service, std::wstring_view name)
@@ -127,6 +129,25 @@ void SetServiceEnabled(std::wstring_view serviceName, bool enabled)
     if (!service) return;
     ChangeServiceConfigW(service.get(), SERVICE_NO_CHANGE, enabled ? SERVICE_AUTO_START : SERVICE_DISABLED,
                          SERVICE_NO_CHANGE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void SetServiceDelayedStart(std::wstring_view serviceName, bool delayed)
+{
+    if (serviceName.find(L'\0') != std::wstring_view::npos) throw Win32Error(ERROR_INVALID_NAME);
+    const UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) throw Win32Error(GetLastError());
+    const std::wstring name(serviceName);
+    const UniqueServiceHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_CHANGE_CONFIG));
+    if (!service) throw Win32Error(GetLastError());
+    if (gDelayedStartWriter) return gDelayedStartWriter(serviceName, delayed);
+    SERVICE_DELAYED_AUTO_START_INFO info{delayed ? TRUE : FALSE};
+    if (!ChangeServiceConfig2W(service.get(), SERVICE_CONFIG_DELAYED_AUTO_START_INFO, &info))
+        throw Win32Error(GetLastError());
+}
+
+void SetDelayedStartWriter(std::function<void(std::wstring_view serviceName, bool delayed)> writer)
+{
+    gDelayedStartWriter = std::move(writer);
 }
 
 }  // namespace vornetta
