@@ -66,8 +66,13 @@ void SetStartupFileEnabled(std::wstring_view path, bool enabled)
         if (!enabled) RecycleFile(std::wstring(path));
         return;
     }
-    TReg::WriteBinary(ApprovalRootForFolder(FolderPart(path)), kApprovedStartupFolderKey, FileNamePart(path),
-                      MakeStartupApproved(enabled));
+    const ApprovalPlace place = StartupFileApproval(path);
+    TReg::WriteBinary(place.Root, place.Key, place.Name, MakeStartupApproved(enabled));
+}
+
+ApprovalPlace StartupFileApproval(std::wstring_view path)
+{
+    return {ApprovalRootForFolder(FolderPart(path)), kApprovedStartupFolderKey, std::wstring(FileNamePart(path))};
 }
 
 }  // namespace vornetta
