@@ -109,7 +109,10 @@ void RowCommands::PopupStartLater(const std::optional<KnownRow>& row)
 void RowCommands::StartLater(std::uint32_t seconds)
 {
     if (frame_.Switching()) return;
-    if (const auto row = frame_.FocusedRow()) frame_.DelayEntry(row->Entry.From, row->Entry.Target, seconds, std::nullopt);
+    const auto row = frame_.FocusedRow();
+    // The checked choice changes nothing, unless the entry would start twice.
+    if (!row || (!row->Entry.StartsTwice && DelayHeld(row->Entry, seconds))) return;
+    frame_.DelayEntry(row->Entry.From, row->Entry.Target, seconds, std::nullopt);
 }
 
 void RowCommands::Open(std::wstring_view address) const

@@ -54,7 +54,8 @@ public:
     void Registry();
     void Console();
     void StartupApps();
-    // Starts the focused row's entry this many seconds after sign-in; 0 at sign-in again.
+    // Starts the focused row's entry this many seconds after sign-in; 0 at sign-in again. The
+    // delay it has already is left as it is, unless the entry would start twice.
     void StartLater(std::uint32_t seconds);
     // Switches back the newest switch of the user's history that no undo has switched back,
     // whichever run or program made it, when its entry is still listed; recorded as an undo

@@ -1554,6 +1554,9 @@ TEST_F(AutorunFrameDelayTest, ChoosingADelaySetsItTheRowShowsItAndUndoSetsItBack
     ASSERT_TRUE(OpenMenuOn(L"SCHE", target));
     EXPECT_EQ(Choices(), L"++++ *");
     EXPECT_EQ(ShownName(L"SCHE", target), tag_ + L"Tray");
+    frame_->BtnStartAtSignIn->OnClick();
+    EXPECT_TRUE(scheduler_.Registrations.empty()) << "the checked choice changes nothing";
+    EXPECT_TRUE(ReadHistory(history).empty());
 
     frame_->BtnDelays[1]->OnClick();  // 1 minute
     EXPECT_EQ(TaskDelay(L"Tray"), L"PT1M");
@@ -1656,35 +1659,53 @@ TEST_F(AutorunFrameDelayTest, ARefusedDelayIsToldInWindowsWordsAndNotReportedAsA
     EXPECT_EQ(records[0].Delay, (DelayChange{30, 300, 30}));
 }
 
-// An entry switched on again where Windows keeps its state while a task of ours still starts it
-// later would start twice: the row says so, and the menu checks no choice, so any choice mends it.
-TEST_F(AutorunFrameDelayTest, AnEntryThatWouldStartTwiceSaysSoAndEveryChoiceMendsIt)
+// A Run value starts later from a task of ours while Windows keeps it off. Switched on again where
+// Windows keeps its state (as Task Manager would), it would start twice: the row says so, the menu
+// checks no choice, and choosing the delay again mends it; "Start at sign-in" ends the delay.
+TEST_F(AutorunFrameDelayTest, ARunValueStartsLaterFromOurTaskAndOneThatWouldStartTwiceSaysSo)
 {
     const EnglishPhrases english;
-    TAutorunList catalogue;
-    for (const bool twice : {false, true}) {
-        const std::wstring name = twice ? L"Twice" : L"Later";
-        auto entry = std::make_unique<TAutorunInfo>(test::Entry(L"HKCU", Target(name)));
-        entry->Caption = tag_ + name;
-        entry->KeyPath = std::wstring(L"\\") + test::kRunPath;
-        entry->ValueName = tag_ + name;
-        entry->DelaySeconds = 120;
-        entry->DelayTask = L"\\Vornetta\\" + tag_ + name;
-        entry->StartsTwice = twice;
-        catalogue.push_back(std::move(entry));
-    }
-    frame_->MergeAutorun(std::move(catalogue));
+    const auto approval = [&] {
+        test::Bytes record;
+        return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"On", record) ? record.at(0) : 0;
+    };
+    const auto ourTasks = [&] {
+        std::vector<std::wstring> delays;
+        for (const auto& task : scheduler_.Tasks)
+            if (task.Folder == L"\\Vornetta") delays.push_back(task.TriggerDelays.empty() ? L"" : task.TriggerDelays[0]);
+        return delays;
+    };
+    const std::wstring name = tag_ + L"On";
+    frame_->LoadAutorun();
+    ASSERT_TRUE(OpenMenuOn(L"HKCU", Target(L"On")));
+    EXPECT_EQ(Choices(), L"++++ *");
+    frame_->BtnDelays[2]->OnClick();  // 2 minutes
+    EXPECT_EQ(approval(), 3) << "off where Windows keeps it";
+    EXPECT_EQ(ourTasks(), std::vector<std::wstring>{L"PT2M"});
+    EXPECT_EQ(ShownName(L"HKCU", Target(L"On")), name + L" (2 min later)");
     auto& list = *frame_->ListAutorun;
-    EXPECT_EQ(ShownName(L"HKCU", Target(L"Later")), tag_ + L"Later (2 min later)");
-    EXPECT_EQ(ShownName(L"HKCU", Target(L"Twice")), tag_ + L"Twice (starts twice)");
-    EXPECT_EQ(frame_->RowHint(*list.RowRecord(frame_->FindAutorunNode(Target(L"Twice"), L"HKCU"))),
-              L"Starts twice: at sign-in and 2 min later\r\n"
-              L"To start it once, choose a delay or Start at sign-in under Start later");
-    ASSERT_TRUE(OpenMenuOn(L"HKCU", Target(L"Later")));
-    EXPECT_EQ(Choices(), L"++*+ +");
-    ASSERT_TRUE(OpenMenuOn(L"HKCU", Target(L"Twice")));
+    EXPECT_TRUE(list.RowRecord(frame_->FindAutorunNode(Target(L"On"), L"HKCU"))->Enabled);
+
+    test::SetBinary(HKEY_CURRENT_USER, test::kApprovedRunPath, name, test::Record(2));
+    frame_->LoadAutorun();
+    EXPECT_EQ(ShownName(L"HKCU", Target(L"On")), name + L" (starts twice)");
+    const std::wstring tip = frame_->RowHint(*list.RowRecord(frame_->FindAutorunNode(Target(L"On"), L"HKCU")));
+    EXPECT_TRUE(tip.starts_with(L"Starts twice: at sign-in and 2 min later\r\n"
+                                L"To start it once, choose a delay or Start at sign-in under Start later\r\n"))
+        << testing::PrintToString(tip);
+    ASSERT_TRUE(OpenMenuOn(L"HKCU", Target(L"On")));
     EXPECT_TRUE(frame_->BtnStartLater->Enabled);
     EXPECT_EQ(Choices(), L"++++ +");
+    frame_->BtnDelays[2]->OnClick();
+    EXPECT_EQ(approval(), 3);
+    EXPECT_EQ(ourTasks(), std::vector<std::wstring>{L"PT2M"});
+    EXPECT_EQ(ShownName(L"HKCU", Target(L"On")), name + L" (2 min later)");
+
+    ASSERT_TRUE(OpenMenuOn(L"HKCU", Target(L"On")));
+    frame_->BtnStartAtSignIn->OnClick();
+    EXPECT_EQ(approval(), 2);
+    EXPECT_TRUE(ourTasks().empty());
+    EXPECT_EQ(ShownName(L"HKCU", Target(L"On")), name);
 }
 
 // "Recent changes" shows a delay change by its delays and switches it back only where it changed
