@@ -1479,6 +1479,20 @@ protected:
     std::vector<std::pair<std::wstring, bool>> written_;  // each write of the flag
 };
 
+// Presses "Switch back" in the recent changes window once it shows, then closes it.
+void CALLBACK SwitchBackAndClose(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND recent = FindWindowW(nullptr, L"Recent changes");
+    if (!recent || !IsWindowVisible(recent)) return;
+    KillTimer(nullptr, timer);
+    for (const HWND child : testing_support::ChildWindows(recent)) {
+        wchar_t text[64]{};
+        GetWindowTextW(child, text, 64);
+        if (std::wstring_view(text) == L"Switch back") SendMessageW(child, BM_CLICK, 0, 0);
+    }
+    PostMessageW(recent, WM_CLOSE, 0, 0);
+}
+
 // "Start later" on each kind of row: open with the delay in force checked where Windows keeps one
 // or a task of ours can, else grey and naming the reason, since a menu has no tips. A service
 // keeps no number: its one choice says when Windows starts it.
@@ -1534,6 +1548,17 @@ TEST_F(AutorunFrameDelayTest, StartLaterIsGreyWithItsReasonWhereAnEntryCannotWai
     for (const TMenuItem* item : frame_->BtnDelays) captions.push_back(item->Caption());
     EXPECT_EQ(captions, (std::vector<std::wstring>{L"30 seconds", L"1 minute", L"2 minutes", L"5 minutes"}));
     EXPECT_EQ(frame_->BtnStartAtSignIn->Caption(), L"Start at sign-in");
+
+    // A delay change is undone only where the entry can have a delay now: not on a task since
+    // switched off.
+    const std::wstring history = FreshHistory();
+    for (const wchar_t* name : {L"Later", L"TaskOff"}) {
+        HistoryRecord record{CurrentUtcTime(), L"cli", L"SCHE", L"\\" + tag_ + name, tag_ + name, true, true, true};
+        record.Delay = DelayChange{0, 60, 60};
+        ASSERT_TRUE(AppendHistory(history, record));
+        ASSERT_TRUE(OpenMenuOn(L"SCHE", L"\\" + tag_ + L"Later"));
+        EXPECT_EQ(frame_->BtnUndo->Enabled, std::wstring_view(name) == L"Later") << EncodeUtf8(name);
+    }
 
     // Before Windows 10 a Run value switched off is gone: no task of ours can start it later.
     const test::ScopedWindowsVersion windows7(6);
@@ -1604,6 +1629,15 @@ TEST_F(AutorunFrameDelayTest, ChoosingADelaySetsItTheRowShowsItAndUndoSetsItBack
     EXPECT_EQ(records[3].Delay, (DelayChange{60, 0, 0}));
     ASSERT_TRUE(OpenMenuOn(L"SCHE", target));
     EXPECT_FALSE(frame_->BtnUndo->Enabled) << "every change undone";
+
+    // "Recent changes" lists the newest first, selected: switched back, the delay is 1 minute again.
+    SetTimer(nullptr, 0, 50, SwitchBackAndClose);
+    frame_->BtnRecent->OnClick();
+    EXPECT_EQ(TaskDelay(L"Tray"), L"PT1M");
+    records = ReadHistory(history);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_FALSE(records[4].Undo);
+    EXPECT_EQ(records[4].Delay, (DelayChange{0, 60, 60}));
 }
 
 // A service is delayed by Windows' own "Automatic (Delayed Start)", which keeps no number: the row

@@ -843,8 +843,9 @@ TEST_F(ProgramWindowTest, StartLaterIsReachedByTheKeyboardAndARefusalIsToldInWin
     // Up from the sub-menu's first choice is its last.
     Type({{VK_APPS}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_RIGHT}, {VK_UP},
           {VK_RETURN}});
-    EXPECT_TRUE(shown().empty());
-    EXPECT_EQ(ReadHistory(history.Path()).size(), 1u) << "the start at sign-in it had already";
+    // Nothing comes of it: no message, no record, within a second, where a write takes a tenth.
+    EXPECT_FALSE(WaitFor([&] { return !shown().empty() || ReadHistory(history.Path()).size() != 1; }, 1000))
+        << "the start at sign-in it had already";
     EXPECT_EQ(rows.Text(0, 0), name);
 
     PostMessageW(main_, WM_CLOSE, 0, 0);
