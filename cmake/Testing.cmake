@@ -33,6 +33,13 @@ function(vornetta_add_test name)
   cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;LIBRARIES;LOCKS;PER_CASE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  # Read once per test program instead of once per source. Through it GCC forgets that the
+  # standard headers are system headers and reports its known false bounds warnings on short
+  # wide strings inlined from them; the sanitizer build checks bounds for real.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow)
+  endif()
   if(WIN32)
     target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/test_program.rc")
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")

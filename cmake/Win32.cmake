@@ -4,6 +4,9 @@ target_compile_definitions(vornetta_win32 INTERFACE
   UNICODE _UNICODE NOMINMAX STRICT
   _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 target_link_libraries(vornetta_win32 INTERFACE advapi32 shell32 ole32 user32 gdi32 comctl32)
+# Nearly every Win32 source includes it, and it costs more to read than most of them to compile.
+# Winsock's header must come before it wherever both are used, as in the loopback server's users.
+target_precompile_headers(vornetta_win32 INTERFACE <winsock2.h> <windows.h>)
 
 # vornetta_delay_load(TARGET DLL FUNCTION...): an interface target that links DLL so that it is
 # mapped on the first call into it rather than before the program's first line. For what the first
