@@ -33,8 +33,8 @@ ComPtr<IRegisteredTask> OpenTask(ITaskService* service, std::wstring_view taskPa
 }
 
 // The folders below this one, depth first in the scheduler's order: for each, visit(task,
-// folderPath, name) for its tasks (hidden ones too) that start at sign-in or at boot. A folder
-// that refuses a call is skipped with what it holds; its neighbours are still read.
+// definition, folderPath, name) for its tasks (hidden ones too) that start at sign-in or at boot.
+// A folder that refuses a call is skipped with what it holds; its neighbours are still read.
 template <class Visit>
 void ForEachLogonTaskBelow(ITaskFolder& parent, Visit& visit)
 {
@@ -59,16 +59,17 @@ void ForEachLogonTaskBelow(ITaskFolder& parent, Visit& visit)
         // A folder that fails part-way keeps the tasks read before it.
         (void)ForEachTask(*folder.get(), TASK_ENUM_HIDDEN, [&](IRegisteredTask& task, std::wstring_view name) {
             const auto definition = DefinitionOf(task);
-            return definition && LogonOrBootDelay(*definition.get()) ? visit(task, pathText, name) : S_OK;
+            return definition && LogonOrBootDelay(*definition.get()) ? visit(task, definition.get(), pathText, name)
+                                                                     : S_OK;
         });
         ForEachLogonTaskBelow(*folder.get(), visit);
     }
 }
 
-// Calls visit(task, folderPath, name) for each task the catalogue lists: every task of the root
-// folder that is not hidden, in the scheduler's order (a failure part-way keeps what was read),
-// then the tasks of the folders below it that start at sign-in or at boot. Each folder is read
-// once.
+// Calls visit(task, definition, folderPath, name) for each task the catalogue lists: every task of
+// the root folder that is not hidden, in the scheduler's order (a failure part-way keeps what was
+// read), then the tasks of the folders below it that start at sign-in or at boot. Each folder is
+// read once, each task's definition once (null when it cannot be read).
 template <class Visit>
 void ForEachListedTask(ITaskService* service, Visit visit)
 {
@@ -76,7 +77,8 @@ void ForEachListedTask(ITaskService* service, Visit visit)
     if (FAILED(GetFolder(service, kRootTaskFolder, root))) return;
     // flags 0: the root folder's hidden tasks stay out
     (void)ForEachTask(*root.get(), 0, [&](IRegisteredTask& task, std::wstring_view name) {
-        return visit(task, kRootTaskFolder, name);
+        const auto definition = DefinitionOf(task);
+        return visit(task, definition.get(), kRootTaskFolder, name);
     });
     ForEachLogonTaskBelow(*root.get(), visit);
 }
@@ -88,7 +90,8 @@ void ReadScheduledTasks(TAutorunList& list)
     const TaskServiceSession session;
     auto* service = session.Service();
     if (!service) return;
-    ForEachListedTask(service, [&](IRegisteredTask& task, std::wstring_view folderPath, std::wstring_view name) {
+    ForEachListedTask(service, [&](IRegisteredTask& task, ITaskDefinition* definition, std::wstring_view folderPath,
+                                   std::wstring_view name) {
         VARIANT_BOOL enabled = VARIANT_FALSE;
         if (const HRESULT result = task.get_Enabled(&enabled); FAILED(result)) return result;
         auto entry = std::make_unique<TAutorunInfo>();
@@ -97,8 +100,7 @@ void ReadScheduledTasks(TAutorunList& list)
         entry->From = kFromTask;
         entry->Place = AutorunPlace::Task;
         entry->Enabled = enabled != VARIANT_FALSE;
-        const auto definition = DefinitionOf(task);
-        const auto delay = definition ? LogonOrBootDelay(*definition.get()) : std::nullopt;
+        const auto delay = definition ? LogonOrBootDelay(*definition) : std::nullopt;
         entry->StartsAtSignIn = delay.has_value();
         entry->DelaySeconds = delay.value_or(0);
         list.push_back(std::move(entry));
@@ -113,9 +115,9 @@ std::unordered_map<std::wstring, TaskExecAction> ReadTaskExecActions()
     // meanwhile does not wait for it.
     const OwnTaskService own;
     if (auto* service = own.Service()) {
-        ForEachListedTask(service, [&](IRegisteredTask& task, std::wstring_view folderPath, std::wstring_view name) {
-            const auto definition = DefinitionOf(task);
-            if (auto action = definition ? FirstExecAction(*definition.get()) : std::nullopt)
+        ForEachListedTask(service, [&](IRegisteredTask&, ITaskDefinition* definition, std::wstring_view folderPath,
+                                       std::wstring_view name) {
+            if (auto action = definition ? FirstExecAction(*definition) : std::nullopt)
                 actions.emplace(UpperCaseText(TaskTarget(folderPath, name)), std::move(*action));
             return S_OK;
         });

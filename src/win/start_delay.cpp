@@ -13,6 +13,7 @@
 #include "core/startup_file.h"
 #include "core/text.h"
 #include "win/registry.h"
+#include "win/folders.h"
 #include "win/run_keys.h"
 #include "win/scheduled_tasks.h"
 #include "win/services.h"
@@ -36,9 +37,9 @@ bool HasOwnTaskPlace(const TAutorunInfo& entry)
     return entry.Place == AutorunPlace::StartupFolder || (entry.Place == AutorunPlace::Run && !entry.KeyPath.empty());
 }
 
-ApprovalPlace ApprovalOf(const TAutorunInfo& entry)
+ApprovalPlace ApprovalOf(const TAutorunInfo& entry, std::wstring_view commonFolder)
 {
-    if (entry.Place == AutorunPlace::StartupFolder) return StartupFileApproval(entry.Target);
+    if (entry.Place == AutorunPlace::StartupFolder) return StartupFileApproval(entry.Target, commonFolder);
     return RunValueApproval(StrToRootKey(entry.From), entry.KeyPath, entry.ValueName);
 }
 
@@ -107,7 +108,7 @@ void SetOwnTaskDelay(const TAutorunInfo& entry, std::uint32_t seconds)
 {
     const UserLock lock(kDelayLock, kDelayLockWaitMs);
     if (!lock.Held()) throw Win32Error(ERROR_BUSY);
-    const ApprovalPlace place = ApprovalOf(entry);
+    const ApprovalPlace place = ApprovalOf(entry, GetKnownFolder(kCsidlCommonStartup));
     const std::wstring userSid = CurrentUserSid();
     if (userSid.empty() && !ForEveryUser(place)) throw Win32Error(ERROR_NO_TOKEN);
     if (seconds == 0) {
@@ -164,13 +165,14 @@ void KeepOwnTasksTrue(TAutorunList& list, const std::vector<OwnTask>& tasks)
 {
     if (tasks.empty()) return;
     const std::wstring userSid = CurrentUserSid();
+    const std::wstring commonFolder = GetKnownFolder(kCsidlCommonStartup);
     std::unordered_map<std::wstring, const OwnTask*> byName;
     for (const auto& task : tasks) byName.emplace(UpperCaseText(task.Name), &task);
     std::unordered_set<const OwnTask*> claimed;
     std::vector<OwnTaskPlan> follow;
     for (auto& entry : list) {
         if (!HasOwnTaskPlace(*entry)) continue;
-        const ApprovalPlace place = ApprovalOf(*entry);
+        const ApprovalPlace place = ApprovalOf(*entry, commonFolder);
         const auto found = byName.find(UpperCaseText(OwnTaskNameOf(*entry, place, userSid)));
         // Without our task the entry is what Windows keeps.
         if (found == byName.end()) continue;

@@ -20,7 +20,9 @@ void ReadStartupFolder(std::wstring_view folder, TAutorunList& list);
 // Recycle Bin, on does nothing; a file that cannot be recycled throws Win32Error.
 void SetStartupFileEnabled(std::wstring_view path, bool enabled);
 
-// The approval record of a file of either startup folder.
+// The approval record of a file of either startup folder; commonFolder, when the caller has it,
+// saves asking for it again.
 ApprovalPlace StartupFileApproval(std::wstring_view path);
+ApprovalPlace StartupFileApproval(std::wstring_view path, std::wstring_view commonFolder);
 
 }  // namespace vornetta

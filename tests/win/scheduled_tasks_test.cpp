@@ -160,6 +160,26 @@ TEST_F(ScheduledTaskTest, FoldersBelowTheRootGiveTheirLogonAndBootTasks)
     }
 }
 
+// Each task's definition is read once a load, in the root folder and below: it holds both
+// whether a task below the root is listed and its delay.
+TEST_F(ScheduledTaskTest, EachTasksDefinitionIsReadOnce)
+{
+    scheduler_.Folders = {L"\\Vendor", L"\\Vendor\\Sub"};
+    scheduler_.Tasks.push_back({L"Logon", VARIANT_TRUE, false, {}, L"\\Vendor", {TASK_TRIGGER_LOGON}, {L"PT1M"}});
+    scheduler_.Tasks.push_back({L"Daily", VARIANT_TRUE, false, {}, L"\\Vendor", {TASK_TRIGGER_DAILY}});
+    scheduler_.Tasks.push_back({L"Boot", VARIANT_TRUE, true, {}, L"\\Vendor\\Sub", {TASK_TRIGGER_BOOT}});
+    int read = 0;
+    scheduler_.OnDefinition = [&] { ++read; };
+    TAutorunList list;
+    ReadScheduledTasks(list);
+    // Five tasks of the root that are not hidden, three below it.
+    EXPECT_EQ(list.size(), 7u);
+    EXPECT_EQ(read, 8);
+    const auto* logon = Find(list, L"SCHE", L"\\Vendor\\Logon");
+    ASSERT_NE(logon, nullptr);
+    EXPECT_EQ(logon->DelaySeconds, 60u);
+}
+
 // A task's delay is its logon or boot trigger's, the least of several (the soonest it starts),
 // read in the root folder and below; other triggers' delays, none and what is no duration give 0.
 TEST_F(ScheduledTaskTest, ATaskCarriesTheDelayOfItsLogonOrBootTrigger)
