@@ -105,6 +105,8 @@ std::vector<bool> SwitchedBack(const std::vector<HistoryRecord>& records)
         std::size_t& unnamedOfKind = unnamed[record.Delay ? 1 : 0];
         if (record.Undo) {
             if (!Held(record)) continue;
+            // A switch cannot have set a delay back, nor a delay change switched an entry back.
+            if (record.Undoes && record.Undoes->DelayAsked.has_value() != record.Delay.has_value()) continue;
             if (record.Undoes) {
                 named.push_back(*record.Undoes);
             } else {

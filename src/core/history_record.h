@@ -71,8 +71,8 @@ std::vector<HistoryRecord> ParseHistory(std::string_view bytes);
 // The record an undo switches back: the newest switch that changed the state, or delay change that
 // changed the delay, that no undo has switched back yet (a delay change is undone by setting the
 // delay back to its Before). An undo that held (read back what it asked for) switched back the
-// record it names; one that names none pairs with the newest such record of its own kind before
-// it. None when every change has been undone.
+// record it names, if that is of its own kind; one that names none pairs with the newest such
+// record of its own kind before it. None when every change has been undone.
 std::optional<std::size_t> NextUndo(const std::vector<HistoryRecord>& records);
 
 // Whether the records hold the named switch or delay change, it changed the state or the delay,

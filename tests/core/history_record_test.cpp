@@ -339,6 +339,16 @@ TEST(HistoryRecordTest, AnUndoOfADelayChangeTellsItFromASwitchOfTheSameSecond)
     EXPECT_TRUE(WaitsForUndo(records, ReferenceTo(switched)));
     EXPECT_FALSE(WaitsForUndo(records, ReferenceTo(delayed)));
     EXPECT_TRUE(WaitsForUndo({switched, delayed}, ReferenceTo(delayed)));
+
+    // An undo of the other kind than what it names set nothing back: a switch naming the delay
+    // change, a delay change naming the switch.
+    HistoryRecord wrongSwitch = switched;
+    wrongSwitch.Undo = true;
+    wrongSwitch.Undoes = ReferenceTo(delayed);
+    EXPECT_EQ(NextUndo({switched, delayed, wrongSwitch}), 1u);
+    HistoryRecord wrongDelay = undo;
+    wrongDelay.Undoes = ReferenceTo(switched);
+    EXPECT_EQ(NextUndo({delayed, switched, wrongDelay}), 1u);
 }
 
 // A reader that knows no delays ignores the field: to it a delay change is a switch that changed

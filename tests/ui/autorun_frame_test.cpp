@@ -654,6 +654,29 @@ TEST_F(AutorunFrameTest, TheUndoItemNamesTheNewestSwitchNotUndoneWhileItsEntryIs
     DeleteFileW(history.c_str());
 }
 
+// A change of delay is not switched back from the window: with one the newest change not undone,
+// the item is grey and Ctrl+Z switches nothing and records nothing.
+TEST_F(AutorunFrameTest, TheUndoLeavesAChangeOfDelayAlone)
+{
+    const std::wstring history = FreshHistory();
+    ASSERT_TRUE(AppendHistory(history, {{2026, 12, 14, 8, 0, 0}, L"cli", L"HKCU", Target(L"Off"), L"Caption Off", true,
+                                        false, false}));
+    frame_->LoadAutorun();
+    frame_->Menu->OnPopup();
+    ASSERT_TRUE(frame_->BtnUndo->Enabled) << "the switch before it";
+    HistoryRecord delayed{{2026, 12, 14, 8, 0, 1}, L"cli", L"HKCU", Target(L"On"), L"Caption On", true, true, true};
+    delayed.Delay = DelayChange{0, 60, 60};
+    ASSERT_TRUE(AppendHistory(history, delayed));
+    frame_->Menu->OnPopup();
+    EXPECT_FALSE(frame_->BtnUndo->Enabled);
+    frame_->Undo();
+    EXPECT_EQ(ReadHistory(history).size(), 2u);
+    test::Bytes record;
+    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"Off", record));
+    EXPECT_EQ(record.at(0), 3) << "the switch before the delay is not undone past it";
+    DeleteFileW(history.c_str());
+}
+
 // The tip tells each row's cost at the last sign-in; the sort by it is the user's choice, holds
 // through a reload, and a second choice puts the catalogue's order back.
 TEST_F(AutorunFrameTest, TheTipGradesEachRowAndTheUserMaySortByIt)
