@@ -211,9 +211,6 @@ std::optional<HistoryRecord> RowCommands::UndoRecord() const
 
 bool RowCommands::CanSwitchBack(const HistoryRecord& record) const
 {
-    // A change of delay is set back by `vornetta-cli undo`; switching its entry here would set
-    // nothing back.
-    if (record.Delay) return false;
     const auto* entry = FindAutorunEntry(frame_.ListAutoObj(), record.From, record.Target);
     if (!entry) return false;
     if (record.Delay) return DelayWayOf(*entry, IsWindows10OrLater()).Place != DelayPlace::None;

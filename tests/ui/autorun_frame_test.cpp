@@ -654,29 +654,6 @@ TEST_F(AutorunFrameTest, TheUndoItemNamesTheNewestSwitchNotUndoneWhileItsEntryIs
     DeleteFileW(history.c_str());
 }
 
-// A change of delay is not switched back from the window: with one the newest change not undone,
-// the item is grey and Ctrl+Z switches nothing and records nothing.
-TEST_F(AutorunFrameTest, TheUndoLeavesAChangeOfDelayAlone)
-{
-    const std::wstring history = FreshHistory();
-    ASSERT_TRUE(AppendHistory(history, {{2026, 12, 14, 8, 0, 0}, L"cli", L"HKCU", Target(L"Off"), L"Caption Off", true,
-                                        false, false}));
-    frame_->LoadAutorun();
-    frame_->Menu->OnPopup();
-    ASSERT_TRUE(frame_->BtnUndo->Enabled) << "the switch before it";
-    HistoryRecord delayed{{2026, 12, 14, 8, 0, 1}, L"cli", L"HKCU", Target(L"On"), L"Caption On", true, true, true};
-    delayed.Delay = DelayChange{0, 60, 60};
-    ASSERT_TRUE(AppendHistory(history, delayed));
-    frame_->Menu->OnPopup();
-    EXPECT_FALSE(frame_->BtnUndo->Enabled);
-    frame_->Undo();
-    EXPECT_EQ(ReadHistory(history).size(), 2u);
-    test::Bytes record;
-    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"Off", record));
-    EXPECT_EQ(record.at(0), 3) << "the switch before the delay is not undone past it";
-    DeleteFileW(history.c_str());
-}
-
 // The tip tells each row's cost at the last sign-in; the sort by it is the user's choice, holds
 // through a reload, and a second choice puts the catalogue's order back.
 TEST_F(AutorunFrameTest, TheTipGradesEachRowAndTheUserMaySortByIt)
@@ -1661,6 +1638,33 @@ TEST_F(AutorunFrameDelayTest, ChoosingADelaySetsItTheRowShowsItAndUndoSetsItBack
     ASSERT_EQ(records.size(), 5u);
     EXPECT_FALSE(records[4].Undo);
     EXPECT_EQ(records[4].Delay, (DelayChange{0, 60, 60}));
+}
+
+// The undo of a change of delay, the newest change not undone, sets the delay back: it neither
+// switches the entry nor passes the change by to switch back the switch before it.
+TEST_F(AutorunFrameDelayTest, TheUndoSetsAChangeOfDelayBackNotTheSwitchBeforeIt)
+{
+    AddTask(L"Tray", L"PT1M");
+    const std::wstring task = L"\\" + tag_ + L"Tray";
+    const std::wstring history = FreshHistory();
+    ASSERT_TRUE(AppendHistory(history, {{2026, 12, 14, 8, 0, 0}, L"cli", L"HKCU", Target(L"Off"), L"Caption Off", true,
+                                        false, false}));
+    HistoryRecord delayed{{2026, 12, 14, 8, 0, 1}, L"cli", L"SCHE", task, L"Caption Tray", true, true, true};
+    delayed.Delay = DelayChange{0, 60, 60};
+    ASSERT_TRUE(AppendHistory(history, delayed));
+    frame_->LoadAutorun();
+    ASSERT_TRUE(OpenMenuOn(L"SCHE", task));
+    EXPECT_TRUE(frame_->BtnUndo->Enabled);
+    frame_->Undo();
+    EXPECT_EQ(TaskDelay(L"Tray"), L"");
+    EXPECT_EQ(scheduler_.Tasks[0].Enabled, VARIANT_TRUE);
+    const auto records = ReadHistory(history);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_TRUE(records[2].Undo);
+    EXPECT_EQ(records[2].Undoes, ReferenceTo(records[1]));
+    test::Bytes record;
+    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"Off", record));
+    EXPECT_EQ(record.at(0), 3) << "the switch before the delay is not undone past it";
 }
 
 // A service is delayed by Windows' own "Automatic (Delayed Start)", which keeps no number: the row
