@@ -113,6 +113,9 @@ protected:
     }
 
     int RowOf(const std::wstring& name) const { return frame_->FindAutorunNode(Target(name), L"HKCU"); }
+    // The record of the value's row now, or null. Other tests' entries come and go beside this
+    // test's while it runs: after a load a row keeps its entry, not its number.
+    const TAutorunItem* ItemOf(const std::wstring& name) const { return frame_->ListAutorun->RowRecord(RowOf(name)); }
 
     // The row a scan finds, for comparing with the index.
     int ScanFor(const std::wstring& name) const
@@ -204,9 +207,9 @@ TEST_F(AutorunFrameTest, SwitchingKeepsTheRowSelectedAndTheButtonFollowsTheState
     EXPECT_FALSE(frame_->BtnAutorun->Down());
 
     SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
-    EXPECT_EQ(RowOf(L"On"), row);
-    EXPECT_EQ(list.FirstSelectedRow(), row);
-    EXPECT_FALSE(list.RowRecord(row)->Enabled);
+    ASSERT_NE(ItemOf(L"On"), nullptr);
+    EXPECT_EQ(list.FirstSelectedRow(), RowOf(L"On"));
+    EXPECT_FALSE(ItemOf(L"On")->Enabled);
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOn));
     EXPECT_TRUE(frame_->BtnAutorun->Down());
     EXPECT_TRUE(frame_->BtnAutorun->Enabled());
@@ -215,8 +218,9 @@ TEST_F(AutorunFrameTest, SwitchingKeepsTheRowSelectedAndTheButtonFollowsTheState
     EXPECT_EQ(record[0], 3);
 
     SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
-    EXPECT_EQ(RowOf(L"On"), row);
-    EXPECT_TRUE(list.RowRecord(row)->Enabled);
+    ASSERT_NE(ItemOf(L"On"), nullptr);
+    EXPECT_EQ(list.FirstSelectedRow(), RowOf(L"On"));
+    EXPECT_TRUE(ItemOf(L"On")->Enabled);
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
     EXPECT_FALSE(frame_->BtnAutorun->Down());
 
@@ -246,8 +250,10 @@ TEST_F(AutorunFrameTest, AValueNamedLikeAPathAndTheValueOfItsLastPartSwitchOnlyT
             SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
             EXPECT_EQ(approval(name), on ? 2 : 3) << testing::PrintToString(name);
             EXPECT_EQ(approval(other), 2) << testing::PrintToString(name);
-            EXPECT_EQ(frame_->ListAutorun->RowRecord(row)->Enabled, on);
-            EXPECT_TRUE(frame_->ListAutorun->RowRecord(RowOf(other))->Enabled);
+            ASSERT_NE(ItemOf(name), nullptr);
+            ASSERT_NE(ItemOf(other), nullptr);
+            EXPECT_EQ(ItemOf(name)->Enabled, on);
+            EXPECT_TRUE(ItemOf(other)->Enabled);
         }
     }
     // Nothing was written under a key named after the part before the backslash.
@@ -1022,8 +1028,9 @@ TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen
         frame_->ListAutorun->SelectRow(row);
         frame_->ListAutorunClick();
         SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
-        EXPECT_EQ(RowOf(name), row);
-        return frame_->ListAutorun->RowRecord(row)->Enabled;
+        const TAutorunItem* item = ItemOf(name);
+        EXPECT_NE(item, nullptr) << "the row stays";
+        return item && item->Enabled;
     };
     const auto approval = [&](const std::wstring& name) {
         test::Bytes record;
@@ -1163,8 +1170,11 @@ TEST_F(AutorunFrameTest, TenThousandRunValuesAThousandFilesAndThreeHundredServic
             test::Bytes record;
             ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, approvedKey, approvedName, record));
             EXPECT_EQ(record.at(0), on ? 2 : 3);
-            EXPECT_EQ(frame_->FindAutorunNode(target, from), row);
-            EXPECT_EQ(list.RowRecord(row)->Enabled, on);
+            // The row keeps its entry and the selection; other tests' entries may leave before it.
+            const int now = frame_->FindAutorunNode(target, from);
+            ASSERT_GE(now, 0);
+            EXPECT_EQ(list.FirstSelectedRow(), now);
+            EXPECT_EQ(list.RowRecord(now)->Enabled, on);
             EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(on ? kOff : kOn));
         }
     };
@@ -1597,7 +1607,9 @@ TEST_F(AutorunFrameDelayTest, ChoosingADelaySetsItTheRowShowsItAndUndoSetsItBack
     frame_->BtnStartAtSignIn->OnClick();
     EXPECT_EQ(TaskDelay(L"Tray"), L"");
     EXPECT_EQ(ShownName(L"SCHE", target), tag_ + L"Tray");
-    EXPECT_EQ(frame_->RowHint(*frame_->ListAutorun->RowRecord(row)).find(L"Starts"), std::wstring::npos);
+    const TAutorunItem* item = frame_->ListAutorun->RowRecord(frame_->FindAutorunNode(target, L"SCHE"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(frame_->RowHint(*item).find(L"Starts"), std::wstring::npos);
 
     auto records = ReadHistory(history);
     ASSERT_EQ(records.size(), 2u);
