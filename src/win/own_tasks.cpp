@@ -141,7 +141,6 @@ void RegisterOwnTask(const OwnTaskPlan& plan)
 {
     const TaskServiceSession session;
     ITaskService& service = RequireService(session);
-    const auto folder = OwnFolder(service);
     const auto definition = Require<ITaskDefinition>([&](ITaskDefinition** raw) { return service.NewTask(0, raw); });
     const auto info = PartOf<IRegistrationInfo>(*definition.get(), &ITaskDefinition::get_RegistrationInfo);
     Check(info.get()->put_Description(RequireBstr(plan.Description).get()));
@@ -149,6 +148,8 @@ void RegisterOwnTask(const OwnTaskPlan& plan)
     WriteSettings(*definition.get());
     WriteLogonTrigger(*definition.get(), plan);
     WriteAction(*definition.get(), plan);
+    // Made once the definition holds: a scheduler that refuses it leaves no folder behind.
+    const auto folder = OwnFolder(service);
     const auto name = RequireBstr(plan.Name);
     VARIANT none;  // the definition's principal; no password is kept
     VariantInit(&none);

@@ -43,7 +43,11 @@ cp "$work/unzipped/vornetta-cli.exe" "$work/altered.exe"
 # "This program cannot be run in DOS mode" at 0x4E: covered by the signature's hash, never run.
 printf 't' | dd of="$work/altered.exe" bs=1 seek=78 conv=notrunc status=none
 
-probe() { scripts/wine-run --build "$build" --headless -- "$build/tests/signature_probe.exe" "$@"; }
+# A prefix of the release build's own: the test root it trusts stays out of the tests' prefix,
+# and this check can run while the tests use theirs.
+prefix=build/release
+trap 'scripts/wine-run --build "$prefix" --stop >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+probe() { scripts/wine-run --build "$prefix" --headless -- "$build/tests/signature_probe.exe" "$@"; }
 probe "Z:$work/root.cer" "Z:$work/unzipped/vornetta.exe" "Z:$work/unzipped/vornetta-cli.exe"
 if probe "Z:$work/root.cer" "Z:$work/altered.exe"; then
   echo "release_test: a program with a changed byte still verifies" >&2

@@ -206,10 +206,13 @@ TEST_F(AutorunFrameTest, SwitchingKeepsTheRowSelectedAndTheButtonFollowsTheState
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
     EXPECT_FALSE(frame_->BtnAutorun->Down());
 
+    // The switch loads again, and other tests' entries may come and go beside it meanwhile: the
+    // row is found again by its entry.
     SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
-    ASSERT_NE(ItemOf(L"On"), nullptr);
-    EXPECT_EQ(list.FirstSelectedRow(), RowOf(L"On"));
-    EXPECT_FALSE(ItemOf(L"On")->Enabled);
+    const int switched = RowOf(L"On");
+    ASSERT_GE(switched, 0);
+    EXPECT_EQ(list.FirstSelectedRow(), switched);
+    EXPECT_FALSE(list.RowRecord(switched)->Enabled);
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOn));
     EXPECT_TRUE(frame_->BtnAutorun->Down());
     EXPECT_TRUE(frame_->BtnAutorun->Enabled());
@@ -218,9 +221,10 @@ TEST_F(AutorunFrameTest, SwitchingKeepsTheRowSelectedAndTheButtonFollowsTheState
     EXPECT_EQ(record[0], 3);
 
     SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
-    ASSERT_NE(ItemOf(L"On"), nullptr);
-    EXPECT_EQ(list.FirstSelectedRow(), RowOf(L"On"));
-    EXPECT_TRUE(ItemOf(L"On")->Enabled);
+    const int back = RowOf(L"On");
+    ASSERT_GE(back, 0);
+    EXPECT_EQ(list.FirstSelectedRow(), back);
+    EXPECT_TRUE(list.RowRecord(back)->Enabled);
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
     EXPECT_FALSE(frame_->BtnAutorun->Down());
 

@@ -447,6 +447,10 @@ TEST(RealOwnTaskTest, WineRefusingOurTaskIsAnErrorAndTheEntryStaysOn)
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->Enabled);
     EXPECT_EQ(entry->DelayTask, L"");
+    // Nothing of ours is left in the scheduler either.
+    wchar_t system[MAX_PATH]{};
+    ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    EXPECT_EQ(GetFileAttributesW((std::wstring(system) + L"\\Tasks\\Vornetta").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
