@@ -587,7 +587,8 @@ void TFrmAutorun::DelayEntry(std::wstring from, std::wstring target, std::uint32
         if (!Handle()) return;  // closed meanwhile
         TMessageDialog dialog(nullptr, text, TMsgDlgType::mtWarning, {mrOk});
         dialog.SetCaption(Translate(ApplicationTitle()));
-        dialog.ShowModal(GetAncestor(Handle(), GA_ROOT));
+        // Over "Recent changes" when a switch back from there was refused.
+        dialog.ShowModal(GetLastActivePopup(GetAncestor(Handle(), GA_ROOT)));
     }
 }
 
