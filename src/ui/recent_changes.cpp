@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/translation.h"
+#include "ui/delay_text.h"
 #include "ui/removal_commands.h"
 #include "win/seen_file.h"
 
@@ -16,11 +17,6 @@ constexpr int kMargin = 12;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 25;
 
-std::wstring StateText(bool on)
-{
-    return Translate(on ? L"\uCF2C" : L"\uB054");  // 켬 / 끔
-}
-
 // The program a record names, as the user knows it.
 std::wstring ProgramText(const std::wstring& program)
 {
@@ -30,6 +26,14 @@ std::wstring ProgramText(const std::wstring& program)
 }
 
 }  // namespace
+
+std::wstring RecordedState(const HistoryRecord& record, bool after)
+{
+    if (auto removal = RemovalStateText(record, after)) return *removal;
+    if (record.Delay)
+        return DelayWord(KindOf(record.From) == AutorunKind::Service, after ? record.Delay->After : record.Delay->Before);
+    return Translate((after ? record.After : record.Before) ? L"\uCF2C" : L"\uB054");  // 켬 / 끔
+}
 
 TRecentChanges::TRecentChanges(TComponent* owner) : TForm(owner, L"RecentChanges", kWidth, kHeight)
 {
@@ -49,9 +53,7 @@ TRecentChanges::TRecentChanges(TComponent* owner) : TForm(owner, L"RecentChanges
         switch (column) {
         case 0: return LocalDateTimeText(record.Time);
         case 1: return record.Caption.empty() ? record.Target : record.Caption;
-        case 2:
-            if (record.Removal) return *RemovalStateText(record, false) + L" \u2192 " + *RemovalStateText(record, true);
-            return StateText(record.Before) + L" \u2192 " + StateText(record.After);
+        case 2: return RecordedState(record, false) + L" \u2192 " + RecordedState(record, true);
         default: return ProgramText(record.Program);
         }
     };
@@ -87,8 +89,9 @@ void TRecentChanges::ListChangesClick()
 {
     const HistoryRecord* record = Selected();
     // A removal changes no state: whether it can be put back is CanSwitchBack's to say.
-    const bool can =
-        record && (record->Before != record->After || record->Removal) && (!CanSwitchBack || CanSwitchBack(*record));
+    const bool changed = record && (record->Removal || (record->Delay ? record->Delay->Before != record->Delay->After
+                                                                      : record->Before != record->After));
+    const bool can = changed && (!CanSwitchBack || CanSwitchBack(*record));
     const HWND button = BtnSwitchBack->Handle();
     // A disabled button that has the focus would leave the keyboard nowhere.
     if (!can && GetFocus() == button) SetFocus(ListChanges->Handle());

@@ -195,7 +195,7 @@ void RemovalCommands::TakeDone()
     if (refusals_.empty()) return;
     std::wstring text;
     for (const auto& refusal : std::exchange(refusals_, {})) text += (text.empty() ? L"" : L"\r\n") + refusal;
-    Tell(text);
+    frame_.Tell(text);
 }
 
 bool RemovalCommands::Confirmed(const std::wstring& text) const
@@ -203,18 +203,8 @@ bool RemovalCommands::Confirmed(const std::wstring& text) const
     if (frame_.Confirm) return frame_.Confirm(text);
     TMessageDialog dialog(nullptr, text, TMsgDlgType::mtConfirmation, {mrYes, mrNo});
     dialog.SetCaption(Translate(ApplicationTitle()));
-    return dialog.ShowModal(GetAncestor(frame_.Handle(), GA_ROOT)) == mrYes;
+    return dialog.ShowModal(GetLastActivePopup(GetAncestor(frame_.Handle(), GA_ROOT))) == mrYes;
 }
 
-void RemovalCommands::Tell(const std::wstring& text) const
-{
-    if (frame_.ShowMessage) {
-        frame_.ShowMessage(text);
-        return;
-    }
-    TMessageDialog dialog(nullptr, text, TMsgDlgType::mtWarning, {mrOk});
-    dialog.SetCaption(Translate(ApplicationTitle()));
-    dialog.ShowModal(GetAncestor(frame_.Handle(), GA_ROOT));
-}
 
 }  // namespace vornetta

@@ -69,7 +69,6 @@ private:
     // The listed rows whose entry may be removed, as the window knows them now.
     std::vector<KnownRow> Removable() const;
     bool Confirmed(const std::wstring& text) const;
-    void Tell(const std::wstring& text) const;
     void Hand(std::vector<Job> jobs);
 
     TFrmAutorun& frame_;

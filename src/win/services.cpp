@@ -47,6 +47,23 @@ bool IsDelayedStart(SC_HANDLE service, std::wstring_view name)
            info.fDelayedAutostart != FALSE;
 }
 
+constexpr int kReconnectsPerLoad = 4;
+
+// The service opened and its configuration read. The connection, or the service's handle, can be
+// lost the same way after the list was read, at its first call: then a new connection, and the
+// service asked again on it, a few times a load at most.
+UniqueServiceHandle OpenWithConfig(UniqueServiceHandle& manager, const wchar_t* name, ConfigBuffer& config,
+                                   int& reconnects)
+{
+    for (;;) {
+        UniqueServiceHandle service(OpenServiceW(manager.get(), name, SERVICE_QUERY_CONFIG));
+        if (service && QueryConfig(service.get(), config)) return service;
+        if (GetLastError() != ERROR_INVALID_HANDLE || reconnects == kReconnectsPerLoad) return {};
+        ++reconnects;
+        manager = OpenManager();
+    }
+}
+
 std::wstring TextOrEmpty(const wchar_t* text)
 {
     return text ? std::wstring(text) : std::wstring();
@@ -84,17 +101,11 @@ void ReadServices(TAutorunList& list)
             break;
     }
     ConfigBuffer config;
-    bool reconnected = false;
+    int reconnects = 0;
     for (DWORD i = 0; i < count; ++i) {
         const auto& record = records[i];
-        UniqueServiceHandle service(OpenServiceW(manager.get(), record.lpServiceName, SERVICE_QUERY_CONFIG));
-        // The connection can be lost the same way after the list was read: once a load, a new one.
-        if (!service && GetLastError() == ERROR_INVALID_HANDLE && !reconnected) {
-            reconnected = true;
-            manager = OpenManager();
-            service.reset(OpenServiceW(manager.get(), record.lpServiceName, SERVICE_QUERY_CONFIG));
-        }
-        if (!service || !QueryConfig(service.get(), config)) continue;
+        const UniqueServiceHandle service = OpenWithConfig(manager, record.lpServiceName, config, reconnects);
+        if (!service) continue;
         auto entry = std::make_unique<TAutorunInfo>();
         entry->FileName = TextOrEmpty(config.front().lpBinaryPathName);
         entry->Caption = TextOrEmpty(record.lpDisplayName);
