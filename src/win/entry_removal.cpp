@@ -432,10 +432,12 @@ RemovalResult RemoveAutorunEntry(const TAutorunInfo& entry, std::wstring_view pr
 {
     try {
         if (historyPath.empty()) Refuse(RemovalFault::History, ERROR_PATH_NOT_FOUND);
-        const HistoryLock lock;
-        if (!lock.Held()) Refuse(RemovalFault::History, ERROR_LOCK_VIOLATION);
+        // Looked at before the lock is taken: a program file on a share whose server is gone may
+        // hold the look for long, and the other programs' records would wait for the lock meanwhile.
         const NoRemoval why = RemovalRefusal(entry, ReadEntryFacts(entry, false).FileGone());
         if (why != NoRemoval::Possible) return {RemovalFault::NotRemovable, why};
+        const HistoryLock lock;
+        if (!lock.Held()) Refuse(RemovalFault::History, ERROR_LOCK_VIOLATION);
         const Place place = PlaceOfEntry(entry);
         HistoryRecord record{CurrentUtcTime(), std::wstring(program), entry.From, entry.Target, entry.Caption,
                              entry.Enabled, entry.Enabled, entry.Enabled};

@@ -2,8 +2,9 @@
 // Removing an entry whose program is gone, and putting it back from the removal's history record:
 // a Run value with its approval record, a startup file with its approval record, a task with its
 // definition, each put back byte for byte where it was. Both hold the history's lock from before
-// they look until their record is in, so the window and the console companion never remove or put
-// back one entry twice, and an undo never misses a removal under way. No window code.
+// they read the entry's place until their record is in, so the window and the console companion
+// never remove or put back one entry twice, and an undo never misses a removal under way. No
+// window code.
 
 #include <windows.h>
 
