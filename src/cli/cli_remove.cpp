@@ -51,6 +51,7 @@ std::wstring FaultReason(const RemovalResult& result)
                L"every user";
     case RemovalFault::CopyLost: return L"the copy of the file kept beside the history is gone or changed";
     case RemovalFault::PlaceTaken: return L"something stands in its place again";
+    case RemovalFault::Ending: return L"the program is ending";
     case RemovalFault::None:
     case RemovalFault::Windows:
     case RemovalFault::History: break;

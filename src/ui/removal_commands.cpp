@@ -12,6 +12,9 @@ namespace {
 
 // The confirmation names this many entries; the rest are counted.
 constexpr std::size_t kNamedInConfirmation = 20;
+// How long a closing window waits for a removal that has begun its changes: they take moments,
+// the startup file's bytes read, the registry, the scheduler and the history's line.
+constexpr DWORD kWritesWaitMs = 10000;
 
 std::wstring NoRemovalText(NoRemoval why)
 {
@@ -37,7 +40,9 @@ std::wstring NoRemovalText(NoRemoval why)
 std::wstring ReasonText(const RemovalResult& result, bool puttingBack)
 {
     switch (result.Fault) {
-    case RemovalFault::None: break;
+    // Never told: the window is gone once the program ends.
+    case RemovalFault::None:
+    case RemovalFault::Ending: break;
     case RemovalFault::NotRemovable: return NoRemovalText(result.Why);
     case RemovalFault::Windows: return Win32Error(result.Code).Message();
     case RemovalFault::TooLarge:  // 실행 취소를 위해 보관하기에 너무 큼
@@ -73,6 +78,12 @@ std::optional<std::wstring> RemovalStateText(const HistoryRecord& record, bool a
     const bool gone = record.Undo ? !after || record.Removal->Gone : after && record.Removal->Gone;
     if (gone) return Translate(L"\uC81C\uAC70\uB428");  // 제거됨
     return Translate(record.Before ? L"\uCF2C" : L"\uB054");  // 켬 / 끔
+}
+
+RemovalCommands::~RemovalCommands()
+{
+    // The window closes: a removal handed over is not left half done when the program ends.
+    if (Busy()) WaitForRemovalWrites(kWritesWaitMs);
 }
 
 RemovalCommands::RemovalCommands(TFrmAutorun& frame)

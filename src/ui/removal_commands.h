@@ -32,6 +32,9 @@ public:
     static constexpr UINT kDoneMessage = WM_APP + 4;
 
     explicit RemovalCommands(TFrmAutorun& frame);
+    ~RemovalCommands();
+    RemovalCommands(const RemovalCommands&) = delete;
+    RemovalCommands& operator=(const RemovalCommands&) = delete;
 
     // Enables and names "Remove" for the row (grey with the reason where it cannot be removed) and
     // "Remove all whose program is gone (N)…" for the rows listed now.

@@ -1,10 +1,14 @@
 #include "win/entry_removal.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <utility>
 
 #include "core/locale.h"
 #include "core/startup_file.h"
+#include "core/termination.h"
 #include "core/text.h"
 #include "win/entry_facts.h"
 #include "win/files.h"
@@ -39,6 +43,47 @@ void CheckStatus(LSTATUS status)
 {
     if (status != ERROR_SUCCESS) Refuse(RemovalFault::Windows, static_cast<DWORD>(status));
 }
+
+// The removals and puttings back of this process between their first change and their record.
+// Never destroyed: a queue's thread may still be in one while the process ends.
+struct Writes {
+    std::mutex lock;
+    std::condition_variable done;
+    int underWay = 0;
+};
+
+Writes& TheWrites()
+{
+    static auto* writes = new Writes;
+    return *writes;
+}
+
+// Held from a change's first write until its record is in; not granted once the program is
+// terminating.
+class WritePass {
+public:
+    WritePass()
+    {
+        const std::lock_guard guard(TheWrites().lock);
+        granted_ = !ApplicationTerminating();
+        if (granted_) ++TheWrites().underWay;
+    }
+    ~WritePass()
+    {
+        if (!granted_) return;
+        {
+            const std::lock_guard guard(TheWrites().lock);
+            --TheWrites().underWay;
+        }
+        TheWrites().done.notify_all();
+    }
+    WritePass(const WritePass&) = delete;
+    WritePass& operator=(const WritePass&) = delete;
+    [[nodiscard]] bool Granted() const { return granted_; }
+
+private:
+    bool granted_ = false;
+};
 
 bool IsPasswordLogon(std::int32_t logon)
 {
@@ -438,6 +483,8 @@ RemovalResult RemoveAutorunEntry(const TAutorunInfo& entry, std::wstring_view pr
         if (why != NoRemoval::Possible) return {RemovalFault::NotRemovable, why};
         const HistoryLock lock;
         if (!lock.Held()) Refuse(RemovalFault::History, ERROR_LOCK_VIOLATION);
+        const WritePass pass;
+        if (!pass.Granted()) Refuse(RemovalFault::Ending);
         const Place place = PlaceOfEntry(entry);
         HistoryRecord record{CurrentUtcTime(), std::wstring(program), entry.From, entry.Target, entry.Caption,
                              entry.Enabled, entry.Enabled, entry.Enabled};
@@ -485,6 +532,8 @@ RemovalResult PutBackAutorunEntry(const HistoryRecord& removal, std::wstring_vie
         if (historyPath.empty()) Refuse(RemovalFault::History, ERROR_PATH_NOT_FOUND);
         const HistoryLock lock;
         if (!lock.Held()) Refuse(RemovalFault::History, ERROR_LOCK_VIOLATION);
+        const WritePass pass;
+        if (!pass.Granted()) Refuse(RemovalFault::Ending);
         std::vector<HistoryRecord> records;
         try {
             records = ReadHistory(historyPath);
@@ -523,6 +572,12 @@ RemovalResult PutBackAutorunEntry(const HistoryRecord& removal, std::wstring_vie
     } catch (const Win32Error& error) {
         return {RemovalFault::Windows, NoRemoval::Possible, error.Code()};
     }
+}
+
+void WaitForRemovalWrites(DWORD timeoutMs)
+{
+    std::unique_lock guard(TheWrites().lock);
+    TheWrites().done.wait_for(guard, std::chrono::milliseconds(timeoutMs), [] { return TheWrites().underWay == 0; });
 }
 
 }  // namespace vornetta

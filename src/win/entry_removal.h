@@ -30,6 +30,7 @@ enum class RemovalFault {
     NoVoucher,      // putting back: no program with administrator rights removed exactly this
     CopyLost,       // putting back: the copy kept of the file is gone or holds other bytes
     PlaceTaken,     // putting back: something stands in the entry's place again
+    Ending,         // the program is ending (ApplicationTerminating): no change begins now
 };
 
 struct RemovalResult {
@@ -53,5 +54,10 @@ RemovalResult RemoveAutorunEntry(const TAutorunInfo& entry, std::wstring_view pr
 // and records an undo naming it.
 RemovalResult PutBackAutorunEntry(const HistoryRecord& removal, std::wstring_view program,
                                   const std::wstring& historyPath);
+
+// Waits, at most timeoutMs, until no removal or putting back of this process is between its first
+// change and its record: a program that ends meanwhile would leave an entry removed that no record
+// can put back. Once the program is terminating, none begins its changes.
+void WaitForRemovalWrites(DWORD timeoutMs);
 
 }  // namespace vornetta

@@ -2115,7 +2115,8 @@ TEST_F(AutorunFrameTest, RecentChangesPutsARemovalBackAsItsUndo)
             step = 1;
             return false;
         }
-        if (ListView_GetItemCount(lists[0]) < 2) return false;  // until the undo is listed
+        // Until the undo is listed; closed after ten seconds without it.
+        if (ListView_GetItemCount(lists[0]) < 2 && ++step < 200) return false;
         changes.push_back(text(0));
         EXPECT_FALSE(IsWindowEnabled(back)) << "an undo is not switched back";
         SendMessageW(ChildWithText(recent, L"Close"), BM_CLICK, 0, 0);

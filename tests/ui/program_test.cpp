@@ -907,8 +907,14 @@ TEST_F(ProgramWindowTest, AGoneProgramsRowIsRemovedFromTheKeyboardAndCtrlZBrings
         EXPECT_GE(pixels.TextContrast(text), kReadableContrast);
         EXPECT_TRUE(testing_support::SaveScreenshot(question, L"program-remove-question.png"));
     }
+    // Other tests' entries may come and go beside it: the row is looked for by its name.
+    const auto listed = [&] {
+        for (int row = 0; row < rows.Count(); ++row)
+            if (rows.Text(row, 0) == name) return true;
+        return false;
+    };
     Type({{VK_RETURN}});
-    EXPECT_TRUE(WaitFor([&] { return rows.Count() == 0; }, 10000)) << "the row goes";
+    EXPECT_TRUE(WaitFor([&] { return !listed(); }, 10000)) << "the row goes";
     EXPECT_FALSE(test::HasValue(HKEY_CURRENT_USER, test::kRunPath, name));
     auto records = ReadHistory(history.Path());
     ASSERT_EQ(records.size(), 1u);
@@ -917,8 +923,7 @@ TEST_F(ProgramWindowTest, AGoneProgramsRowIsRemovedFromTheKeyboardAndCtrlZBrings
     EXPECT_TRUE(records[0].Removal->Gone);
 
     Type({{VK_CONTROL, 'Z'}});
-    EXPECT_TRUE(WaitFor([&] { return rows.Count() == 1; }, 10000)) << "the row is back";
-    EXPECT_EQ(rows.Text(0, 0), name);
+    EXPECT_TRUE(WaitFor([&] { return listed(); }, 10000)) << "the row is back";
     test::Bytes after;
     ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kRunPath, name, after));
     EXPECT_EQ(after, before);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "fake_task_service.h"
 #include "shortcut_fixture.h"
 #include "test_program_folder.h"
+#include "core/termination.h"
 #include "core/text_lines.h"
 #include "win/autorun.h"
 #include "win/files.h"
@@ -452,6 +454,59 @@ TEST_F(EntryRemovalTest, TwoProgramsUndoingOneRemovalPutItBackOnce)
         EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunPath, name));
         removal = Removed(L"HKCU", target);  // for the next round
     }
+}
+
+// A program that ends waits for a removal that has begun its changes, so the entry is never left
+// removed without its record; once it is ending, no removal begins. The fake scheduler holds the
+// removal while it reads the task's definition to keep it.
+TEST_F(EntryRemovalTest, AnEndingProgramWaitsForARemovalUnderWayAndBeginsNoOther)
+{
+    scheduler_.Tasks = {{tag_, VARIANT_TRUE, false, {{TASK_ACTION_EXEC, L"C:\\Gone" + tag_ + L"\\t.exe"}}},
+                        {tag_ + L"Next", VARIANT_TRUE, false, {{TASK_ACTION_EXEC, L"C:\\Gone" + tag_ + L"\\n.exe"}}}};
+    scheduler_.Tasks[0].Xml = L"<Task>first</Task>";
+    scheduler_.Tasks[1].Xml = L"<Task>next</Task>";
+    const auto entry = Listed(L"SCHE", L"\\" + tag_);
+    const auto next = Listed(L"SCHE", L"\\" + tag_ + L"Next");
+    ASSERT_TRUE(entry && next);
+    const HANDLE reading = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    // The look at the program's file reads the two tasks' definitions; the third read keeps one.
+    std::atomic<bool> removing{false};
+    std::atomic<int> reads{0};
+    scheduler_.OnDefinition = [&] {
+        if (!removing || ++reads != 3) return;
+        SetEvent(reading);
+        WaitForSingleObject(release, 10000);
+    };
+    RemovalResult result;
+    std::thread removal([&] {
+        removing = true;
+        result = RemoveAutorunEntry(*entry, L"window", history_);
+    });
+    ASSERT_EQ(WaitForSingleObject(reading, 10000), WAIT_OBJECT_0) << "the removal keeps the definition";
+    SetApplicationTerminating(true);
+    std::thread later([&] {
+        Sleep(300);
+        SetEvent(release);
+    });
+    const ULONGLONG start = GetTickCount64();
+    WaitForRemovalWrites(10000);
+    const ULONGLONG waited = GetTickCount64() - start;
+    later.join();
+    removal.join();
+    EXPECT_GE(waited, 250u) << "waited for the removal";
+    EXPECT_TRUE(result.Done()) << static_cast<int>(result.Fault);
+    EXPECT_EQ(FindFakeTask(scheduler_, L"\\" + tag_), nullptr);
+    EXPECT_EQ(History().size(), 1u) << "its record is in";
+
+    removing = false;
+    const RemovalResult refused = RemoveAutorunEntry(*next, L"window", history_);
+    SetApplicationTerminating(false);
+    EXPECT_EQ(refused.Fault, RemovalFault::Ending);
+    EXPECT_NE(FindFakeTask(scheduler_, L"\\" + tag_ + L"Next"), nullptr);
+    EXPECT_EQ(History().size(), 1u);
+    CloseHandle(reading);
+    CloseHandle(release);
 }
 
 // The records the history cuts off let go of the copies and vouchers they kept.
