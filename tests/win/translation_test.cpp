@@ -77,13 +77,17 @@ const std::wstring_view kShippedCells[][8] = {
     {L"%1 (마지막 로그인 때 CPU %2, 디스크 %3)", L"%1 (CPU %2, disk %3 at the last sign-in)", L"%1 (前回のサインイン時 CPU %2、ディスク %3)", L"%1 (上次登录时 CPU %2，磁盘 %3)", L"%1 (ЦП %2, диск %3 при последнем входе)", L"%1 (CPU %2, disco %3 all'ultimo accesso)", L"%1 (processeur %2, disque %3 à la dernière connexion)", L"%1 (المعالج %2، القرص %3 عند آخر تسجيل دخول)"},
     {L"시작 영향순 정렬", L"Sort by startup impact", L"スタートアップへの影響で並べ替え", L"按启动影响排序", L"Сортировать по влиянию на запуск", L"Ordina per impatto sull'avvio", L"Trier par impact sur le démarrage", L"الفرز حسب التأثير على بدء التشغيل"},
     {L"실행 취소: 기록을 읽을 수 없음", L"Undo: the history cannot be read", L"元に戻す: 履歴を読み取れません", L"撤销: 无法读取历史记录", L"Отменить: не удаётся прочитать историю", L"Annulla: impossibile leggere la cronologia", L"Annuler : impossible de lire l'historique", L"تراجع: تعذرت قراءة السجل"},
+    {L"%1부터 꺼짐", L"Off since %1", L"%1 から無効", L"自 %1 起已禁用", L"Отключено с %1", L"Disattivato dal %1", L"Désactivé depuis le %1", L"معطّل منذ %1"},
+    {L"지금 실행 중", L"Running now", L"現在実行中", L"正在运行", L"Сейчас запущено", L"In esecuzione ora", L"En cours d'exécution", L"قيد التشغيل الآن"},
+    {L"지금 실행 중 (프로세스 %1개)", L"Running now (%1 processes)", L"現在実行中 (プロセス %1 個)", L"正在运行（%1 个进程）", L"Сейчас запущено (процессов: %1)", L"In esecuzione ora (%1 processi)", L"En cours d'exécution (%1 processus)", L"قيد التشغيل الآن (عدد العمليات: %1)"},
+    {L"끈 상태는 다음 로그인 때부터 적용됨", L"Off takes effect at the next sign-in", L"無効化は次回のサインイン時に有効になります", L"禁用将在下次登录时生效", L"Отключение вступит в силу при следующем входе в систему", L"La disattivazione avrà effetto al prossimo accesso", L"La désactivation prendra effet à la prochaine connexion", L"يسري التعطيل عند تسجيل الدخول التالي"},
 };
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 53u);
+    ASSERT_EQ(kBlocks, 57u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {
