@@ -1,14 +1,16 @@
-// The two JSON files the program reads back: a baseline list that `list --all --json` wrote, and
-// the user's seen file.
+// The two JSON files the program reads back: a baseline list that `list --all --json` wrote (with
+// the delays apply puts back), and the user's seen file.
 // Input: any bytes, read as each of the two.
 
 #include <nlohmann/json.hpp>
 
 #include <memory>
 
+#include "core/baseline_apply.h"
 #include "core/catalogue_diff.h"
 #include "core/catalogue_json.h"
 #include "core/seen_catalogue.h"
+#include "core/start_delay.h"
 #include "core/text_lines.h"
 #include "fuzz_input.h"
 
@@ -34,6 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(DiffJson(gone, *document, nlohmann::ordered_json::array()).at("removed").size() ==
                        gone.Removed.size());
             FormatDiffLines(gone, *records, {});
+            // Its delays, when it names any, are each within a day, and a list put back on itself
+            // has no delay to set.
+            auto delayed = *records;
+            std::wstring wrong;
+            if (ReadBaselineDelays(*document, delayed, wrong)) {
+                for (const auto& record : delayed) FUZZ_CHECK(record.Delay.value_or(0) <= kMaxDelaySeconds);
+                FUZZ_CHECK(PlanApply(delayed, delayed).Delays.empty());
+            } else {
+                FUZZ_CHECK(!wrong.empty());
+            }
         } else {
             FUZZ_CHECK(!error.empty());
         }

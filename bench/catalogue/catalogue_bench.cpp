@@ -29,6 +29,7 @@
 #include "win/run_keys.h"
 #include "win/windows_version.h"
 #include "win/scheduled_tasks.h"
+#include "win/start_delay.h"
 #include "win/startup_folders.h"
 #include "win/task_service.h"
 #include "win/unique_handle.h"
@@ -229,28 +230,74 @@ std::size_t BareServices()
         DWORD size = 0;
         QueryServiceConfigW(service.get(), nullptr, 0, &size);
         std::vector<QUERY_SERVICE_CONFIGW> config(size / sizeof(QUERY_SERVICE_CONFIGW) + 1);
-        if (QueryServiceConfigW(service.get(), config.data(), size, &size)) bytes += size;
+        if (!QueryServiceConfigW(service.get(), config.data(), size, &size)) continue;
+        bytes += size;
+        // An automatic service is asked whether it waits for the others, as the source asks.
+        if (config.front().dwStartType != SERVICE_AUTO_START) continue;
+        SERVICE_DELAYED_AUTO_START_INFO delayed{};
+        DWORD needed = 0;
+        bytes += QueryServiceConfig2W(service.get(), SERVICE_CONFIG_DELAYED_AUTO_START_INFO,
+                                      reinterpret_cast<BYTE*>(&delayed), sizeof delayed, &needed);
     }
     return bytes;
 }
 
+// Every service opened once, then the delayed-start flag asked of each, rounds times: the cost of
+// that one query, in microseconds a service.
+double DelayedStartQueryMicroseconds(int rounds, std::size_t& services)
+{
+    const UniqueServiceHandle manager(
+        OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE));
+    if (!manager) return 0;
+    DWORD needed = 0, count = 0, resume = 0;
+    EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, nullptr, 0, &needed, &count, &resume);
+    std::vector<ENUM_SERVICE_STATUSW> records(needed / sizeof(ENUM_SERVICE_STATUSW) + 1);
+    if (!EnumServicesStatusW(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, records.data(), needed, &needed,
+                             &count, &resume))
+        return 0;
+    std::vector<UniqueServiceHandle> opened;
+    for (DWORD i = 0; i < count; ++i)
+        if (const SC_HANDLE service = OpenServiceW(manager.get(), records[i].lpServiceName, SERVICE_QUERY_CONFIG))
+            opened.emplace_back(service);
+    services = opened.size();
+    if (opened.empty()) return 0;
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto& service : opened) {
+            SERVICE_DELAYED_AUTO_START_INFO delayed{};
+            DWORD size = 0;
+            QueryServiceConfig2W(service.get(), SERVICE_CONFIG_DELAYED_AUTO_START_INFO,
+                                 reinterpret_cast<BYTE*>(&delayed), sizeof delayed, &size);
+        }
+    }
+    QueryPerformanceCounter(&end);
+    return double(end.QuadPart - start.QuadPart) * 1e6 / double(frequency.QuadPart) /
+           (double(rounds) * double(opened.size()));
+}
+
+// The root folder's listing, and our own folder's on a session of its own, as the catalogue reads
+// them.
 void BareTasks()
 {
-    const TaskServiceSession session;
-    ITaskService* service = session.Service();
-    if (!service) return;
-    BSTR root = SysAllocString(L"\\");
-    ITaskFolder* folder = nullptr;
-    if (SUCCEEDED(service->GetFolder(root, &folder)) && folder) {
-        IRegisteredTaskCollection* tasks = nullptr;
-        if (SUCCEEDED(folder->GetTasks(0, &tasks)) && tasks) {
-            LONG count = 0;
-            tasks->get_Count(&count);
-            tasks->Release();
+    for (const wchar_t* path : {L"\\", L"\\Vornetta"}) {
+        const TaskServiceSession session;
+        ITaskService* service = session.Service();
+        if (!service) return;
+        BSTR folderPath = SysAllocString(path);
+        ITaskFolder* folder = nullptr;
+        if (SUCCEEDED(service->GetFolder(folderPath, &folder)) && folder) {
+            IRegisteredTaskCollection* tasks = nullptr;
+            if (SUCCEEDED(folder->GetTasks(path[1] ? TASK_ENUM_HIDDEN : 0, &tasks)) && tasks) {
+                LONG count = 0;
+                tasks->get_Count(&count);
+                tasks->Release();
+            }
+            folder->Release();
         }
-        folder->Release();
+        SysFreeString(folderPath);
     }
-    SysFreeString(root);
 }
 
 // A task tree of 500 tasks in 60 folders (ten vendors of five subfolders each) and 20 in the
@@ -535,6 +582,11 @@ int wmain(int argc, wchar_t** argv)
         RemoveSeeds(startup);
     }
 
+    std::size_t services = 0;
+    const double query = DelayedStartQueryMicroseconds(200, services);
+    std::printf("\n%-28s | %7s %12s\n", "delayed-start flag", "services", "per service");
+    std::printf("%-28s | %7zu %10.3fus\n", "QueryServiceConfig2W", services, query);
+
     // The task source alone against the bare walk, over the fake scheduler's tree: the calls are
     // in-process, so the ratio is what building the entries adds to the scheduler's own cost.
     test::FakeScheduler tree = TaskTree();
@@ -561,5 +613,43 @@ int wmain(int argc, wchar_t** argv)
     std::printf("%-28s | %7zu %10.2fms %12.2fms %6.3f\n", "300 packages, 20 with tasks", packaged.size(), p[0] * 1e3,
                 p[1] * 1e3, p[0] / p[1]);
     RemovePackages(packageRoot);
+
+    // Our own tasks: 1 000 Run values, every tenth started later by a task of ours, over the fake
+    // scheduler (Wine lists no folder's tasks): the whole catalogue read with those tasks against
+    // the same read with our folder empty. What the difference holds is our folder's one listing,
+    // a definition read per task and each Run value's task name.
+    Seed(1000, startup);
+    test::FakeScheduler delayed;
+    test::FakeScheduler none;
+    test::FakeScheduler* answering = &delayed;
+    SetTaskSchedulerFactory([&answering](ITaskService** service) {
+        *service = test::NewFakeTaskService(*answering);
+        return S_OK;
+    });
+    {
+        TAutorunList seeded;
+        ReadAutorun(seeded);
+        for (const auto& entry : seeded)
+            if (entry->From == L"HKCU" && entry->ValueName.starts_with(kPrefix) && entry->Enabled &&
+                _wtoi(entry->ValueName.c_str() + std::size(kPrefix) - 1) % 10 == 0)
+                SetAutorunDelay(*entry, 60);
+    }
+    TAutorunList withTasks;
+    TAutorunList withoutTasks;
+    const auto o = Measure(15, {[&] {
+                                    answering = &delayed;
+                                    ReadAutorun(withTasks);
+                                },
+                                [&] {
+                                    answering = &none;
+                                    ReadAutorun(withoutTasks);
+                                }});
+    std::size_t shown = 0;
+    for (const auto& entry : withTasks) shown += !entry->DelayTask.empty();
+    std::printf("\n%-28s | %7s %12s %14s %6s\n", "own tasks", "delayed", "with tasks", "folder empty", "ratio");
+    std::printf("%-28s | %7zu %10.2fms %12.2fms %6.3f\n", "1 000 Run values", shown, o[0] * 1e3, o[1] * 1e3,
+                o[0] / o[1]);
+    SetTaskSchedulerFactory({});
+    RemoveSeeds(startup);
     return 0;
 }

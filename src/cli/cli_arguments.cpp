@@ -1,6 +1,16 @@
 #include "cli/cli_arguments.h"
 
+#include "core/start_delay.h"
+
 namespace vornetta::cli {
+namespace {
+
+bool IsDigits(const std::wstring& text)
+{
+    return !text.empty() && text.find_first_not_of(L"0123456789") == std::wstring::npos;
+}
+
+}  // namespace
 
 std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, std::wstring& error)
 {
@@ -16,6 +26,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     else if (command == L"save") result.Action = Command::Save;
     else if (command == L"enable") result.Action = Command::Enable;
     else if (command == L"disable") result.Action = Command::Disable;
+    else if (command == L"delay") result.Action = Command::Delay;
     else if (command == L"diff") result.Action = Command::Diff;
     else if (command == L"history") result.Action = Command::History;
     else if (command == L"undo") result.Action = Command::Undo;
@@ -45,8 +56,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
         } else if (result.Action == Command::History && arg == L"--limit") {
             // A positive whole number, nothing else.
             const std::wstring number = i + 1 < args.size() ? args[i + 1] : L"";
-            if (number.empty() || number.size() > 9 || number.find_first_not_of(L"0123456789") != std::wstring::npos ||
-                std::stoul(number) == 0) {
+            if (!IsDigits(number) || number.size() > 9 || std::stoul(number) == 0) {
                 error = L"--limit needs a number above 0";
                 return std::nullopt;
             }
@@ -58,7 +68,9 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
                 return std::nullopt;
             }
             result.AnswerFile = args[++i];
-        } else if (arg.starts_with(L"-") && arg.size() > 1) {
+        } else if (arg.starts_with(L"-") && arg.size() > 1 &&
+                   // A negative number of seconds is a wrong delay, not an unknown option.
+                   !(result.Action == Command::Delay && IsDigits(arg.substr(1)))) {
             error = L"unknown option '" + arg + L"' for " + command;
             return std::nullopt;
         } else {
@@ -70,8 +82,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     const bool withBaseline = result.Action == Command::Diff || result.Action == Command::Apply;
     if (result.Action == Command::Save || withBaseline) wanted = 1;
     if (result.Action == Command::Enable || result.Action == Command::Disable) wanted = 2;
+    if (result.Action == Command::Delay) wanted = 3;
     if (operands.size() < wanted) {
-        error = wanted == 2                        ? command + L" needs a kind code and a target"
+        error = wanted == 3                        ? L"delay needs a kind code, a target and a number of seconds"
+                : wanted == 2                    ? command + L" needs a kind code and a target"
                 : withBaseline                   ? command + L" needs a baseline file"
                                                  : L"save needs a file";
         return std::nullopt;
@@ -82,9 +96,18 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     }
     if (result.Action == Command::Save) result.SaveFile = operands[0];
     if (withBaseline) result.BaselineFile = operands[0];
-    if (wanted == 2) {
+    if (wanted >= 2) {
         result.From = operands[0];
         result.Target = operands[1];
+    }
+    if (wanted == 3) {
+        const std::wstring& seconds = operands[2];
+        if (!IsDigits(seconds) || seconds.size() > 9 || std::stoul(seconds) > kMaxDelaySeconds) {
+            error = L"the delay must be a whole number of seconds from 0 to " + std::to_wstring(kMaxDelaySeconds) +
+                    L", not '" + seconds + L"'";
+            return std::nullopt;
+        }
+        result.Seconds = static_cast<std::uint32_t>(std::stoul(seconds));
     }
     return result;
 }

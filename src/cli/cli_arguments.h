@@ -1,13 +1,14 @@
 #pragma once
 // The command line of the console companion, read into what to do.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vornetta::cli {
 
-enum class Command { Help, Version, List, Save, Enable, Disable, Diff, History, Undo, Apply, Impact };
+enum class Command { Help, Version, List, Save, Enable, Disable, Delay, Diff, History, Undo, Apply, Impact };
 
 struct Arguments {
     Command Action = Command::Help;
@@ -17,8 +18,9 @@ struct Arguments {
     bool Impact = false;        // list: each entry's cost at the last sign-in
     std::wstring AnswerFile;    // list, save: a saved service answer whose arrays extend the lists
     std::wstring SaveFile;      // save
-    std::wstring From;          // enable, disable
-    std::wstring Target;        // enable, disable
+    std::wstring From;          // enable, disable, delay
+    std::wstring Target;        // enable, disable, delay
+    std::uint32_t Seconds = 0;  // delay: how long after sign-in the entry starts; 0 at sign-in
     std::wstring BaselineFile;  // diff, apply: what `list --all --json` wrote earlier
     bool DryRun = false;        // apply: say what would be switched, switch nothing
     std::size_t Limit = 0;      // history: at most this many records, newest first; 0 for all

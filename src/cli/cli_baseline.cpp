@@ -8,11 +8,13 @@
 #include <optional>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_delay.h"
 #include "cli/cli_switch.h"
 #include "core/autorun_filter.h"
 #include "core/baseline_apply.h"
 #include "core/catalogue_diff.h"
 #include "core/catalogue_json.h"
+#include "core/start_delay.h"
 #include "core/text_lines.h"
 #include "win/autorun.h"
 #include "win/file_version.h"
@@ -111,22 +113,39 @@ int Apply(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     auto lists = ReadCompared(args, err);
     if (!lists) return kExitUsage;
     auto& [baseline, catalogue, current] = *lists;
+    std::wstring wrong;
+    if (!ReadBaselineDelays(baseline.Json, baseline.Records, wrong)) {
+        Fail(err, L"the baseline " + args.BaselineFile + L" is not a list from \"list --all --json\": " + wrong);
+        return kExitUsage;
+    }
+    for (std::size_t i = 0; i < current.Records.size(); ++i) current.Records[i].Delay = CurrentDelay(*catalogue[i]);
     const ApplyPlan plan = PlanApply(baseline.Records, current.Records);
 
-    // The current list holds the catalogue's entries in its order, so each switch knows its entry
-    // even where the JSON could not keep a name as the registry holds it. What is refused is known
-    // before anything is switched, so a dry run says it as the real run does.
+    // The current list holds the catalogue's entries in its order, so each switch and delay knows
+    // its entry even where the JSON could not keep a name as the registry holds it. What is refused
+    // is known before anything is switched, so a dry run says it as the real run does: a delay is
+    // refused or not as for the entry the switches leave, on.
     std::vector<EntrySwitch> switches;
     for (const auto& change : plan.Switches)
         switches.push_back(ReversibleSwitchOf(*catalogue[change.After], baseline.Records[change.Before].Enabled));
+    std::vector<EntryDelay> delays;
+    for (const auto& delay : plan.Delays) {
+        TAutorunInfo switched = *catalogue[delay.After];
+        switched.Enabled = baseline.Records[delay.Before].Enabled;
+        delays.push_back(DelayOf(switched, delay.Seconds));
+    }
     if (args.DryRun) {
         for (auto& wanted : switches) Refuse(wanted, err);
+        for (auto& wanted : delays) Refuse(wanted, err);
     } else {
         SwitchRecorded(catalogue, switches, std::nullopt, err);
+        DelayRecorded(catalogue, delays, std::nullopt, err);
     }
-    ApplyResults results{args.DryRun, {}};
+    ApplyResults results{args.DryRun, {}, {}};
     for (const auto& done : switches)
         results.Switches.push_back({done.Refusal, !args.DryRun && !done.Refused && Held(done, err)});
+    for (const auto& done : delays)
+        results.Delays.push_back({done.Refusal, !args.DryRun && !done.Refused && Held(done, err)});
 
     const std::wstring text = args.Json
                                   ? DecodeUtf8(ApplyJson(plan, baseline.Records, current.Records, results).dump(2) + "\n")

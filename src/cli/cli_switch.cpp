@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/cli_commands.h"
+#include "cli/cli_delay.h"
 #include "core/text_lines.h"
 #include "win/autorun.h"
 #include "win/history_file.h"
@@ -118,32 +119,44 @@ void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches,
     }
 
     ReadAutorun(catalogue);
-    const std::wstring history = UserHistoryFilePath();
-    std::optional<std::wstring> unwritten;  // why the first record that could not be written is not in it
+    std::vector<HistoryRecord> records;
     for (std::size_t i = 0; i < switches.size(); ++i) {
         EntrySwitch& done = switches[i];
         const TAutorunInfo* now = FindAutorunEntry(catalogue, done.From, done.Target);
         // An entry that switching off removed (a Run value or startup file before Windows 10) is off.
         done.After = now != nullptr && now->Enabled;
-        if (!asked[i]) continue;
         // Refused or not, the switch is remembered with the state read back.
-        if (AppendHistory(history, {CurrentUtcTime(), L"cli", done.From, done.Target, done.Caption, done.Before,
-                                    done.Asked, done.After, undoes.has_value(), undoes}))
-            continue;
-        if (!unwritten) unwritten = SystemErrorMessage(GetLastError());
+        if (asked[i])
+            records.push_back({CurrentUtcTime(), L"cli", done.From, done.Target, done.Caption, done.Before, done.Asked,
+                               done.After, undoes.has_value(), undoes});
     }
-    if (unwritten)
-        Fail(err, L"the switch is not in the history: cannot write " + (history.empty() ? L"the history file" : history) +
-                      L": " + *unwritten);
+    AppendRecords(records, L"switch", err);
 }
 
 bool Held(const EntrySwitch& done, ConsoleStream& err)
 {
     if (done.After == done.Asked) return true;
-    std::wstring message = L"Windows kept " + done.From + L" " + done.Target + L" " + StateWord(done.After);
-    if (!IsElevated()) message += L"; switching it may need administrator rights: run from an elevated prompt";
-    Fail(err, message);
+    Fail(err, L"Windows kept " + done.From + L" " + done.Target + L" " + StateWord(done.After) + ElevationHint(L"switching"));
     return false;
+}
+
+std::wstring ElevationHint(std::wstring_view changing)
+{
+    if (IsElevated()) return L"";
+    return L"; " + std::wstring(changing) + L" it may need administrator rights: run from an elevated prompt";
+}
+
+void AppendRecords(const std::vector<HistoryRecord>& records, std::wstring_view what, ConsoleStream& err)
+{
+    const std::wstring history = UserHistoryFilePath();
+    std::optional<std::wstring> unwritten;  // why the first record that could not be written is not in it
+    for (const HistoryRecord& record : records) {
+        if (AppendHistory(history, record)) continue;
+        if (!unwritten) unwritten = SystemErrorMessage(GetLastError());
+    }
+    if (unwritten)
+        Fail(err, L"the " + std::wstring(what) + L" is not in the history: cannot write " +
+                      (history.empty() ? L"the history file" : history) + L": " + *unwritten);
 }
 
 int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStream& err)
@@ -181,9 +194,11 @@ int Undo(ConsoleStream& out, ConsoleStream& err)
     ReadAutorun(catalogue);
     const TAutorunInfo* entry = FindAutorunEntry(catalogue, last.From, last.Target);
     if (!entry) {
-        Fail(err, L"cannot undo the switch of " + last.From + L" " + last.Target + L": the entry is gone");
+        Fail(err, L"cannot undo the " + std::wstring(last.Delay ? L"delay" : L"switch") + L" of " + last.From + L" " +
+                      last.Target + L": the entry is gone");
         return kExitUsage;
     }
+    if (last.Delay) return SetDelayBack(catalogue, *entry, last, out, err);
     std::vector<EntrySwitch> one{ReversibleSwitchOf(*entry, last.Before)};
     SwitchRecorded(catalogue, one, ReferenceTo(last), err);
     return Report(one[0], out, err);
@@ -206,7 +221,11 @@ int History(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     for (const auto& record : records) {
         lines += DecodeUtf8(FormatUtcTime(record.Time)) + L"\t" + record.Program + L"\t" + record.From + L"\t" +
                  record.Target + L"\t" + StateWord(record.Before) + L"\t" + StateWord(record.Asked) + L"\t" +
-                 StateWord(record.After) + (record.Undo ? L"\tundo\r\n" : L"\r\n");
+                 StateWord(record.After);
+        if (const auto& delay = record.Delay)
+            lines += L"\tdelay " + std::to_wstring(delay->Before) + L"->" + std::to_wstring(delay->Asked) + L"->" +
+                     std::to_wstring(delay->After);
+        lines += record.Undo ? L"\tundo\r\n" : L"\r\n";
     }
     return out.Write(lines) ? kExitDone : kExitFailed;
 }

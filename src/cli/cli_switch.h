@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_arguments.h"
@@ -47,10 +48,19 @@ void SwitchRecorded(TAutorunList& catalogue, std::vector<EntrySwitch>& switches,
 // Whether the state read back is the one asked for; if not, says so on standard error.
 bool Held(const EntrySwitch& done, ConsoleStream& err);
 
+// What a message that Windows kept a state or a delay adds for a prompt without administrator
+// rights, which machine-wide entries and services need: "; ", what may need them, and the advice.
+std::wstring ElevationHint(std::wstring_view changing);
+
+// Appends the records to the user's history; a history that cannot be written costs a line on
+// standard error naming what (the switch, the delay) is not in it, nothing more.
+void AppendRecords(const std::vector<HistoryRecord>& records, std::wstring_view what, ConsoleStream& err);
+
 int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStream& err);
-// Switches back the newest switch of the history not yet undone, and records an undo naming it:
-// kExitDone, kExitFailed when the history cannot be read or the switch is refused or Windows kept
-// the state, kExitUsage when there is nothing to undo or its entry is gone.
+// Switches back the newest switch of the history not yet undone, or sets the delay of a delay
+// change back, and records an undo naming it: kExitDone, kExitFailed when the history cannot be
+// read or the switch or delay is refused or Windows kept the state or delay, kExitUsage when there
+// is nothing to undo or its entry is gone.
 int Undo(ConsoleStream& out, ConsoleStream& err);
 // kExitFailed when the history cannot be read or the output cannot be written.
 int History(const Arguments& args, ConsoleStream& out, ConsoleStream& err);

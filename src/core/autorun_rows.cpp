@@ -1,6 +1,7 @@
 #include "core/autorun_rows.h"
 
 #include "core/autorun_filter.h"
+#include "core/start_delay.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -85,6 +86,8 @@ void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAuto
             // A policy may have taken a packaged app's state over since, or given it back.
             item.Place = entry->Place;
             item.Command = entry->RawData;
+            item.Delay = CurrentDelay(*entry);
+            item.StartsTwice = entry->StartsTwice;
             const auto at = static_cast<std::size_t>(*row);
             if (at < kept.size() && item.From == entry->From && item.Target == entry->Target) kept[at] = true;
             continue;
@@ -92,7 +95,8 @@ void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAuto
         if (!IsAutorunRowAdded(*entry, lists, filter.ShowSwitchedOff)) continue;
         RowLook look = describe(*entry);
         TAutorunItem item{look.ProductName.empty() ? entry->Caption : std::move(look.ProductName), entry->Target,
-                          entry->From, look.Icon, entry->Enabled, entry->Place, entry->RawData};
+                          entry->From, look.Icon, entry->Enabled, entry->Place, entry->RawData,
+                          CurrentDelay(*entry), entry->StartsTwice};
         rows.AppendRow(item);
         index.Appended(item, rows.RowCount() - 1);
         kept.resize(static_cast<std::size_t>(rows.RowCount()), true);

@@ -23,6 +23,8 @@ struct TAutorunItem {
     bool Enabled = true;
     AutorunPlace Place = AutorunPlace::Run;  // whether a switch can write its state depends on it
     std::wstring Command;  // the entry's command as the last load read it: what the row's facts describe
+    std::uint32_t Delay = 0;  // how long after sign-in it starts, as CurrentDelay counts it; 0 for none
+    bool StartsTwice = false;  // at sign-in and again from a task of ours
 };
 
 // The rows as the merge sees them; the list window keeps the records, in row order.
@@ -66,7 +68,7 @@ struct RowLook {
 using DescribeEntry = std::function<RowLook(const TAutorunInfo& entry)>;
 
 // Brings the rows up to date with the catalogue: an entry that has a row only lends it its
-// state, place and command; an entry that IsAutorunRowAdded lets through is described and appended; a row whose entry
+// state, place, command and delay; an entry that IsAutorunRowAdded lets through is described and appended; a row whose entry
 // is no longer in the catalogue is deleted. Rows keep their order; the index follows.
 void MergeAutorunRows(AutorunRowStore& rows, AutorunRowIndex& index, const TAutorunList& catalogue,
                       const AutorunFilter& filter, const DescribeEntry& describe);

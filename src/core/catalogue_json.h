@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct CatalogueRecord {
     std::wstring Name;  // "Name", else "Caption", else empty
     std::wstring RawData;
     bool Enabled = true;
+    // How long after sign-in the entry starts, in seconds, where a reader that looks for delays
+    // filled it in; none otherwise.
+    std::optional<std::uint32_t> Delay = std::nullopt;
 };
 
 // The bytes (UTF-8, a leading byte order mark skipped) as one JSON value; none when they are not

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "core/text_lines.h"
 
@@ -29,6 +31,21 @@ std::optional<UtcTime> TimeField(const nlohmann::json& object)
     return time ? ParseUtcTime(EncodeUtf8(*time)) : std::nullopt;
 }
 
+// A number of seconds as a delay keeps it; none for anything else, a fraction or a sign too.
+std::optional<std::uint32_t> SecondsOf(const nlohmann::json& value)
+{
+    if (!value.is_number_unsigned()) return std::nullopt;
+    const auto seconds = value.get<std::uint64_t>();
+    if (seconds > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return static_cast<std::uint32_t>(seconds);
+}
+
+std::optional<std::uint32_t> SecondsField(const nlohmann::json& object, const char* name)
+{
+    const auto found = object.find(name);
+    return found == object.end() ? std::nullopt : SecondsOf(*found);
+}
+
 // The record an undo names; none when the field is missing or not whole.
 std::optional<HistoryReference> ReferenceField(const nlohmann::json& object)
 {
@@ -39,38 +56,69 @@ std::optional<HistoryReference> ReferenceField(const nlohmann::json& object)
     auto target = TextField(*found, "target");
     const auto asked = StateField(*found, "asked");
     if (!time || !from || !target || !asked) return std::nullopt;
-    return HistoryReference{*time, std::move(*from), std::move(*target), *asked};
+    std::optional<std::uint32_t> delayAsked;
+    if (found->contains("delay")) {
+        delayAsked = SecondsField(*found, "delay");
+        if (!delayAsked) return std::nullopt;
+    }
+    return HistoryReference{*time, std::move(*from), std::move(*target), *asked, delayAsked};
 }
 
-// A plain switch that changed the state: what an undo can switch back.
+// The delay change a line holds: none without one; false when it is there but not whole.
+bool ReadDelayField(const nlohmann::json& object, std::optional<DelayChange>& delay)
+{
+    const auto found = object.find("delay");
+    if (found == object.end()) return true;
+    if (!found->is_object()) return false;
+    const auto before = SecondsField(*found, "before");
+    const auto asked = SecondsField(*found, "asked");
+    const auto after = SecondsField(*found, "after");
+    if (!before || !asked || !after) return false;
+    delay = DelayChange{*before, *asked, *after};
+    return true;
+}
+
+// A plain switch that changed the state, or a delay change that changed the delay: what an undo
+// can switch back.
 bool IsUndoable(const HistoryRecord& record)
 {
-    return !record.Undo && record.Before != record.After;
+    if (record.Undo) return false;
+    return record.Delay ? record.Delay->Before != record.Delay->After : record.Before != record.After;
+}
+
+// Whether an undo read back what it asked for; a refused one left its record standing.
+bool Held(const HistoryRecord& undo)
+{
+    return undo.Delay ? undo.Delay->After == undo.Delay->Asked : undo.After == undo.Asked;
 }
 
 // Whether an undo that held has switched each record back, walking back from the end.
 std::vector<bool> SwitchedBack(const std::vector<HistoryRecord>& records)
 {
     std::vector<bool> undone(records.size(), false);
-    std::vector<HistoryReference> named;  // undos met that name a switch not yet met
-    std::size_t unnamed = 0;              // undos met from before undos named theirs, not yet paired
+    std::vector<HistoryReference> named;  // undos met that name a record not yet met
+    // Undos met that name none (switches from before undos named theirs, or one whose name was
+    // damaged), not yet paired; each pairs only with a record of its own kind, switch or delay.
+    std::size_t unnamed[2] = {0, 0};
     for (std::size_t i = records.size(); i-- > 0;) {
         const HistoryRecord& record = records[i];
+        std::size_t& unnamedOfKind = unnamed[record.Delay ? 1 : 0];
         if (record.Undo) {
-            // A refused undo left its switch standing.
-            if (record.After != record.Asked) continue;
+            if (!Held(record)) continue;
+            // A switch cannot have set a delay back, nor a delay change switched an entry back.
+            if (record.Undoes && record.Undoes->DelayAsked.has_value() != record.Delay.has_value()) continue;
             if (record.Undoes) {
                 named.push_back(*record.Undoes);
             } else {
-                ++unnamed;
+                ++unnamedOfKind;
             }
         } else if (IsUndoable(record)) {
             const auto found = std::find(named.begin(), named.end(), ReferenceTo(record));
             if (found != named.end()) {
                 named.erase(found);
                 undone[i] = true;
-            } else if (unnamed > 0) {
-                --unnamed;
+            } else if (unnamedOfKind > 0) {
+                --unnamedOfKind;
                 undone[i] = true;
             }
         }
@@ -82,7 +130,8 @@ std::vector<bool> SwitchedBack(const std::vector<HistoryRecord>& records)
 
 HistoryReference ReferenceTo(const HistoryRecord& record)
 {
-    return {record.Time, record.From, record.Target, record.Asked};
+    return {record.Time, record.From, record.Target, record.Asked,
+            record.Delay ? std::optional(record.Delay->Asked) : std::nullopt};
 }
 
 std::string FormatHistoryLine(const HistoryRecord& record)
@@ -102,7 +151,10 @@ std::string FormatHistoryLine(const HistoryRecord& record)
                           {"from", EncodeUtf8(record.Undoes->From)},
                           {"target", EncodeUtf8(record.Undoes->Target)},
                           {"asked", record.Undoes->Asked}};
+        if (record.Undoes->DelayAsked) line["undoes"]["delay"] = *record.Undoes->DelayAsked;
     }
+    if (record.Delay)
+        line["delay"] = {{"before", record.Delay->Before}, {"asked", record.Delay->Asked}, {"after", record.Delay->After}};
     // Text that is not UTF-8 cannot reach here (EncodeUtf8 replaces lone surrogates), so dump
     // never throws; a line feed inside a value is escaped, so one record stays one line.
     return line.dump() + "\n";
@@ -121,10 +173,14 @@ std::optional<HistoryRecord> ParseHistoryLine(std::string_view line)
     const auto asked = StateField(object, "asked");
     const auto after = StateField(object, "after");
     if (!parsedTime || !program || !from || !target || !caption || !before || !asked || !after) return std::nullopt;
+    // A delay that is not whole makes no record: read as a switch, the undo of a delay change would
+    // count as held whatever delay it read back.
+    std::optional<DelayChange> delay;
+    if (!ReadDelayField(object, delay)) return std::nullopt;
     const bool undo = StateField(object, "undo").value_or(false);
     // An undo whose "undoes" is damaged names nothing: it pairs as undos did before they named theirs.
     return HistoryRecord{*parsedTime, std::move(*program), std::move(*from), std::move(*target), std::move(*caption),
-                         *before, *asked, *after, undo, undo ? ReferenceField(object) : std::nullopt};
+                         *before, *asked, *after, undo, undo ? ReferenceField(object) : std::nullopt, delay};
 }
 
 std::vector<HistoryRecord> ParseHistory(std::string_view bytes)

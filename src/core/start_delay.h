@@ -17,6 +17,10 @@ inline constexpr std::array<std::uint32_t, 4> kDelayChoices{30, 60, 120, 300};
 // number for it: this is the delay such a service counts as.
 inline constexpr std::uint32_t kDelayedServiceSeconds = 120;
 
+// The longest delay a command or a baseline may ask for, a day: a start held back longer is no
+// start after sign-in any more, and a number that large is more likely a slip than a wish.
+inline constexpr std::uint32_t kMaxDelaySeconds = 24 * 60 * 60;
+
 enum class DelayPlace {
     None,
     ServiceFlag,  // Windows' "Automatic (Delayed Start)"

@@ -12,12 +12,15 @@
 #include "core/translation.h"
 #include "service_config.h"
 #include "ui/application.h"
+#include "ui/delay_text.h"
 #include "ui/form.h"
+#include "ui/message_dialog.h"
 #include "ui/save_dialog.h"
 #include "ui/translate_component.h"
 #include "win/autorun.h"
 #include "win/files.h"
 #include "win/history_file.h"
+#include "win/start_delay.h"
 #include "win/win32_error.h"
 
 namespace vornetta {
@@ -112,6 +115,17 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnTasks->OnClick = [this] { FCommands.Console(); };
     BtnStartupApps = &Menu->Items().Add(L"BtnStartupApps", L"\uC2DC\uC791 \uC571 \uC124\uC815 \uC5F4\uAE30");  // 시작 앱 설정 열기
     BtnStartupApps->OnClick = [this] { FCommands.StartupApps(); };
+    Menu->Items().Add(L"N3", L"-");
+    BtnStartLater = &Menu->Items().Add(L"BtnStartLater", L"\uB098\uC911\uC5D0 \uC2DC\uC791");  // 나중에 시작
+    for (std::size_t i = 0; i < kDelayChoices.size(); ++i) {
+        const std::uint32_t seconds = kDelayChoices[i];
+        BtnDelays[i] = &BtnStartLater->Add(L"BtnDelay" + std::to_wstring(seconds), DelayChoiceCaption(i));
+        BtnDelays[i]->OnClick = [this, seconds] { FCommands.StartLater(seconds); };
+    }
+    BtnStartLater->Add(L"N4", L"-");
+    BtnStartAtSignIn = &BtnStartLater->Add(L"BtnStartAtSignIn", L"\uB85C\uADF8\uC778 \uC2DC \uC2DC\uC791");  // 로그인 시 시작
+    BtnStartAtSignIn->OnClick = [this] { FCommands.StartLater(0); };
+    Menu->Items().Add(L"N5", L"-");
     BtnSearch = &Menu->Items().Add(L"BtnSearch", L"\uC628\uB77C\uC778\uC5D0\uC11C \uAC80\uC0C9");  // 온라인에서 검색
     BtnSearch->OnClick = [this] { FCommands.Search(); };
     BtnCopy = &Menu->Items().Add(L"BtnCopy", L"\uBCF5\uC0AC");  // 복사
@@ -153,7 +167,7 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
                              {Translate(L"\uCD9C\uCC98"), 64}},                             // 출처
                             0);
     ListAutorun->SetImageList(ListIcon->Handle());
-    ListAutorun->OnGetText = [](const TAutorunItem& item, int column) { return column == 0 ? item.FileName : item.From; };
+    ListAutorun->OnGetText = [](const TAutorunItem& item, int column) { return column == 0 ? RowNameText(item) : item.From; };
     ListAutorun->OnGetImageIndex = [](const TAutorunItem& item, int column) { return column == 0 ? item.Icon : -1; };
     ListAutorun->OnPaintText = [](const TAutorunItem& item, int) -> std::optional<COLORREF> {
         if (item.Enabled) return std::nullopt;
@@ -301,7 +315,8 @@ std::wstring TFrmAutorun::ShownOnlyHint(const TAutorunItem& item) const
 
 std::wstring TFrmAutorun::RowHint(const TAutorunItem& item) const
 {
-    return JoinLines({ShownOnlyHint(item), StateHint(item), FactsHint(item), ImpactHint(item), NewSinceHint(item)});
+    return JoinLines(
+        {ShownOnlyHint(item), DelayHint(item), StateHint(item), FactsHint(item), ImpactHint(item), NewSinceHint(item)});
 }
 
 std::wstring TFrmAutorun::StateHint(const TAutorunItem& item) const
@@ -584,9 +599,35 @@ void TFrmAutorun::BtnAutorunClick()
 void TFrmAutorun::SwitchEntry(std::wstring from, std::wstring target, bool enabled,
                               std::optional<HistoryReference> undoes)
 {
+    ChangeEntry(from, target, enabled, std::nullopt, std::move(undoes));
+}
+
+void TFrmAutorun::DelayEntry(std::wstring from, std::wstring target, std::uint32_t seconds,
+                             std::optional<HistoryReference> undoes)
+{
+    try {
+        ChangeEntry(from, target, true, seconds, std::move(undoes));
+    } catch (const Win32Error& error) {
+        const std::wstring text =  // 시작 지연을 바꿀 수 없음: %1
+            WithValue(Translate(L"\uC2DC\uC791 \uC9C0\uC5F0\uC744 \uBC14\uAFC0 \uC218 \uC5C6\uC74C: %1"), error.Message());
+        if (ShowMessage) {
+            ShowMessage(text);
+            return;
+        }
+        if (!Handle()) return;  // closed meanwhile
+        TMessageDialog dialog(nullptr, text, TMsgDlgType::mtWarning, {mrOk});
+        dialog.SetCaption(Translate(ApplicationTitle()));
+        // Over "Recent changes" when a switch back from there was refused.
+        dialog.ShowModal(GetLastActivePopup(GetAncestor(Handle(), GA_ROOT)));
+    }
+}
+
+void TFrmAutorun::ChangeEntry(const std::wstring& from, const std::wstring& target, bool enabled,
+                              std::optional<std::uint32_t> delay, std::optional<HistoryReference> undoes)
+{
     BtnAutorun->SetEnabled(false);
     FSwitching = true;
-    // However the switch ends, the button describes the selected row as the load read it back, so
+    // However the change ends, the button describes the selected row as the load read it back, so
     // a refused switch does not show as done.
     struct Reenable {
         TFrmAutorun& frame;
@@ -607,18 +648,31 @@ void TFrmAutorun::SwitchEntry(std::wstring from, std::wstring target, bool enabl
         LoadAutorun();
         return;
     }
-    const std::wstring caption = entry->Caption;
-    const bool before = entry->Enabled;
-    // Refused or not, the switch is remembered with the state read back afterwards. A history
-    // that cannot be written says nothing: the switch stands.
+    // A delay leaves the entry's state as it is: its record holds the state throughout.
+    HistoryRecord record{CurrentUtcTime(), L"window", from, target, entry->Caption, entry->Enabled,
+                         delay ? entry->Enabled : enabled, false, undoes.has_value(), std::move(undoes)};
+    if (delay) record.Delay = DelayChange{CurrentDelay(*entry), *delay, 0};
+    // Refused or not, the change is remembered with what is read back afterwards. A history that
+    // cannot be written says nothing: the change stands.
     const auto remember = [&](const TAutorunList& readBack) {
         const auto* now = FindAutorunEntry(readBack, from, target);
-        (void)AppendHistory(HistoryPath, {CurrentUtcTime(), L"window", from, target, caption, before, enabled,
-                                          now != nullptr && now->Enabled, undoes.has_value(), undoes});
+        record.After = now != nullptr && now->Enabled;
+        if (record.Delay) record.Delay->After = now ? CurrentDelay(*now) : 0;
+        (void)AppendHistory(HistoryPath, record);
     };
     try {
-        SetAutorunEnabled(*entry, enabled);
+        if (delay) {
+            SetAutorunDelay(*entry, *delay);
+        } else {
+            SetAutorunEnabled(*entry, enabled);
+        }
     } catch (const Win32Error&) {
+        if (delay) {
+            // A delay may be half written (our task made, the entry not yet off): the rows show it.
+            LoadAutorun();
+            remember(FListAutoObj);
+            throw;
+        }
         // The list stays as it was for the error report; the state is read aside.
         TAutorunList readBack;
         if (!HistoryPath.empty()) ReadAutorun(readBack);

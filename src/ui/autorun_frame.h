@@ -16,6 +16,7 @@
 #include "core/autorun_rows.h"
 #include "core/history_record.h"
 #include "core/name_list.h"
+#include "core/start_delay.h"
 #include "ui/check_box.h"
 #include "ui/facts_lookup.h"
 #include "ui/image_collection.h"
@@ -76,6 +77,10 @@ public:
     // switch leaves the list as it was and throws its Win32Error. An undo names the switch it
     // switches back.
     void SwitchEntry(std::wstring from, std::wstring target, bool enabled, std::optional<HistoryReference> undoes);
+    // Sets how long after sign-in the entry of the last load starts (0: at sign-in again) and loads
+    // again, remembered as a switch is, with the delay read back. A refusal is Windows' answer, not
+    // a fault: the list shows what the load reads back and ShowMessage tells Windows' reason.
+    void DelayEntry(std::wstring from, std::wstring target, std::uint32_t seconds, std::optional<HistoryReference> undoes);
     // A switch and its load are under way.
     bool Switching() const { return FSwitching; }
     // Rows ordered by startup impact, costliest first, through reloads; else the catalogue's order.
@@ -104,6 +109,10 @@ public:
     TMenuItem* BtnServices = nullptr;
     TMenuItem* BtnTasks = nullptr;
     TMenuItem* BtnStartupApps = nullptr;
+    // "Start later" and its choices: kDelayChoices in their order, then the start at sign-in.
+    TMenuItem* BtnStartLater = nullptr;
+    std::array<TMenuItem*, kDelayChoices.size()> BtnDelays{};
+    TMenuItem* BtnStartAtSignIn = nullptr;
     TMenuItem* BtnSearch = nullptr;
     TMenuItem* BtnCopy = nullptr;
     TMenuItem* BtnSortImpact = nullptr;
@@ -122,6 +131,8 @@ public:
     // Where the ways to an entry's source start their program; StartProgram unless a test looks
     // at what would start.
     std::function<bool(const ProgramStart& start)> StartTool;
+    // Where a message for the user goes; a message dialog over the window unless a test reads it.
+    std::function<void(const std::wstring& text)> ShowMessage;
 
 protected:
     void ScaleChanged() override;
@@ -130,6 +141,11 @@ protected:
 private:
     class Rows;
     void ClearRows();
+    // A switch to `enabled`, or with a delay the change of the delay, of the entry of the last load,
+    // then a load; remembered with what the load reads back. A Win32Error leaves it: a refused
+    // switch keeps the list as it was (read aside for the history), a refused delay shows the load.
+    void ChangeEntry(const std::wstring& from, const std::wstring& target, bool enabled,
+                     std::optional<std::uint32_t> delay, std::optional<HistoryReference> undoes);
     // The switch button offers the opposite of the row's state, and only where Windows keeps one.
     void SetButtonFor(const TAutorunItem& item);
     std::wstring ShownOnlyHint(const TAutorunItem& item) const;

@@ -17,7 +17,9 @@ void AppendItems(HMENU menu, const TMenuItem& parent, std::vector<TMenuItem*>& b
         } else if (!item->Items().empty()) {
             const HMENU sub = CreatePopupMenu();
             AppendItems(sub, *item, byCommand);
-            AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), caption.c_str());
+            // A grey sub-menu does not open.
+            AppendMenuW(menu, MF_POPUP | MF_STRING | (item->Enabled ? MF_ENABLED : MF_GRAYED),
+                        reinterpret_cast<UINT_PTR>(sub), caption.c_str());
         } else {
             byCommand.push_back(item);
             AppendMenuW(menu, MF_STRING | (item->Enabled ? MF_ENABLED : MF_GRAYED) | (item->Checked ? MF_CHECKED : 0),

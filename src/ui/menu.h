@@ -21,7 +21,7 @@ public:
     const std::vector<TMenuItem*>& Items() const { return items_; }
 
     std::function<void()> OnClick;
-    // A disabled item is shown grey and cannot be chosen.
+    // A disabled item is shown grey and cannot be chosen; a disabled sub-menu does not open.
     bool Enabled = true;
     // A checked item shows a check mark: a choice that is in force.
     bool Checked = false;

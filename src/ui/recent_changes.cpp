@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/translation.h"
+#include "ui/delay_text.h"
 #include "win/seen_file.h"
 
 namespace vornetta {
@@ -15,11 +16,6 @@ constexpr int kMargin = 12;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 25;
 
-std::wstring StateText(bool on)
-{
-    return Translate(on ? L"\uCF2C" : L"\uB054");  // 켬 / 끔
-}
-
 // The program a record names, as the user knows it.
 std::wstring ProgramText(const std::wstring& program)
 {
@@ -29,6 +25,13 @@ std::wstring ProgramText(const std::wstring& program)
 }
 
 }  // namespace
+
+std::wstring RecordedState(const HistoryRecord& record, bool after)
+{
+    if (record.Delay)
+        return DelayWord(KindOf(record.From) == AutorunKind::Service, after ? record.Delay->After : record.Delay->Before);
+    return Translate((after ? record.After : record.Before) ? L"\uCF2C" : L"\uB054");  // 켬 / 끔
+}
 
 TRecentChanges::TRecentChanges(TComponent* owner) : TForm(owner, L"RecentChanges", kWidth, kHeight)
 {
@@ -48,7 +51,7 @@ TRecentChanges::TRecentChanges(TComponent* owner) : TForm(owner, L"RecentChanges
         switch (column) {
         case 0: return LocalDateTimeText(record.Time);
         case 1: return record.Caption.empty() ? record.Target : record.Caption;
-        case 2: return StateText(record.Before) + L" \u2192 " + StateText(record.After);
+        case 2: return RecordedState(record, false) + L" \u2192 " + RecordedState(record, true);
         default: return ProgramText(record.Program);
         }
     };
@@ -83,7 +86,9 @@ const HistoryRecord* TRecentChanges::Selected() const
 void TRecentChanges::ListChangesClick()
 {
     const HistoryRecord* record = Selected();
-    const bool can = record && record->Before != record->After && (!CanSwitchBack || CanSwitchBack(*record));
+    const bool changed =
+        record && (record->Delay ? record->Delay->Before != record->Delay->After : record->Before != record->After);
+    const bool can = changed && (!CanSwitchBack || CanSwitchBack(*record));
     const HWND button = BtnSwitchBack->Handle();
     // A disabled button that has the focus would leave the keyboard nowhere.
     if (!can && GetFocus() == button) SetFocus(ListChanges->Handle());

@@ -1,7 +1,7 @@
 #pragma once
-// "Recent changes": the newest switches of the user's history, newest first, with the time in the
-// user's locale, the entry, the state before and after, and the program that switched it; "Switch
-// back" switches the selected record's entry back to the state it had before.
+// "Recent changes": the newest switches and delay changes of the user's history, newest first, with
+// the time in the user's locale, the entry, the state or delay before and after, and the program
+// that changed it; "Switch back" puts the selected record's entry back as it was before.
 
 #include <functional>
 #include <vector>
@@ -12,6 +12,10 @@
 #include "ui/list_view.h"
 
 namespace vornetta {
+
+// What a record's change found, or with `after` what it left: "on" or "off" for a switch, the
+// delay ("at sign-in", "2 min later") for a delay change.
+std::wstring RecordedState(const HistoryRecord& record, bool after);
 
 class TRecentChanges : public TForm {
 public:

@@ -4,10 +4,12 @@
 #include "core/translation.h"
 #include "service_config.h"
 #include "ui/autorun_frame.h"
+#include "ui/delay_text.h"
 #include "ui/recent_changes.h"
 #include "win/autorun.h"
 #include "win/history_file.h"
 #include "win/shell_open.h"
+#include "win/windows_version.h"
 #include "win/win32_error.h"
 
 namespace vornetta {
@@ -50,6 +52,7 @@ void RowCommands::Popup()
     frame_.BtnSearch->Enabled = row.has_value();
     frame_.BtnCopy->Enabled = row.has_value();
     frame_.BtnSortImpact->Checked = frame_.SortedByImpact();
+    PopupStartLater(row);
     // The history is read only now, when the menu opens, never at start-up.
     bool readable = true;
     try {
@@ -66,11 +69,50 @@ void RowCommands::Popup()
     } else if (undo) {
         frame_.BtnUndo->SetCaption(WithValue(Translate(L"\uC2E4\uD589 \uCDE8\uC18C: %1"),  // 실행 취소: %1
                                              (undo->Caption.empty() ? undo->Target : undo->Caption) + L" " +
-                                                 Translate(undo->After ? L"\uCF2C" : L"\uB054")));  // 켬 / 끔
+                                                 RecordedState(*undo, true)));
     } else {
         frame_.BtnUndo->SetCaption(Translate(L"\uC2E4\uD589 \uCDE8\uC18C"));  // 실행 취소
     }
     frame_.BtnRecent->Enabled = !frame_.HistoryPath.empty();
+}
+
+void RowCommands::PopupStartLater(const std::optional<KnownRow>& row)
+{
+    const DelayWay way = row ? DelayWayOf(row->Entry, IsWindows10OrLater()) : DelayWay{};
+    const bool possible = way.Place != DelayPlace::None;
+    const std::wstring caption = Translate(L"\uB098\uC911\uC5D0 \uC2DC\uC791");  // 나중에 시작
+    frame_.BtnStartLater->Enabled = possible;
+    // A menu has no tips: a grey item says itself why it is grey.
+    frame_.BtnStartLater->SetCaption(row && !possible ? WithValue(Translate(L"\uB098\uC911\uC5D0 \uC2DC\uC791: %1"),  // 나중에 시작: %1
+                                                                  NoDelayReason(way.Why))
+                                                        : caption);
+    // Windows keeps no number for a delayed service: it starts some two minutes after the
+    // automatic ones, which the one choice it can have says. The others stay in their places, grey,
+    // so the keys reach the same choices on every row.
+    const bool service = way.Place == DelayPlace::ServiceFlag;
+    const bool twice = row && row->Entry.StartsTwice;
+    const std::uint32_t current = row ? CurrentDelay(row->Entry) : 0;
+    for (std::size_t i = 0; i < kDelayChoices.size(); ++i) {
+        TMenuItem& item = *frame_.BtnDelays[i];
+        const bool serviceChoice = kDelayChoices[i] == kDelayedServiceSeconds;
+        item.Enabled = !service || serviceChoice;
+        item.Checked = !twice && current == kDelayChoices[i];
+        item.SetCaption(service && serviceChoice
+                            ? WithValue(Translate(L"%1 (\uC790\uB3D9 \uC2DC\uC791 \uC11C\uBE44\uC2A4 \uB2E4\uC74C)"),  // %1 (자동 시작 서비스 다음)
+                                        DelayChoiceCaption(i))
+                            : DelayChoiceCaption(i));
+    }
+    frame_.BtnStartAtSignIn->Checked = !twice && current == 0;
+    frame_.BtnStartAtSignIn->SetCaption(Translate(L"\uB85C\uADF8\uC778 \uC2DC \uC2DC\uC791"));  // 로그인 시 시작
+}
+
+void RowCommands::StartLater(std::uint32_t seconds)
+{
+    if (frame_.Switching()) return;
+    const auto row = frame_.FocusedRow();
+    // The checked choice changes nothing, unless the entry would start twice.
+    if (!row || (!row->Entry.StartsTwice && DelayHeld(row->Entry, seconds))) return;
+    frame_.DelayEntry(row->Entry.From, row->Entry.Target, seconds, std::nullopt);
 }
 
 void RowCommands::Open(std::wstring_view address) const
@@ -170,12 +212,23 @@ std::optional<HistoryRecord> RowCommands::UndoRecord() const
 bool RowCommands::CanSwitchBack(const HistoryRecord& record) const
 {
     const auto* entry = FindAutorunEntry(frame_.ListAutoObj(), record.From, record.Target);
-    return entry && IsSwitchable(entry->Place) && (record.Before || !SwitchingOffRemoves(*entry));
+    if (!entry) return false;
+    if (record.Delay) return DelayWayOf(*entry, IsWindows10OrLater()).Place != DelayPlace::None;
+    return IsSwitchable(entry->Place) && (record.Before || !SwitchingOffRemoves(*entry));
+}
+
+void RowCommands::SetBack(const HistoryRecord& record, std::optional<HistoryReference> undoes)
+{
+    if (record.Delay) {
+        frame_.DelayEntry(record.From, record.Target, record.Delay->Before, std::move(undoes));
+    } else {
+        frame_.SwitchEntry(record.From, record.Target, record.Before, std::move(undoes));
+    }
 }
 
 void RowCommands::SwitchBack(const HistoryRecord& record)
 {
-    frame_.SwitchEntry(record.From, record.Target, record.Before, ReferenceTo(record));
+    SetBack(record, ReferenceTo(record));
 }
 
 void RowCommands::Undo()
@@ -206,7 +259,7 @@ void RowCommands::Recent()
     recent.OnSwitchBack = [this, &recent](const HistoryRecord& record) {
         frame_.LoadAutorun();
         if (!frame_.Handle()) return;
-        frame_.SwitchEntry(record.From, record.Target, record.Before, std::nullopt);
+        SetBack(record, std::nullopt);
         recent.SetRecords(ReadHistory(frame_.HistoryPath));
     };
     recent.SetRecords(ReadHistory(frame_.HistoryPath));

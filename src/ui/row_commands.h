@@ -1,6 +1,7 @@
 #pragma once
 // What the list's menu, double click and Enter do with a row: its entry page or a web search, a
-// copy of its text, the ways to its source, undo and the recent changes, the order by impact.
+// copy of its text, the ways to its source, its start after sign-in, undo and the recent changes,
+// the order by impact.
 // They use what the window knows of the row now and never look at its file on the window's
 // thread: a file on a share whose server is gone must not freeze the window. Where a command
 // needs the disk (the nearest folder of a file that is not there) it is asked of a queue and
@@ -53,6 +54,9 @@ public:
     void Registry();
     void Console();
     void StartupApps();
+    // Starts the focused row's entry this many seconds after sign-in; 0 at sign-in again. The
+    // delay it has already is left as it is, unless the entry would start twice.
+    void StartLater(std::uint32_t seconds);
     // Switches back the newest switch of the user's history that no undo has switched back,
     // whichever run or program made it, when its entry is still listed; recorded as an undo
     // that names it.
@@ -68,6 +72,9 @@ public:
     void TakeLocations();
 
 private:
+    // "Start later": grey with the reason where the row's entry can have no delay; its choices
+    // with the delay in force checked, none for an entry that would start twice.
+    void PopupStartLater(const std::optional<KnownRow>& row);
     void Open(std::wstring_view address) const;
     void SearchFor(const KnownRow& row) const;
     void Start(const std::optional<ProgramStart>& start) const;
@@ -75,9 +82,12 @@ private:
     // Throws Win32Error when the history cannot be read.
     std::optional<HistoryRecord> UndoRecord() const;
     // Its entry is listed, Windows keeps its state, and switching it back destroys nothing (before
-    // Windows 10 switching a Run value or startup file off removes it).
+    // Windows 10 switching a Run value or startup file off removes it); for a delay change, the
+    // entry can have a delay now.
     bool CanSwitchBack(const HistoryRecord& record) const;
     void SwitchBack(const HistoryRecord& record);
+    // Puts the record's entry back as it found it: its state, or its delay.
+    void SetBack(const HistoryRecord& record, std::optional<HistoryReference> undoes);
 
     TFrmAutorun& frame_;
     std::optional<HistoryRecord> shownUndo_;  // what the menu's undo item named when it opened

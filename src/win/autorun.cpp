@@ -7,9 +7,12 @@
 #include "win/packaged_apps.h"
 #include "win/registry.h"
 #include "win/run_keys.h"
+#include "win/own_tasks.h"
 #include "win/scheduled_tasks.h"
 #include "win/services.h"
+#include "win/start_delay.h"
 #include "win/startup_folders.h"
+#include "win/win32_error.h"
 #include "win/windows_version.h"
 
 namespace vornetta {
@@ -38,9 +41,12 @@ void ReadAutorun(TAutorunList& list)
     auto services = ReadAside(ReadServices);
     // Every package's manifest is opened and parsed: read beside the registry too.
     auto packaged = ReadAside(ReadPackagedApps);
+    // Our own folder's tasks, which start Run values and startup files later.
+    auto own = std::async(std::launch::async, ReadOwnTasks);
     ReadStartupFolders(list);
     ReadRunKeys(list);
     ReadLogonValues(list);
+    KeepOwnTasksTrue(list, own.get());
     for (auto* source : {&tasks, &services, &packaged}) {
         auto entries = source->get();
         list.insert(list.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
@@ -61,14 +67,26 @@ void SetAutorunEnabled(const TAutorunInfo& entry, bool enabled)
     // Windows keeps no off state there: what another program wrote is left as it is.
     if (!IsSwitchable(entry.Place)) return;
     switch (KindOf(entry.From)) {
-    case AutorunKind::File: return SetStartupFileEnabled(entry.Target, enabled);
+    case AutorunKind::File:
+        SetStartupFileEnabled(entry.Target, enabled);
+        break;
     case AutorunKind::Task: return SetTaskEnabled(entry.Target, enabled);
     case AutorunKind::Service: return SetServiceEnabled(entry.Target, enabled);
     case AutorunKind::PackagedApp: return SetPackagedAppEnabled(entry.Target, enabled);
     case AutorunKind::Registry:
         // An entry that no Run key gave has nothing to switch.
         if (entry.KeyPath.empty()) return;
-        return SetRunValueEnabled(StrToRootKey(entry.From), entry.KeyPath, entry.ValueName, enabled);
+        SetRunValueEnabled(StrToRootKey(entry.From), entry.KeyPath, entry.ValueName, enabled);
+        break;
+    }
+    // Off means off: a task of ours would still start it later. On leaves the task, for the user
+    // to choose between the start at sign-in and the delay.
+    if (!enabled) {
+        try {
+            DeleteDelayTask(entry);
+        } catch (const Win32Error&) {
+            // As every failure of a switch: the next load shows the entry still starting later.
+        }
     }
 }
 

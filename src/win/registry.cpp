@@ -52,13 +52,20 @@ UniqueRegKey OpenForReading(HKEY rootKey, std::wstring_view key, std::wstring_vi
     return {};
 }
 
-UniqueRegKey OpenForWriting(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+UniqueRegKey OpenForWriting(HKEY rootKey, std::wstring_view key, std::wstring_view name, LSTATUS& status)
 {
+    status = ERROR_INVALID_NAME;
     if (!Addressable(key) || !Addressable(name)) return {};
     HKEY handle = nullptr;
-    const LSTATUS status = RegCreateKeyExW(rootKey, KeyPath(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                           kWriteRights, nullptr, &handle, nullptr);
+    status = RegCreateKeyExW(rootKey, KeyPath(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kWriteRights,
+                             nullptr, &handle, nullptr);
     return UniqueRegKey(status == ERROR_SUCCESS ? handle : nullptr);
+}
+
+UniqueRegKey OpenForWriting(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+{
+    LSTATUS status = ERROR_SUCCESS;
+    return OpenForWriting(rootKey, key, name, status);
 }
 
 std::function<void()> gValuesSizedHook;
@@ -254,13 +261,15 @@ bool TReg::Parse(std::wstring_view text, HKEY& rootKey, std::wstring& key, std::
     return true;
 }
 
-void TReg::WriteBinary(HKEY rootKey, std::wstring_view key, std::wstring_view name,
-                       std::span<const std::uint8_t> value)
+LSTATUS TReg::WriteBinary(HKEY rootKey, std::wstring_view key, std::wstring_view name,
+                          std::span<const std::uint8_t> value)
 {
-    if (value.size() > MAXDWORD) return;
-    if (const auto opened = OpenForWriting(rootKey, key, name))
-        RegSetValueExW(opened.get(), std::wstring(name).c_str(), 0, REG_BINARY, value.data(),
-                       static_cast<DWORD>(value.size()));
+    if (value.size() > MAXDWORD) return ERROR_INVALID_PARAMETER;
+    LSTATUS status = ERROR_SUCCESS;
+    const auto opened = OpenForWriting(rootKey, key, name, status);
+    if (!opened) return status;
+    return RegSetValueExW(opened.get(), std::wstring(name).c_str(), 0, REG_BINARY, value.data(),
+                          static_cast<DWORD>(value.size()));
 }
 
 void TReg::WriteInteger(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::int32_t value)

@@ -46,9 +46,10 @@ public:
 
     static bool Parse(std::wstring_view text, HKEY& rootKey, std::wstring& key, std::wstring& name);
 
-    // Writing and deleting create the key, and every missing key above it, first.
-    static void WriteBinary(HKEY rootKey, std::wstring_view key, std::wstring_view name,
-                            std::span<const std::uint8_t> value);
+    // Writing and deleting create the key, and every missing key above it, first. WriteBinary
+    // answers ERROR_SUCCESS or the registry's refusal, for a caller that must know.
+    static LSTATUS WriteBinary(HKEY rootKey, std::wstring_view key, std::wstring_view name,
+                               std::span<const std::uint8_t> value);
     static void WriteInteger(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::int32_t value);
     static void WriteString(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::wstring_view value);
     static void DeleteKey(HKEY rootKey, std::wstring_view key, std::wstring_view name);

@@ -70,6 +70,11 @@ StartupApprovedRecord MakeStartupApproved(bool enabled)
     return MakeApprovedRecord(enabled, (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
 }
 
+ApprovalPlace RunValueApproval(HKEY rootKey, std::wstring_view keyPath, std::wstring_view name)
+{
+    return {rootKey, ApprovedKeyForRunKey(keyPath), std::wstring(name)};
+}
+
 void SetRunValueEnabled(HKEY rootKey, std::wstring_view keyPath, std::wstring_view name, bool enabled)
 {
     if (!IsWindows10OrLater()) {
@@ -77,7 +82,8 @@ void SetRunValueEnabled(HKEY rootKey, std::wstring_view keyPath, std::wstring_vi
         if (!enabled) TReg::DeleteValue(rootKey, keyPath, name);
         return;
     }
-    TReg::WriteBinary(rootKey, ApprovedKeyForRunKey(keyPath), name, MakeStartupApproved(enabled));
+    const ApprovalPlace place = RunValueApproval(rootKey, keyPath, name);
+    TReg::WriteBinary(place.Root, place.Key, place.Name, MakeStartupApproved(enabled));
 }
 
 }  // namespace vornetta

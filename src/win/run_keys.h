@@ -39,6 +39,15 @@ private:
 // A record stamped with the current UTC time.
 StartupApprovedRecord MakeStartupApproved(bool enabled);
 
+// Where Explorer keeps one entry's approval record: under the machine for an entry of every user,
+// under the user for one user's own.
+struct ApprovalPlace {
+    HKEY Root = nullptr;
+    std::wstring_view Key;
+    std::wstring Name;
+};
+ApprovalPlace RunValueApproval(HKEY rootKey, std::wstring_view keyPath, std::wstring_view name);
+
 // The value of keyPath under rootKey named name, as ReadRunKey read it. Windows 10 and later:
 // writes the value's approval record. Earlier Windows: off deletes the Run value itself (never a
 // subkey of that name), on does nothing.

@@ -3,6 +3,7 @@
 // the folders below it that starts at sign-in or at boot, with the task's own enabled flag; and
 // the switch of that flag.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,5 +30,11 @@ std::unordered_map<std::wstring, TaskExecAction> ReadTaskExecActions();
 // Sets the enabled flag of a task found by its full path; a task that is gone, or any other
 // failure, changes nothing.
 void SetTaskEnabled(std::wstring_view taskPath, bool enabled);
+
+// Sets the delay of each logon and boot trigger of the task at this full path (0: none) and
+// registers the task again in its place, as its own principal and logon type. Throws Win32Error
+// with the scheduler's answer when it refuses, as it does for a task whose registration needs a
+// password; the task is then as it was.
+void SetTaskDelay(std::wstring_view taskPath, std::uint32_t seconds);
 
 }  // namespace vornetta

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "win/unique_handle.h"
+#include "win/win32_error.h"
 
 namespace vornetta {
 namespace {
@@ -33,6 +34,7 @@ constexpr int kListAttempts = 8;
 constexpr DWORD kRoomPerAttempt = 8192;
 std::function<void()> gListSizedHook;
 std::function<bool(std::wstring_view)> gDelayedStartAnswer;
+std::function<void(std::wstring_view, bool)> gDelayedStartWriter;
 
 // False when Windows cannot say (Wine answers ERROR_INVALID_LEVEL).
 bool IsDelayedStart(SC_HANDLE service, std::wstring_view name)
@@ -43,6 +45,23 @@ bool IsDelayedStart(SC_HANDLE service, std::wstring_view name)
     return QueryServiceConfig2W(service, SERVICE_CONFIG_DELAYED_AUTO_START_INFO, reinterpret_cast<BYTE*>(&info),
                                 sizeof info, &needed) &&
            info.fDelayedAutostart != FALSE;
+}
+
+constexpr int kReconnectsPerLoad = 4;
+
+// The service opened and its configuration read. The connection, or the service's handle, can be
+// lost the same way after the list was read, at its first call: then a new connection, and the
+// service asked again on it, a few times a load at most.
+UniqueServiceHandle OpenWithConfig(UniqueServiceHandle& manager, const wchar_t* name, ConfigBuffer& config,
+                                   int& reconnects)
+{
+    for (;;) {
+        UniqueServiceHandle service(OpenServiceW(manager.get(), name, SERVICE_QUERY_CONFIG));
+        if (service && QueryConfig(service.get(), config)) return service;
+        if (GetLastError() != ERROR_INVALID_HANDLE || reconnects == kReconnectsPerLoad) return {};
+        ++reconnects;
+        manager = OpenManager();
+    }
 }
 
 std::wstring TextOrEmpty(const wchar_t* text)
@@ -82,17 +101,11 @@ void ReadServices(TAutorunList& list)
             break;
     }
     ConfigBuffer config;
-    bool reconnected = false;
+    int reconnects = 0;
     for (DWORD i = 0; i < count; ++i) {
         const auto& record = records[i];
-        UniqueServiceHandle service(OpenServiceW(manager.get(), record.lpServiceName, SERVICE_QUERY_CONFIG));
-        // The connection can be lost the same way after the list was read: once a load, a new one.
-        if (!service && GetLastError() == ERROR_INVALID_HANDLE && !reconnected) {
-            reconnected = true;
-            manager = OpenManager();
-            service.reset(OpenServiceW(manager.get(), record.lpServiceName, SERVICE_QUERY_CONFIG));
-        }
-        if (!service || !QueryConfig(service.get(), config)) continue;
+        const UniqueServiceHandle service = OpenWithConfig(manager, record.lpServiceName, config, reconnects);
+        if (!service) continue;
         auto entry = std::make_unique<TAutorunInfo>();
         entry->FileName = TextOrEmpty(config.front().lpBinaryPathName);
         entry->Caption = TextOrEmpty(record.lpDisplayName);
@@ -129,6 +142,25 @@ void SetServiceEnabled(std::wstring_view serviceName, bool enabled)
     if (!service) return;
     ChangeServiceConfigW(service.get(), SERVICE_NO_CHANGE, enabled ? SERVICE_AUTO_START : SERVICE_DISABLED,
                          SERVICE_NO_CHANGE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void SetServiceDelayedStart(std::wstring_view serviceName, bool delayed)
+{
+    if (serviceName.find(L'\0') != std::wstring_view::npos) throw Win32Error(ERROR_INVALID_NAME);
+    const UniqueServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) throw Win32Error(GetLastError());
+    const std::wstring name(serviceName);
+    const UniqueServiceHandle service(OpenServiceW(manager.get(), name.c_str(), SERVICE_CHANGE_CONFIG));
+    if (!service) throw Win32Error(GetLastError());
+    if (gDelayedStartWriter) return gDelayedStartWriter(serviceName, delayed);
+    SERVICE_DELAYED_AUTO_START_INFO info{delayed ? TRUE : FALSE};
+    if (!ChangeServiceConfig2W(service.get(), SERVICE_CONFIG_DELAYED_AUTO_START_INFO, &info))
+        throw Win32Error(GetLastError());
+}
+
+void SetDelayedStartWriter(std::function<void(std::wstring_view serviceName, bool delayed)> writer)
+{
+    gDelayedStartWriter = std::move(writer);
 }
 
 }  // namespace vornetta

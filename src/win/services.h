@@ -24,4 +24,12 @@ void SetDelayedStartAnswer(std::function<bool(std::wstring_view serviceName)> an
 // stopped.
 void SetServiceEnabled(std::wstring_view serviceName, bool enabled);
 
+// Puts the service into Windows' "Automatic (Delayed Start)" or takes it out; its start type stays.
+// Throws Win32Error when the service cannot be opened or Windows refuses the flag.
+void SetServiceDelayedStart(std::wstring_view serviceName, bool delayed);
+
+// Writes the flag in Windows' place once the service is open, where Wine's service manager refuses
+// it. Tests only; an empty function removes it.
+void SetDelayedStartWriter(std::function<void(std::wstring_view serviceName, bool delayed)> writer);
+
 }  // namespace vornetta

@@ -19,9 +19,14 @@ namespace vornetta {
 namespace {
 
 // Approval values of the common folder's files live under the machine, all others under the user.
+HKEY ApprovalRootForFolder(std::wstring_view folder, std::wstring_view commonFolder)
+{
+    return folder == commonFolder ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
 HKEY ApprovalRootForFolder(std::wstring_view folder)
 {
-    return folder == GetKnownFolder(kCsidlCommonStartup) ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    return ApprovalRootForFolder(folder, GetKnownFolder(kCsidlCommonStartup));
 }
 
 }  // namespace
@@ -67,8 +72,19 @@ void SetStartupFileEnabled(std::wstring_view path, bool enabled)
         if (!enabled) RecycleFile(std::wstring(path));
         return;
     }
-    TReg::WriteBinary(ApprovalRootForFolder(FolderPart(path)), kApprovedStartupFolderKey, FileNamePart(path),
-                      MakeStartupApproved(enabled));
+    const ApprovalPlace place = StartupFileApproval(path);
+    TReg::WriteBinary(place.Root, place.Key, place.Name, MakeStartupApproved(enabled));
+}
+
+ApprovalPlace StartupFileApproval(std::wstring_view path)
+{
+    return StartupFileApproval(path, GetKnownFolder(kCsidlCommonStartup));
+}
+
+ApprovalPlace StartupFileApproval(std::wstring_view path, std::wstring_view commonFolder)
+{
+    return {ApprovalRootForFolder(FolderPart(path), commonFolder), kApprovedStartupFolderKey,
+            std::wstring(FileNamePart(path))};
 }
 
 }  // namespace vornetta

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/autorun_info.h"
+#include "win/run_keys.h"
 
 namespace vornetta {
 
@@ -18,5 +19,10 @@ void ReadStartupFolder(std::wstring_view folder, TAutorunList& list);
 // the common folder, else under HKEY_CURRENT_USER. Earlier Windows: off sends the file to the
 // Recycle Bin, on does nothing; a file that cannot be recycled throws Win32Error.
 void SetStartupFileEnabled(std::wstring_view path, bool enabled);
+
+// The approval record of a file of either startup folder; commonFolder, when the caller has it,
+// saves asking for it again.
+ApprovalPlace StartupFileApproval(std::wstring_view path);
+ApprovalPlace StartupFileApproval(std::wstring_view path, std::wstring_view commonFolder);
 
 }  // namespace vornetta

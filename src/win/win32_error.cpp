@@ -1,6 +1,8 @@
 #include "win/win32_error.h"
 
 #include <climits>
+#include <cwchar>
+#include <iterator>
 #include <utility>
 
 #include "core/text.h"
@@ -34,6 +36,19 @@ std::wstring SystemErrorMessage(DWORD code)
         LocalFree(buffer);
     }
     return message;
+}
+
+Win32Error ResultError(HRESULT result)
+{
+    if (HRESULT_FACILITY(result) == FACILITY_WIN32) return Win32Error(HRESULT_CODE(result));
+    const auto code = static_cast<DWORD>(result);
+    std::wstring message = SystemErrorMessage(code);
+    if (message.empty()) {
+        wchar_t number[16]{};
+        std::swprintf(number, std::size(number), L"0x%08lX", static_cast<unsigned long>(code));
+        message = number;
+    }
+    return Win32Error(code, std::move(message));
 }
 
 Win32Error::Win32Error(DWORD code) : Win32Error(code, SystemErrorMessage(code)) {}

@@ -26,4 +26,8 @@ private:
 // The system's message for an error code; empty when it has none.
 std::wstring SystemErrorMessage(DWORD code);
 
+// A failed COM call's result: the Win32 code a result of that facility carries, any other result
+// as it is with the system's message for it, or its number where the system has none.
+[[nodiscard]] Win32Error ResultError(HRESULT result);
+
 }  // namespace vornetta

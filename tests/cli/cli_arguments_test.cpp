@@ -19,7 +19,7 @@ using Words = std::vector<std::wstring>;
 auto Fields(const Arguments& a)
 {
     return std::make_tuple(static_cast<int>(a.Action), a.All, a.Json, a.Verify, a.Impact, a.AnswerFile, a.SaveFile,
-                           a.From, a.Target, a.BaselineFile, a.DryRun, a.Limit);
+                           a.From, a.Target, a.Seconds, a.BaselineFile, a.DryRun, a.Limit);
 }
 
 std::string Shown(const Words& words)
@@ -74,6 +74,27 @@ TEST(CliArgumentsTest, EachCommandTakesItsOptionsAndOperands)
         {{L"disable", L"FILE", L"-"}, With(Command::Disable, [](Arguments& a) {
              a.From = L"FILE";
              a.Target = L"-";
+         })},
+        {{L"delay", L"SCHE", L"\\Tray", L"120"}, With(Command::Delay, [](Arguments& a) {
+             a.From = L"SCHE";
+             a.Target = L"\\Tray";
+             a.Seconds = 120;
+         })},
+        {{L"delay", L"HKCU", L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\A B", L"0"},
+         With(Command::Delay, [](Arguments& a) {
+             a.From = L"HKCU";
+             a.Target = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\A B";
+         })},
+        // A day at most; a number is taken as typed, leading zeros too.
+        {{L"delay", L"SERV", L"-", L"86400"}, With(Command::Delay, [](Arguments& a) {
+             a.From = L"SERV";
+             a.Target = L"-";
+             a.Seconds = 86400;
+         })},
+        {{L"delay", L"SERV", L"Spooler", L"0030"}, With(Command::Delay, [](Arguments& a) {
+             a.From = L"SERV";
+             a.Target = L"Spooler";
+             a.Seconds = 30;
          })},
         {{L"diff", L"base.json"}, With(Command::Diff, [](Arguments& a) { a.BaselineFile = L"base.json"; })},
         {{L"diff", L"--json", L"base.json"}, With(Command::Diff, [](Arguments& a) {
@@ -130,6 +151,19 @@ TEST(CliArgumentsTest, AUsageErrorSaysWhatIsWrongInOneLine)
         {{L"disable", L"SERV"}, L"disable needs a kind code and a target"},
         {{L"disable", L"SERV", L"a", L"b"}, L"unexpected argument 'b'"},
         {{L"disable", L"--json", L"SERV", L"a"}, L"unknown option '--json' for disable"},
+        {{L"delay"}, L"delay needs a kind code, a target and a number of seconds"},
+        {{L"delay", L"SERV", L"Spooler"}, L"delay needs a kind code, a target and a number of seconds"},
+        {{L"delay", L"SERV", L"Spooler", L"30", L"60"}, L"unexpected argument '60'"},
+        {{L"delay", L"SERV", L"Spooler", L"86401"},
+         L"the delay must be a whole number of seconds from 0 to 86400, not '86401'"},
+        {{L"delay", L"SERV", L"Spooler", L"-30"}, L"the delay must be a whole number of seconds from 0 to 86400, not '-30'"},
+        {{L"delay", L"SERV", L"Spooler", L"1.5"}, L"the delay must be a whole number of seconds from 0 to 86400, not '1.5'"},
+        {{L"delay", L"SERV", L"Spooler", L"2m"}, L"the delay must be a whole number of seconds from 0 to 86400, not '2m'"},
+        {{L"delay", L"SERV", L"Spooler", L""}, L"the delay must be a whole number of seconds from 0 to 86400, not ''"},
+        {{L"delay", L"SERV", L"Spooler", L"99999999999"},
+         L"the delay must be a whole number of seconds from 0 to 86400, not '99999999999'"},
+        {{L"delay", L"--json", L"SERV", L"Spooler", L"30"}, L"unknown option '--json' for delay"},
+        {{L"delay", L"SERV", L"Spooler", L"--dry-run"}, L"unknown option '--dry-run' for delay"},
         {{L"diff"}, L"diff needs a baseline file"},
         {{L"diff", L"a.json", L"b.json"}, L"unexpected argument 'b.json'"},
         {{L"diff", L"--verify", L"a.json"}, L"unknown option '--verify' for diff"},

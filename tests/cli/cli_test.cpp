@@ -866,6 +866,140 @@ TEST_F(CliTest, PackagedAppsAreListedAndSwitchedAndAPolicysStateIsRefused)
     EXPECT_EQ(package.Dword(L"Managed", L"UserEnabledStartupOnce"), -1);
 }
 
+// A packaged app's startup task and a RunOnce value can have no delay: the command ends with 2
+// and the reason in one sentence, and nothing is written or recorded.
+TEST_F(CliTest, APackagedAppAndARunOnceValueCanHaveNoDelay)
+{
+    const OwnHistory history;
+    const SeededPackage package(wtag_ + L"Pkg", L"1.0.0.0", ManifestXml(tag_ + "Pkg", StartupTaskXml("Tray", true, "Tray")));
+    AddRun(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once", L"C:\\Tools\\setup.exe /finish");
+    const int state = package.Dword(L"Tray", L"State");
+    const std::wstring once = L"HKCU\\" + std::wstring(kRunOncePath) + L"\\" + wtag_ + L"Once";
+    const struct {
+        std::wstring from, target;
+        std::string reason;
+    } cases[] = {
+        {L"APPX", package.Target(L"Tray"), "Windows keeps no delay for a packaged app's startup task."},
+        {L"HKCU", once, "Windows starts it from a place that keeps no off state, so nothing can start it later instead."},
+    };
+    for (const auto& [from, target, reason] : cases) {
+        const CliRun run = RunCli(L"delay " + from + L" \"" + target + L"\" 60");
+        EXPECT_EQ(run.ExitCode, 2u) << reason;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "vornetta-cli: cannot delay " + Utf8(from + L" " + target) + " by 60 seconds: " + reason + "\r\n");
+    }
+    EXPECT_EQ(package.Dword(L"Tray", L"State"), state);
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once"));
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\RunOnce",
+                          wtag_ + L"Once"));
+    EXPECT_TRUE(ReadHistory(history.Path()).empty());
+}
+
+// A delay of 0 on an entry that starts at sign-in is done at once: Explorer's record stays byte
+// for byte, and the record of it changed nothing, so undo passes it over. (A delay that starts an
+// entry later cannot be read back from Wine's scheduler, which keeps no trigger of a task; those
+// run in process over a stand-in scheduler, in cli_task_switch_test.cpp.)
+TEST_F(CliTest, ADelayOfZeroOnAnEntryAtSignInChangesNothing)
+{
+    const OwnHistory history;
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Now", L"C:\\Tools\\now.exe");
+    Bytes seeded = Record(2);
+    seeded[7] = 0x42;
+    values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Now"});
+    SetBinary(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Now", seeded);
+    const std::wstring target = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"Now";
+
+    const CliRun run = RunCli(L"delay HKCU \"" + target + L"\" 0");
+    EXPECT_EQ(run.ExitCode, 0u) << run.Err;
+    EXPECT_EQ(run.Out, "HKCU\t" + Utf8(target) + "\t0\r\n");
+    EXPECT_EQ(run.Err, "");
+    Bytes record;
+    ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Now", record));
+    EXPECT_EQ(record, seeded);
+    const auto records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Delay, (DelayChange{0, 0, 0}));
+    const CliRun undo = RunCli(L"undo");
+    EXPECT_EQ(undo.ExitCode, 2u);
+    EXPECT_EQ(undo.Err, "vornetta-cli: nothing to undo\r\n");
+}
+
+// The history shows a change of delay after the states and a switch's line as it always was;
+// undo takes back the newest change, and one of an entry that is gone names the delay it cannot
+// set back.
+TEST_F(CliTest, HistoryShowsAChangeOfDelayAndUndoNamesOneWhoseEntryIsGone)
+{
+    const OwnHistory history;
+    const auto [first, second] = AddFirstAndSecond();
+    ASSERT_EQ(RunCli(L"disable HKCU \"" + first + L"\"").ExitCode, 0u);
+    HistoryRecord delayed{CurrentUtcTime(), L"window", L"HKCU", second, wtag_ + L"Second", true, true, true};
+    delayed.Delay = DelayChange{0, 120, 120};
+    ASSERT_TRUE(AppendHistory(history.Path(), delayed));
+    DeleteValue(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Second");
+
+    const CliRun lines = RunCli(L"history");
+    ASSERT_EQ(lines.ExitCode, 0u) << lines.Err;
+    const auto mine = TaggedLines(lines.Out, "\t");
+    ASSERT_EQ(mine.size(), 2u) << lines.Out;
+    EXPECT_TRUE(mine[0].ends_with("\twindow\tHKCU\t" + Utf8(second) + "\ton\ton\ton\tdelay 0->120->120")) << mine[0];
+    EXPECT_TRUE(mine[1].ends_with("\tcli\tHKCU\t" + Utf8(first) + "\ton\toff\toff")) << mine[1];
+    const CliRun json = RunCli(L"history --json --limit 1");
+    ASSERT_EQ(json.ExitCode, 0u) << json.Err;
+    const auto parsed = nlohmann::ordered_json::parse(json.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array() && parsed.size() == 1u) << json.Out;
+    EXPECT_EQ(parsed[0].at("delay"), (nlohmann::ordered_json{{"before", 0}, {"asked", 120}, {"after", 120}}));
+
+    const CliRun gone = RunCli(L"undo");
+    EXPECT_EQ(gone.ExitCode, 2u);
+    EXPECT_EQ(gone.Err, "vornetta-cli: cannot undo the delay of HKCU " + Utf8(second) + ": the entry is gone\r\n");
+    EXPECT_EQ(ReadHistory(history.Path()).size(), 2u);
+}
+
+// Apply refuses a delay an entry cannot have, in the dry run and the real run alike, and says
+// why; the states are still put back.
+TEST_F(CliTest, ApplyRefusesADelayAnEntryCannotHave)
+{
+    const OwnHistory history;
+    AddRun(HKEY_CURRENT_USER, kRunOncePath, wtag_ + L"Once", L"C:\\Tools\\setup.exe /finish");
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Run", L"C:\\Tools\\run.exe");
+    values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Run"});
+    const std::wstring baseline = TakeBaseline();
+    auto json = TaggedObjects(nlohmann::ordered_json::parse(ReadFileBytes(baseline)), tag_);
+    ASSERT_EQ(json.size(), 2u);
+    for (auto& object : json) {
+        if (object.at("Place") == "RunOnce") object["DelaySeconds"] = 60;
+        if (object.at("Place") == "Run") object["Enabled"] = false;
+    }
+    WriteFileBytes(baseline, nlohmann::ordered_json(json).dump(2));
+
+    const std::string once = "HKCU\\" + Utf8(kRunOncePath) + "\\" + tag_ + "Once";
+    const std::string reason = "Windows starts it from a place that keeps no off state, so nothing can start it later instead.";
+    for (const wchar_t* options : {L"--dry-run ", L""}) {
+        const CliRun run = RunCli(L"apply " + std::wstring(options) + L"\"" + baseline + L"\"");
+        EXPECT_EQ(run.ExitCode, 1u) << EncodeUtf8(options) << run.Err;
+        const auto lines = TaggedLines(run.Out, tag_);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "delay 60\tHKCU\t" + once + "\trefused\t" + reason), lines.end())
+            << run.Out;
+        EXPECT_NE(run.Err.find("cannot delay HKCU " + once + " by 60 seconds: " + reason), std::string::npos) << run.Err;
+    }
+    Bytes record;
+    ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Run", record));
+    EXPECT_EQ(record.at(0), 3) << "switched off all the same";
+    const auto records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 1u) << "the switch; the refused delay was never asked for";
+    EXPECT_FALSE(records[0].Delay.has_value());
+
+    // A delay that is no number of seconds makes the file no such list.
+    json[0]["DelaySeconds"] = "60";
+    WriteFileBytes(baseline, nlohmann::ordered_json(json).dump(2));
+    const CliRun damaged = RunCli(L"apply \"" + baseline + L"\"");
+    EXPECT_EQ(damaged.ExitCode, 2u);
+    EXPECT_EQ(damaged.Err, "vornetta-cli: the baseline " + Utf8(baseline) +
+                               " is not a list from \"list --all --json\": entry 1 has no whole number of seconds up "
+                               "to 86400 as \"DelaySeconds\"\r\n");
+    EXPECT_EQ(ReadHistory(history.Path()).size(), 1u);
+}
+
 // The history command reads back what the switches wrote, newest first, as lines or as the
 // file's own objects; a limit keeps the newest.
 TEST_F(CliTest, HistoryListsTheSwitchesNewestFirst)
@@ -1404,6 +1538,9 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
         {L"", "no command given (see vornetta-cli --help)"},
         {L"frobnicate", "unknown command 'frobnicate' (see vornetta-cli --help)"},
         {L"history --limit 0", "--limit needs a number above 0 (see vornetta-cli --help)"},
+        {L"delay SERV " + wtag_ + L" 86401",
+         "the delay must be a whole number of seconds from 0 to 86400, not '86401' (see vornetta-cli --help)"},
+        {L"delay SERV " + wtag_ + L"Missing 60", "no entry SERV " + tag_ + "Missing"},
         {L"disable SERV " + wtag_ + L"Missing", "no entry SERV " + tag_ + "Missing"},
         {L"enable HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + wtag_,
          "no entry HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_},
@@ -1422,6 +1559,7 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
     EXPECT_EQ(help.ExitCode, 0u);
     EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--verify] [--impact] [--answer FILE]"), std::string::npos);
     EXPECT_NE(help.Out.find("vornetta-cli diff BASELINE.json [--json]"), std::string::npos);
+    EXPECT_NE(help.Out.find("vornetta-cli delay FROM TARGET SECONDS"), std::string::npos);
     // Every kind code a switch takes, and the end of a switch that a policy refuses.
     const std::size_t kinds = help.Out.find("kind code FROM (");
     ASSERT_NE(kinds, std::string::npos) << help.Out;

@@ -7,6 +7,7 @@
 #include "core/autorun_rows.h"
 
 #include "core/saved_list.h"
+#include "core/start_delay.h"
 #include "core/text.h"
 #include "core/text_lines.h"
 
@@ -145,6 +146,37 @@ TEST_F(MergeTest, AKeptRowTakesThePlaceAndCommandOfEachLoad)
         EXPECT_EQ(rows.rows[0].Place, place);
         EXPECT_EQ(rows.rows[0].Command, L"C:\\new.exe");
     }
+}
+
+// A row shows the delay of each load: a task's trigger delay, a delayed service's count, and a Run
+// value started twice (at sign-in and by a task of ours).
+TEST_F(MergeTest, ARowTakesTheDelayOfEachLoad)
+{
+    catalogue.push_back(Entry(L"SCHE", L"\\Tray"));
+    catalogue.push_back(Entry(L"SERV", L"Spooler"));
+    catalogue.push_back(Entry(L"HKCU", L"HKCU\\Run\\Tool"));
+    catalogue[0]->Place = AutorunPlace::Task;
+    catalogue[0]->DelaySeconds = 60;
+    catalogue[1]->Place = AutorunPlace::Service;
+    catalogue[1]->DelayedStart = true;
+    catalogue[2]->DelaySeconds = 300;
+    catalogue[2]->StartsTwice = true;
+    Merge();
+    ASSERT_EQ(rows.RowCount(), 3);
+    EXPECT_EQ(rows.rows[0].Delay, 60u);
+    EXPECT_EQ(rows.rows[1].Delay, kDelayedServiceSeconds);
+    EXPECT_EQ(rows.rows[2].Delay, 300u);
+    EXPECT_FALSE(rows.rows[1].StartsTwice);
+    EXPECT_TRUE(rows.rows[2].StartsTwice);
+
+    catalogue[0]->DelaySeconds = 0;
+    catalogue[1]->DelayedStart = false;
+    catalogue[2]->StartsTwice = false;
+    Merge();
+    EXPECT_EQ(rows.rows[0].Delay, 0u);
+    EXPECT_EQ(rows.rows[1].Delay, 0u);
+    EXPECT_EQ(rows.rows[2].Delay, 300u);
+    EXPECT_FALSE(rows.rows[2].StartsTwice);
 }
 
 TEST_F(MergeTest, SameKindAndTargetIgnoringAsciiCaseShareOneRowAndTheLaterStateWins)

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/catalogue_json.h"
@@ -272,6 +274,127 @@ TEST_F(CatalogueDiffTest, ARefusedSwitchShowsAlikeInADryRunAndTheRealRun)
         EXPECT_EQ(json.at("switched").size(), 1u);
         EXPECT_FALSE(AllSwitched(results));
     }
+}
+
+// A delay comes from "DelaySeconds", or from a service's "DelayedStart", which counts the two
+// minutes Windows waits; a service is delayed or not, whatever number it names. A list that names
+// no delay at all (written before delays were kept) leaves every record without one.
+TEST(BaselineDelaysTest, AListThatNamesDelaysGivesEveryEntryOneAndOneThatNamesNoneGivesNone)
+{
+    const auto with = [](Json object, const char* field, Json value) {
+        object[field] = std::move(value);
+        return object;
+    };
+    const Json task = Object("SCHE", "\\Tray", "tray.exe", true);
+    const Json service = Object("SERV", "svc", "svc.exe", true);
+    const Json list = Json::array({with(task, "DelaySeconds", 60), with(service, "DelayedStart", true),
+                                   with(service, "DelaySeconds", 30), Object("HKCU", "HKCU\\Run\\A", "a.exe", true),
+                                   with(service, "DelayedStart", false), with(task, "DelaySeconds", 86400)});
+    auto records = Records(list);
+    std::wstring error;
+    ASSERT_TRUE(ReadBaselineDelays(list, records, error)) << EncodeUtf8(error);
+    std::vector<std::optional<std::uint32_t>> delays;
+    for (const auto& record : records) delays.push_back(record.Delay);
+    EXPECT_EQ(delays, (std::vector<std::optional<std::uint32_t>>{60, 120, 120, 0, 0, 86400}));
+
+    const Json old = Json::array({task, service});
+    auto oldRecords = Records(old);
+    ASSERT_TRUE(ReadBaselineDelays(old, oldRecords, error));
+    EXPECT_EQ(oldRecords[0].Delay, std::nullopt);
+    EXPECT_EQ(oldRecords[1].Delay, std::nullopt);
+    // One delay of 0 is enough to say the list knows delays.
+    const Json zero = Json::array({with(task, "DelaySeconds", 0), service});
+    auto zeroRecords = Records(zero);
+    ASSERT_TRUE(ReadBaselineDelays(zero, zeroRecords, error));
+    EXPECT_EQ(zeroRecords[0].Delay, 0u);
+    EXPECT_EQ(zeroRecords[1].Delay, 0u);
+
+    const struct {
+        Json entry;
+        std::wstring says;
+    } cases[] = {
+        {with(task, "DelaySeconds", "60"), L"entry 2 has no whole number of seconds up to 86400 as \"DelaySeconds\""},
+        {with(task, "DelaySeconds", -1), L"entry 2 has no whole number of seconds up to 86400 as \"DelaySeconds\""},
+        {with(task, "DelaySeconds", 1.5), L"entry 2 has no whole number of seconds up to 86400 as \"DelaySeconds\""},
+        {with(task, "DelaySeconds", 86401), L"entry 2 has no whole number of seconds up to 86400 as \"DelaySeconds\""},
+        {with(task, "DelaySeconds", nullptr), L"entry 2 has no whole number of seconds up to 86400 as \"DelaySeconds\""},
+        {with(service, "DelayedStart", 1), L"entry 2 has no \"DelayedStart\" true or false"},
+    };
+    for (const auto& [entry, says] : cases) {
+        const Json damaged = Json::array({task, entry});
+        auto damagedRecords = Records(damaged);
+        std::wstring wrong;
+        EXPECT_FALSE(ReadBaselineDelays(damaged, damagedRecords, wrong)) << entry.dump();
+        EXPECT_EQ(wrong, says) << entry.dump();
+    }
+}
+
+// Each entry both lists hold that the baseline holds on gets the baseline's delay when its own
+// differs, after any switch; one the baseline holds off keeps its delay, and lists that do not
+// know their delays change none.
+TEST(BaselineDelaysTest, ApplyPutsBackTheDelaysOfWhatTheBaselineHoldsOn)
+{
+    const auto record = [](const wchar_t* target, bool enabled, std::optional<std::uint32_t> delay) {
+        return CatalogueRecord{L"SCHE", target, target, L"x.exe", enabled, delay};
+    };
+    const std::vector<CatalogueRecord> baseline{
+        record(L"\\Later", true, 60),   record(L"\\Same", true, 30),   record(L"\\Off", false, 60),
+        record(L"\\Sooner", true, 0),   record(L"\\SwitchedOff", true, 300), record(L"\\Gone", true, 60),
+    };
+    const std::vector<CatalogueRecord> current{
+        record(L"\\New", true, 0),      record(L"\\sooner", true, 120), record(L"\\SwitchedOff", false, 0),
+        record(L"\\Off", false, 0),     record(L"\\Same", true, 30),   record(L"\\Later", true, 0),
+    };
+    const ApplyPlan plan = PlanApply(baseline, current);
+    ASSERT_EQ(plan.Switches.size(), 1u);
+    EXPECT_EQ(plan.Switches[0].After, 2u);
+    std::vector<std::tuple<std::size_t, std::size_t, std::uint32_t>> delays;
+    for (const auto& delay : plan.Delays) delays.emplace_back(delay.Before, delay.After, delay.Seconds);
+    EXPECT_EQ(delays, (std::vector<std::tuple<std::size_t, std::size_t, std::uint32_t>>{{3, 1, 0}, {4, 2, 300}, {0, 5, 60}}));
+    EXPECT_EQ(plan.Unchanged, (std::vector<std::size_t>{1, 3, 4, 5})) << "a delay is no state";
+
+    for (const bool knownHere : {true, false}) {
+        auto unknown = knownHere ? baseline : current;
+        for (auto& entry : unknown) entry.Delay.reset();
+        EXPECT_TRUE((knownHere ? PlanApply(unknown, current) : PlanApply(baseline, unknown)).Delays.empty());
+    }
+    // Its lists are there without a delay to set, as the others are.
+    const Json none = ApplyJson(PlanApply(baseline, baseline), baseline, baseline, {false, {}});
+    EXPECT_EQ(none.at("delayed"), Json::array());
+    EXPECT_EQ(none.at("delayFailed"), Json::array());
+
+    // Set after the switch, failed, refused; a dry run would set them, and the refusal stands.
+    const ApplyResults ran{false, {{L"", true}}, {{L"", true}, {L"", false}, {L"Windows keeps no delay", false}}};
+    EXPECT_EQ(FormatApplyLines(plan, baseline, current, ran),
+              L"on\tSCHE\t\\SwitchedOff\tswitched\r\n"
+              L"delay 0\tSCHE\t\\sooner\tset\r\n"
+              L"delay 300\tSCHE\t\\SwitchedOff\tfailed\r\n"
+              L"delay 60\tSCHE\t\\Later\trefused\tWindows keeps no delay\r\n"
+              L"on\tSCHE\t\\sooner\tunchanged\r\n"
+              L"off\tSCHE\t\\Off\tunchanged\r\n"
+              L"on\tSCHE\t\\Same\tunchanged\r\n"
+              L"on\tSCHE\t\\Later\tunchanged\r\n"
+              L"on\tSCHE\t\\Gone\tonly in baseline\r\n"
+              L"on\tSCHE\t\\New\tonly here\r\n");
+    EXPECT_FALSE(AllSwitched(ran));
+    const Json json = ApplyJson(plan, baseline, current, ran);
+    EXPECT_EQ(json.at("delayed"), Json::parse(R"([{"From":"SCHE","Target":"\\sooner","Name":"\\sooner","DelaySeconds":0}])"));
+    EXPECT_EQ(json.at("delayFailed"),
+              Json::parse(R"([{"From":"SCHE","Target":"\\SwitchedOff","Name":"\\SwitchedOff","DelaySeconds":300},
+                              {"From":"SCHE","Target":"\\Later","Name":"\\Later","DelaySeconds":60,"Reason":"Windows keeps no delay"}])"));
+    EXPECT_EQ(json.at("switched").size(), 1u);
+    EXPECT_TRUE(json.at("failed").empty());
+
+    const ApplyResults dryRun{true, {{}}, {{}, {}, {L"Windows keeps no delay", false}}};
+    const std::wstring dryLines = FormatApplyLines(plan, baseline, current, dryRun);
+    EXPECT_NE(dryLines.find(L"delay 0\tSCHE\t\\sooner\twould set\r\ndelay 300\tSCHE\t\\SwitchedOff\twould set\r\n"
+                            L"delay 60\tSCHE\t\\Later\trefused\tWindows keeps no delay\r\n"),
+              std::wstring::npos)
+        << EncodeUtf8(dryLines);
+    EXPECT_EQ(ApplyJson(plan, baseline, current, dryRun).at("delayed").size(), 2u);
+    EXPECT_FALSE(AllSwitched(dryRun));
+    EXPECT_TRUE(AllSwitched({true, {{}}, {{}, {}, {}}}));
+    EXPECT_TRUE(AllSwitched({false, {{L"", true}}, {{L"", true}, {L"", true}, {L"", true}}}));
 }
 
 }  // namespace

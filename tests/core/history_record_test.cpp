@@ -207,6 +207,178 @@ TEST(HistoryRecordTest, ASwitchWaitsForUndoUntilAnUndoNamesIt)
     EXPECT_FALSE(WaitsForUndo(records, ReferenceTo(undo)));
 }
 
+HistoryRecord DelaySample(std::uint32_t before, std::uint32_t asked, std::uint32_t after)
+{
+    HistoryRecord record = Sample(L"Tool");
+    record.Asked = record.After = record.Before;  // a delay leaves the entry on
+    record.Delay = DelayChange{before, asked, after};
+    return record;
+}
+
+// A delay change adds its seconds after the fields every reader knows, and its undo names it
+// apart from a switch; a switch's line has no such field.
+TEST(HistoryRecordTest, ADelayChangeAddsItsSecondsAndItsUndoNamesIt)
+{
+    const HistoryRecord delayed = DelaySample(0, 120, 120);
+    const std::string line = FormatHistoryLine(delayed);
+    EXPECT_TRUE(line.ends_with(",\"before\":true,\"asked\":true,\"after\":true,"
+                               "\"delay\":{\"before\":0,\"asked\":120,\"after\":120}}\n"))
+        << line;
+    EXPECT_EQ(ParseHistoryLine(line), delayed);
+    EXPECT_EQ(ReferenceTo(delayed).DelayAsked, 120u);
+    EXPECT_EQ(ReferenceTo(Sample()).DelayAsked, std::nullopt);
+    EXPECT_EQ(FormatHistoryLine(Sample()).find("delay"), std::string::npos);
+
+    HistoryRecord undo = DelaySample(120, 0, 0);
+    undo.Undo = true;
+    undo.Undoes = ReferenceTo(delayed);
+    const std::string named = FormatHistoryLine(undo);
+    EXPECT_TRUE(named.ends_with(",\"undo\":true,\"undoes\":{\"time\":\"2026-12-14T05:20:07Z\",\"from\":\"HKCU\",\"target\":"
+                                "\"HKCU\\\\Software\\\\Run\\\\a\\\\b\",\"asked\":true,\"delay\":120},"
+                                "\"delay\":{\"before\":120,\"asked\":0,\"after\":0}}\n"))
+        << named;
+    EXPECT_EQ(ParseHistoryLine(named), undo);
+}
+
+// A delay that is not three whole numbers of seconds makes no record; a damaged delay in an undo's
+// name makes the name damaged, as any damaged name does.
+TEST(HistoryRecordTest, ADamagedDelayIsNoRecordAndADamagedNamedDelayNamesNothing)
+{
+    const std::string line = FormatHistoryLine(DelaySample(0, 120, 120));
+    const auto changed = [](std::string text, std::string_view from, std::string_view to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::string_view delay = "{\"before\":0,\"asked\":120,\"after\":120}";
+    for (const std::string_view damaged : {"120", "null", "{\"before\":0,\"asked\":120}",
+                                           "{\"before\":-1,\"asked\":120,\"after\":120}",
+                                           "{\"before\":0,\"asked\":1.5,\"after\":120}",
+                                           "{\"before\":0,\"asked\":\"120\",\"after\":120}",
+                                           "{\"before\":0,\"asked\":4294967296,\"after\":120}"}) {
+        SCOPED_TRACE(damaged);
+        EXPECT_EQ(ParseHistoryLine(changed(line, delay, damaged)), std::nullopt);
+    }
+    EXPECT_EQ(ParseHistoryLine(changed(line, delay, "{\"before\":0,\"asked\":4294967295,\"after\":7}"))->Delay,
+              (DelayChange{0, 4294967295u, 7}));
+
+    HistoryRecord undo = DelaySample(120, 0, 0);
+    undo.Undo = true;
+    undo.Undoes = ReferenceTo(DelaySample(0, 120, 120));
+    const std::string named = FormatHistoryLine(undo);
+    undo.Undoes.reset();
+    EXPECT_EQ(ParseHistoryLine(changed(named, "\"delay\":120}", "\"delay\":-120}")), undo);
+    EXPECT_EQ(ParseHistoryLine(changed(named, "\"delay\":120}", "\"delay\":\"120\"}")), undo);
+}
+
+// Each case: the history of one entry, oldest first, each record at its own second: a switch
+// that changed the state (s), a delay change that changed the delay (d) or kept it (k), an undo
+// naming the newest switch (S) or delay change that changed the delay (D) before it, its undo Windows
+// refused (x), an undo that names nothing of a switch (u) or of a delay change (v); and the index
+// the next undo takes back, -1 for none.
+TEST(HistoryRecordTest, ADelayChangeIsUndoneLikeASwitchAndPairsOnlyWithUndosOfDelays)
+{
+    const struct {
+        const char* history;
+        int next;
+    } cases[] = {
+        {"d", 0},
+        {"k", -1},     // a delay change that changed nothing
+        {"sd", 1},
+        {"sdD", 0},    // the delay set back, the switch is next
+        {"sdDS", -1},
+        {"sdx", 1},    // a refused undo leaves the delay change standing
+        {"ddD", 0},
+        {"sdS", 1},    // another program undid the switch first
+        {"dsu", 0},    // an undo naming nothing is a switch's: it pairs with s, never with d
+        {"sdu", 1},
+        {"sdv", 0},    // a delay change's undo whose name was damaged pairs with d
+        {"dkD", -1},
+    };
+    for (const auto& c : cases) {
+        std::vector<HistoryRecord> records;
+        for (const char* letter = c.history; *letter; ++letter) {
+            const bool delay = std::string_view("dkDxv").find(*letter) != std::string_view::npos;
+            HistoryRecord record = delay ? DelaySample(0, 60, *letter == 'k' ? 0 : 60) : Sample();
+            record.Time.Second = static_cast<int>(records.size());
+            record.Undo = std::string_view("SDxuv").find(*letter) != std::string_view::npos;
+            if (record.Undo && delay) record.Delay = DelayChange{60, 0, *letter == 'x' ? 60u : 0u};
+            if (record.Undo && !delay) {
+                record.Before = false;
+                record.Asked = record.After = true;
+            }
+            if (*letter == 'S' || *letter == 'D' || *letter == 'x') {
+                const auto undone = std::find_if(records.rbegin(), records.rend(), [&](const HistoryRecord& earlier) {
+                    // As the undo chose it: a delay change that kept the delay is passed over.
+                    return !earlier.Undo && earlier.Delay.has_value() == delay &&
+                           (!delay || earlier.Delay->Before != earlier.Delay->After);
+                });
+                if (undone != records.rend()) record.Undoes = ReferenceTo(*undone);
+            }
+            records.push_back(record);
+        }
+        const auto next = NextUndo(records);
+        EXPECT_EQ(next ? static_cast<int>(*next) : -1, c.next) << c.history;
+    }
+}
+
+// A switch and a delay change of one entry in the same second, asking the same state: the undo of
+// the delay change names it, not the switch, which still waits for its undo.
+TEST(HistoryRecordTest, AnUndoOfADelayChangeTellsItFromASwitchOfTheSameSecond)
+{
+    HistoryRecord switched = Sample();
+    switched.Before = false;
+    switched.Asked = switched.After = true;
+    const HistoryRecord delayed = DelaySample(0, 60, 60);
+    ASSERT_EQ(switched.Time, delayed.Time);
+    ASSERT_EQ(switched.Asked, delayed.Asked);
+    HistoryRecord undo = DelaySample(60, 0, 0);
+    undo.Undo = true;
+    undo.Undoes = ReferenceTo(delayed);
+
+    const std::vector<HistoryRecord> records{switched, delayed, undo};
+    EXPECT_EQ(NextUndo(records), 0u);
+    EXPECT_TRUE(WaitsForUndo(records, ReferenceTo(switched)));
+    EXPECT_FALSE(WaitsForUndo(records, ReferenceTo(delayed)));
+    EXPECT_TRUE(WaitsForUndo({switched, delayed}, ReferenceTo(delayed)));
+
+    // An undo of the other kind than what it names set nothing back: a switch naming the delay
+    // change, a delay change naming the switch.
+    HistoryRecord wrongSwitch = switched;
+    wrongSwitch.Undo = true;
+    wrongSwitch.Undoes = ReferenceTo(delayed);
+    EXPECT_EQ(NextUndo({switched, delayed, wrongSwitch}), 1u);
+    HistoryRecord wrongDelay = undo;
+    wrongDelay.Undoes = ReferenceTo(switched);
+    EXPECT_EQ(NextUndo({delayed, switched, wrongDelay}), 1u);
+}
+
+// A reader that knows no delays ignores the field: to it a delay change is a switch that changed
+// nothing, which its undo passes over, and the undo of one names no switch it holds. Read so, the
+// history's undo goes to the switch before them.
+TEST(HistoryRecordTest, AReaderThatKnowsNoDelaysPassesOverDelayChanges)
+{
+    HistoryRecord switched = Sample();
+    switched.Time.Second = 1;
+    HistoryRecord delayed = DelaySample(0, 60, 60);
+    delayed.Time.Second = 2;
+    HistoryRecord undo = DelaySample(60, 0, 0);
+    undo.Time.Second = 3;
+    undo.Undo = true;
+    undo.Undoes = ReferenceTo(delayed);
+    std::string file;
+    for (const auto& record : {switched, delayed, undo, delayed}) file += FormatHistoryLine(record);
+
+    auto records = ParseHistory(file);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(NextUndo(records), 3u);
+    // What such a reader keeps of each line.
+    for (auto& record : records) {
+        record.Delay.reset();
+        if (record.Undoes) record.Undoes->DelayAsked.reset();
+        EXPECT_EQ(record.Before != record.After, !record.Undo && record.Caption != L"Tool") << FormatHistoryLine(record);
+    }
+    EXPECT_EQ(NextUndo(records), 0u);
+}
+
 TEST(HistoryRecordTest, TheTailKeepsWholeNewestLines)
 {
     const std::string a = "{\"a\":1}\n", b = "{\"b\":22}\n", c = "{\"c\":333}\n";

@@ -25,6 +25,7 @@
 #include "core/translation.h"
 #include "core/error_report.h"
 #include "ui/form.h"
+#include "ui/recent_changes.h"
 #include "win/files.h"
 #include "win/history_file.h"
 #include "win/folders.h"
@@ -42,6 +43,7 @@
 #include "win/resource_module.h"
 #include "win/seen_file.h"
 #include "win/seeded_catalogue.h"
+#include "win/services.h"
 #include "win/sign_in_fixture.h"
 #include "win/test_program_folder.h"
 #include "win/win32_error.h"
@@ -113,6 +115,9 @@ protected:
     }
 
     int RowOf(const std::wstring& name) const { return frame_->FindAutorunNode(Target(name), L"HKCU"); }
+    // The record of the value's row now, or null. Other tests' entries come and go beside this
+    // test's while it runs: after a load a row keeps its entry, not its number.
+    const TAutorunItem* ItemOf(const std::wstring& name) const { return frame_->ListAutorun->RowRecord(RowOf(name)); }
 
     // The row a scan finds, for comparing with the index.
     int ScanFor(const std::wstring& name) const
@@ -203,14 +208,13 @@ TEST_F(AutorunFrameTest, SwitchingKeepsTheRowSelectedAndTheButtonFollowsTheState
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
     EXPECT_FALSE(frame_->BtnAutorun->Down());
 
-    // Rows of entries that other tests remove meanwhile go with each load: the row is the
-    // entry's, wherever that leaves it.
+    // The switch loads again, and other tests' entries may come and go beside it meanwhile: the
+    // row is found again by its entry.
     SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
-    const int off = RowOf(L"On");
-    ASSERT_GE(off, 0);
-    EXPECT_LE(off, row);
-    EXPECT_EQ(list.FirstSelectedRow(), off);
-    EXPECT_FALSE(list.RowRecord(off)->Enabled);
+    const int switched = RowOf(L"On");
+    ASSERT_GE(switched, 0);
+    EXPECT_EQ(list.FirstSelectedRow(), switched);
+    EXPECT_FALSE(list.RowRecord(switched)->Enabled);
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOn));
     EXPECT_TRUE(frame_->BtnAutorun->Down());
     EXPECT_TRUE(frame_->BtnAutorun->Enabled());
@@ -219,10 +223,10 @@ TEST_F(AutorunFrameTest, SwitchingKeepsTheRowSelectedAndTheButtonFollowsTheState
     EXPECT_EQ(record[0], 3);
 
     SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
-    const int on = RowOf(L"On");
-    ASSERT_GE(on, 0);
-    EXPECT_LE(on, off);
-    EXPECT_TRUE(list.RowRecord(on)->Enabled);
+    const int back = RowOf(L"On");
+    ASSERT_GE(back, 0);
+    EXPECT_EQ(list.FirstSelectedRow(), back);
+    EXPECT_TRUE(list.RowRecord(back)->Enabled);
     EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(kOff));
     EXPECT_FALSE(frame_->BtnAutorun->Down());
 
@@ -252,8 +256,10 @@ TEST_F(AutorunFrameTest, AValueNamedLikeAPathAndTheValueOfItsLastPartSwitchOnlyT
             SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
             EXPECT_EQ(approval(name), on ? 2 : 3) << testing::PrintToString(name);
             EXPECT_EQ(approval(other), 2) << testing::PrintToString(name);
-            EXPECT_EQ(frame_->ListAutorun->RowRecord(row)->Enabled, on);
-            EXPECT_TRUE(frame_->ListAutorun->RowRecord(RowOf(other))->Enabled);
+            ASSERT_NE(ItemOf(name), nullptr);
+            ASSERT_NE(ItemOf(other), nullptr);
+            EXPECT_EQ(ItemOf(name)->Enabled, on);
+            EXPECT_TRUE(ItemOf(other)->Enabled);
         }
     }
     // Nothing was written under a key named after the part before the backslash.
@@ -1028,8 +1034,9 @@ TEST_F(AutorunFrameTest, ApprovalsThatCannotBeReadOrWrittenLeaveTheTruthOnScreen
         frame_->ListAutorun->SelectRow(row);
         frame_->ListAutorunClick();
         SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
-        EXPECT_EQ(RowOf(name), row);
-        return frame_->ListAutorun->RowRecord(row)->Enabled;
+        const TAutorunItem* item = ItemOf(name);
+        EXPECT_NE(item, nullptr) << "the row stays";
+        return item && item->Enabled;
     };
     const auto approval = [&](const std::wstring& name) {
         test::Bytes record;
@@ -1169,8 +1176,11 @@ TEST_F(AutorunFrameTest, TenThousandRunValuesAThousandFilesAndThreeHundredServic
             test::Bytes record;
             ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, approvedKey, approvedName, record));
             EXPECT_EQ(record.at(0), on ? 2 : 3);
-            EXPECT_EQ(frame_->FindAutorunNode(target, from), row);
-            EXPECT_EQ(list.RowRecord(row)->Enabled, on);
+            // The row keeps its entry and the selection; other tests' entries may leave before it.
+            const int now = frame_->FindAutorunNode(target, from);
+            ASSERT_GE(now, 0);
+            EXPECT_EQ(list.FirstSelectedRow(), now);
+            EXPECT_EQ(list.RowRecord(now)->Enabled, on);
             EXPECT_EQ(frame_->BtnAutorun->Caption(), Translate(on ? kOff : kOn));
         }
     };
@@ -1408,6 +1418,405 @@ TEST_F(AutorunFrameTest, SearchOnlineAsksForTheProgramAndItsDescription)
     frame_->BtnSearch->OnClick();
     EXPECT_EQ(opened, std::vector<std::wstring>{SearchAddress(kSearchUrl, L"version_signed.exe Startup fixture")});
     test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Described");
+}
+
+// The fake task scheduler in the real one's place, and the service manager's delayed automatic
+// start kept in a map: Wine lists no tasks, keeps no trigger delay and refuses the delayed start.
+// Members of the fixture, so they outlive the frame and the lookups it left running.
+class AutorunFrameDelayTest : public AutorunFrameTest {
+protected:
+    AutorunFrameDelayTest()
+    {
+        SetTaskSchedulerFactory([this](ITaskService** service) {
+            *service = test::NewFakeTaskService(scheduler_);
+            return S_OK;
+        });
+        SetDelayedStartAnswer([this](std::wstring_view name) { return delayed_.contains(std::wstring(name)); });
+        SetDelayedStartWriter([this](std::wstring_view name, bool delayed) {
+            written_.emplace_back(name, delayed);
+            if (delayed) {
+                delayed_.insert(std::wstring(name));
+            } else {
+                delayed_.erase(std::wstring(name));
+            }
+        });
+    }
+    ~AutorunFrameDelayTest() override
+    {
+        SetDelayedStartWriter({});
+        SetDelayedStartAnswer({});
+        SetTaskSchedulerFactory({});
+    }
+
+    // A task of the root folder that starts at sign-in, with this trigger delay.
+    void AddTask(const std::wstring& name, const std::wstring& delay, TASK_TRIGGER_TYPE2 trigger = TASK_TRIGGER_LOGON,
+                 VARIANT_BOOL enabled = VARIANT_TRUE)
+    {
+        scheduler_.Tasks.push_back(
+            {tag_ + name, enabled, false, {{TASK_ACTION_EXEC, L"C:\\nowhere\\" + tag_ + name + L".exe"}}, L"\\", {trigger}, {delay}});
+    }
+    std::wstring TaskDelay(const std::wstring& name)
+    {
+        const auto* task = test::FindFakeTask(scheduler_, L"\\" + tag_ + name);
+        return task && !task->TriggerDelays.empty() ? task->TriggerDelays[0] : L"?";
+    }
+
+    // Selects the row and opens its menu; false without such a row. Its facts are in first: their
+    // lookup reads the tasks on a thread of its own, which the fake scheduler is not made for.
+    bool OpenMenuOn(const std::wstring& from, const std::wstring& target)
+    {
+        const int row = frame_->FindAutorunNode(target, from);
+        if (row < 0) return false;
+        auto& list = *frame_->ListAutorun;
+        for (int i = 0; i < 2000 && !frame_->KnownFacts(*list.RowRecord(row)); ++i) PumpMessages();
+        list.SelectRow(row);
+        frame_->ListAutorunClick();
+        frame_->Menu->OnPopup();
+        return true;
+    }
+
+    // The row's first column as the list shows it.
+    std::wstring ShownName(const std::wstring& from, const std::wstring& target) const
+    {
+        wchar_t shown[256]{};
+        ListView_GetItemText(frame_->ListAutorun->Handle(), frame_->FindAutorunNode(target, from), 0, shown, 256);
+        return shown;
+    }
+
+    // "Start later"'s choices as the menu shows them: '-' grey, '+' enabled, '*' checked too; the
+    // start at sign-in last.
+    std::wstring Choices() const
+    {
+        std::wstring shown;
+        for (const TMenuItem* item : frame_->BtnDelays) shown += !item->Enabled ? L'-' : item->Checked ? L'*' : L'+';
+        const TMenuItem* atSignIn = frame_->BtnStartAtSignIn;
+        return shown + L" " + (!atSignIn->Enabled ? L'-' : atSignIn->Checked ? L'*' : L'+');
+    }
+
+    test::FakeScheduler scheduler_;
+    std::set<std::wstring> delayed_;                     // the services in delayed automatic start
+    std::vector<std::pair<std::wstring, bool>> written_;  // each write of the flag
+};
+
+// Presses "Switch back" in the recent changes window once it shows, then closes it.
+void CALLBACK SwitchBackAndClose(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND recent = FindWindowW(nullptr, L"Recent changes");
+    if (!recent || !IsWindowVisible(recent)) return;
+    KillTimer(nullptr, timer);
+    for (const HWND child : testing_support::ChildWindows(recent)) {
+        wchar_t text[64]{};
+        GetWindowTextW(child, text, 64);
+        if (std::wstring_view(text) == L"Switch back") SendMessageW(child, BM_CLICK, 0, 0);
+    }
+    PostMessageW(recent, WM_CLOSE, 0, 0);
+}
+
+// "Start later" on each kind of row: open with the delay in force checked where Windows keeps one
+// or a task of ours can, else grey and naming the reason, since a menu has no tips. A service
+// keeps no number: its one choice says when Windows starts it.
+TEST_F(AutorunFrameDelayTest, StartLaterIsGreyWithItsReasonWhereAnEntryCannotWait)
+{
+    const EnglishPhrases english;
+    AddTask(L"Later", L"PT1M");
+    AddTask(L"AtBoot", L"", TASK_TRIGGER_BOOT);
+    AddTask(L"Daily", L"", TASK_TRIGGER_DAILY);
+    AddTask(L"TaskOff", L"PT1M", TASK_TRIGGER_LOGON, VARIANT_FALSE);
+    test::SeededCatalogue services(tag_, 0, 0, 3);  // the first starts on demand, the others automatically
+    ASSERT_NO_FATAL_FAILURE(services.Seed());
+    delayed_.insert(services.ServiceName(2));
+    constexpr wchar_t kRunOncePath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+    test::SetString(HKEY_CURRENT_USER, kRunOncePath, tag_ + L"Once", L"C:\\windows\\system32\\notepad.exe /once");
+    const test::SeededPackage package(tag_ + L"Pkg", L"1.0.0.0",
+                                      test::ManifestXml(EncodeUtf8(tag_ + L"Pkg"), test::StartupTaskXml("Tray", true, "Tray")));
+    frame_->ChkAllList->SetChecked(true);  // switched-off rows too
+    frame_->ReloadAutorun();
+    test::DeleteValue(HKEY_CURRENT_USER, kRunOncePath, tag_ + L"Once");
+
+    const std::wstring possible = L"Start later";
+    const struct {
+        std::wstring From, Target, Caption, Choices = {};
+    } rows[] = {
+        {L"HKCU", Target(L"On"), possible, L"++++ *"},
+        {L"SCHE", L"\\" + tag_ + L"Later", possible, L"+*++ +"},
+        {L"SCHE", L"\\" + tag_ + L"AtBoot", possible, L"++++ *"},
+        {L"SERV", services.ServiceName(1), possible, L"--+- *"},
+        {L"SERV", services.ServiceName(2), possible, L"--*- +"},
+        {L"HKCU", Target(L"Off"), L"Start later: the entry is off"},
+        {L"SCHE", L"\\" + tag_ + L"TaskOff", L"Start later: the entry is off"},
+        {L"SCHE", L"\\" + tag_ + L"Daily", L"Start later: the task starts neither at sign-in nor at boot"},
+        {L"SERV", services.ServiceName(0), L"Start later: the service does not start automatically"},
+        {L"HKCU", L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce\\" + tag_ + L"Once",
+         L"Start later: this place is only shown"},
+        {L"APPX", package.Target(L"Tray"), L"Start later: packaged apps have no delay"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeUtf8(row.Target));
+        ASSERT_TRUE(OpenMenuOn(row.From, row.Target));
+        EXPECT_EQ(frame_->BtnStartLater->Caption(), row.Caption);
+        EXPECT_EQ(frame_->BtnStartLater->Enabled, row.Caption == possible);
+        if (!row.Choices.empty()) {
+            EXPECT_EQ(Choices(), row.Choices);
+        }
+    }
+    ASSERT_TRUE(OpenMenuOn(L"SERV", services.ServiceName(1)));
+    EXPECT_EQ(frame_->BtnDelays[2]->Caption(), L"2 minutes (after the automatic services)");
+    EXPECT_EQ(frame_->BtnDelays[1]->Caption(), L"1 minute");
+    ASSERT_TRUE(OpenMenuOn(L"HKCU", Target(L"On")));
+    std::vector<std::wstring> captions;
+    for (const TMenuItem* item : frame_->BtnDelays) captions.push_back(item->Caption());
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"30 seconds", L"1 minute", L"2 minutes", L"5 minutes"}));
+    EXPECT_EQ(frame_->BtnStartAtSignIn->Caption(), L"Start at sign-in");
+
+    // A delay change is undone only where the entry can have a delay now: not on a task since
+    // switched off.
+    const std::wstring history = FreshHistory();
+    for (const wchar_t* name : {L"Later", L"TaskOff"}) {
+        HistoryRecord record{CurrentUtcTime(), L"cli", L"SCHE", L"\\" + tag_ + name, tag_ + name, true, true, true};
+        record.Delay = DelayChange{0, 60, 60};
+        ASSERT_TRUE(AppendHistory(history, record));
+        ASSERT_TRUE(OpenMenuOn(L"SCHE", L"\\" + tag_ + L"Later"));
+        EXPECT_EQ(frame_->BtnUndo->Enabled, std::wstring_view(name) == L"Later") << EncodeUtf8(name);
+    }
+
+    // Before Windows 10 a Run value switched off is gone: no task of ours can start it later.
+    const test::ScopedWindowsVersion windows7(6);
+    ASSERT_TRUE(OpenMenuOn(L"HKCU", Target(L"On")));
+    EXPECT_FALSE(frame_->BtnStartLater->Enabled);
+    EXPECT_EQ(frame_->BtnStartLater->Caption(), L"Start later: needs Windows 10 or later");
+}
+
+// A choice is made where Windows keeps the delay and remembered with what is read back; the row
+// then shows it, and "Start at sign-in" ends it. Undo sets the delay back, record by record.
+TEST_F(AutorunFrameDelayTest, ChoosingADelaySetsItTheRowShowsItAndUndoSetsItBack)
+{
+    const EnglishPhrases english;
+    AddTask(L"Tray", L"");
+    const std::wstring history = FreshHistory();
+    const std::wstring target = L"\\" + tag_ + L"Tray";
+    frame_->LoadAutorun();
+    ASSERT_TRUE(OpenMenuOn(L"SCHE", target));
+    EXPECT_EQ(Choices(), L"++++ *");
+    EXPECT_EQ(ShownName(L"SCHE", target), tag_ + L"Tray");
+    frame_->BtnStartAtSignIn->OnClick();
+    EXPECT_TRUE(scheduler_.Registrations.empty()) << "the checked choice changes nothing";
+    EXPECT_TRUE(ReadHistory(history).empty());
+
+    frame_->BtnDelays[1]->OnClick();  // 1 minute
+    EXPECT_EQ(TaskDelay(L"Tray"), L"PT1M");
+    const int row = frame_->FindAutorunNode(target, L"SCHE");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(frame_->ListAutorun->FirstSelectedRow(), row);
+    EXPECT_EQ(ShownName(L"SCHE", target), tag_ + L"Tray (1 min later)");
+    EXPECT_TRUE(TipOf(*frame_->ListAutorun, row).starts_with(L"Starts 1 min after sign-in"))
+        << testing::PrintToString(TipOf(*frame_->ListAutorun, row));
+    ASSERT_TRUE(OpenMenuOn(L"SCHE", target));
+    EXPECT_EQ(Choices(), L"+*++ +");
+
+    frame_->BtnStartAtSignIn->OnClick();
+    EXPECT_EQ(TaskDelay(L"Tray"), L"");
+    EXPECT_EQ(ShownName(L"SCHE", target), tag_ + L"Tray");
+    const TAutorunItem* item = frame_->ListAutorun->RowRecord(frame_->FindAutorunNode(target, L"SCHE"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(frame_->RowHint(*item).find(L"Starts"), std::wstring::npos);
+
+    auto records = ReadHistory(history);
+    ASSERT_EQ(records.size(), 2u);
+    for (const auto& record : records) {
+        EXPECT_EQ(record.Program, L"window");
+        EXPECT_EQ(record.From, L"SCHE");
+        EXPECT_EQ(record.Target, target);
+        EXPECT_TRUE(record.Before && record.Asked && record.After) << "a delay leaves the entry on";
+    }
+    EXPECT_EQ(records[0].Delay, (DelayChange{0, 60, 60}));
+    EXPECT_EQ(records[1].Delay, (DelayChange{60, 0, 0}));
+
+    // The menu names the undo by the delay the change left; Ctrl+Z takes the newest change back,
+    // the menu's item the one before.
+    ASSERT_TRUE(OpenMenuOn(L"SCHE", target));
+    EXPECT_EQ(frame_->BtnUndo->Caption(), L"Undo: " + tag_ + L"Tray at sign-in");
+    frame_->Undo();
+    EXPECT_EQ(TaskDelay(L"Tray"), L"PT1M");
+    ASSERT_TRUE(OpenMenuOn(L"SCHE", target));
+    EXPECT_EQ(frame_->BtnUndo->Caption(), L"Undo: " + tag_ + L"Tray 1 min later");
+    frame_->BtnUndo->OnClick();
+    EXPECT_EQ(TaskDelay(L"Tray"), L"");
+    records = ReadHistory(history);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_TRUE(records[2].Undo);
+    EXPECT_EQ(records[2].Undoes, ReferenceTo(records[1]));
+    EXPECT_EQ(records[2].Delay, (DelayChange{0, 60, 60}));
+    EXPECT_EQ(records[3].Undoes, ReferenceTo(records[0]));
+    EXPECT_EQ(records[3].Delay, (DelayChange{60, 0, 0}));
+    ASSERT_TRUE(OpenMenuOn(L"SCHE", target));
+    EXPECT_FALSE(frame_->BtnUndo->Enabled) << "every change undone";
+
+    // "Recent changes" lists the newest first, selected: switched back, the delay is 1 minute again.
+    SetTimer(nullptr, 0, 50, SwitchBackAndClose);
+    frame_->BtnRecent->OnClick();
+    EXPECT_EQ(TaskDelay(L"Tray"), L"PT1M");
+    records = ReadHistory(history);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_FALSE(records[4].Undo);
+    EXPECT_EQ(records[4].Delay, (DelayChange{0, 60, 60}));
+}
+
+// The undo of a change of delay, the newest change not undone, sets the delay back: it neither
+// switches the entry nor passes the change by to switch back the switch before it.
+TEST_F(AutorunFrameDelayTest, TheUndoSetsAChangeOfDelayBackNotTheSwitchBeforeIt)
+{
+    AddTask(L"Tray", L"PT1M");
+    const std::wstring task = L"\\" + tag_ + L"Tray";
+    const std::wstring history = FreshHistory();
+    ASSERT_TRUE(AppendHistory(history, {{2026, 12, 14, 8, 0, 0}, L"cli", L"HKCU", Target(L"Off"), L"Caption Off", true,
+                                        false, false}));
+    HistoryRecord delayed{{2026, 12, 14, 8, 0, 1}, L"cli", L"SCHE", task, L"Caption Tray", true, true, true};
+    delayed.Delay = DelayChange{0, 60, 60};
+    ASSERT_TRUE(AppendHistory(history, delayed));
+    frame_->LoadAutorun();
+    ASSERT_TRUE(OpenMenuOn(L"SCHE", task));
+    EXPECT_TRUE(frame_->BtnUndo->Enabled);
+    frame_->Undo();
+    EXPECT_EQ(TaskDelay(L"Tray"), L"");
+    EXPECT_EQ(scheduler_.Tasks[0].Enabled, VARIANT_TRUE);
+    const auto records = ReadHistory(history);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_TRUE(records[2].Undo);
+    EXPECT_EQ(records[2].Undoes, ReferenceTo(records[1]));
+    test::Bytes record;
+    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"Off", record));
+    EXPECT_EQ(record.at(0), 3) << "the switch before the delay is not undone past it";
+}
+
+// A service is delayed by Windows' own "Automatic (Delayed Start)", which keeps no number: the row
+// says when Windows starts it.
+TEST_F(AutorunFrameDelayTest, AServiceIsDelayedByItsDelayedAutomaticStart)
+{
+    const EnglishPhrases english;
+    test::SeededCatalogue services(tag_, 0, 0, 2);
+    ASSERT_NO_FATAL_FAILURE(services.Seed());
+    const std::wstring name = services.ServiceName(1);
+    frame_->LoadAutorun();
+    ASSERT_TRUE(OpenMenuOn(L"SERV", name));
+    frame_->BtnDelays[2]->OnClick();
+    EXPECT_EQ(written_, (std::vector<std::pair<std::wstring, bool>>{{name, true}}));
+    EXPECT_EQ(ShownName(L"SERV", name), services.ServiceCaption(1) + L" (delayed)");
+    const int row = frame_->FindAutorunNode(name, L"SERV");
+    EXPECT_TRUE(frame_->RowHint(*frame_->ListAutorun->RowRecord(row)).starts_with(L"Starts after the automatic services"));
+    ASSERT_TRUE(OpenMenuOn(L"SERV", name));
+    EXPECT_EQ(Choices(), L"--*- +");
+    frame_->BtnStartAtSignIn->OnClick();
+    EXPECT_EQ(written_.back(), (std::pair<std::wstring, bool>{name, false}));
+    EXPECT_EQ(ShownName(L"SERV", name), services.ServiceCaption(1));
+}
+
+// Windows refusing a delay is its answer, not the program's fault: the user reads its reason, the
+// error reporting hears nothing, the row shows what Windows kept and the history the refusal.
+TEST_F(AutorunFrameDelayTest, ARefusedDelayIsToldInWindowsWordsAndNotReportedAsAFault)
+{
+    const EnglishPhrases english;
+    AddTask(L"Stored", L"PT30S");
+    scheduler_.RegisterResult = E_ACCESSDENIED;
+    const std::wstring history = FreshHistory();
+    std::vector<std::wstring> told;
+    frame_->ShowMessage = [&](const std::wstring& text) { told.push_back(text); };
+    std::vector<std::string> reported;
+    SetErrorReporter([&](const std::exception& error) { reported.push_back(error.what()); });
+    const struct Restore {
+        ~Restore() { SetErrorReporter({}); }
+    } restore;
+    const std::wstring target = L"\\" + tag_ + L"Stored";
+    frame_->LoadAutorun();
+    ASSERT_TRUE(OpenMenuOn(L"SCHE", target));
+    frame_->BtnDelays[3]->OnClick();  // 5 minutes
+
+    EXPECT_EQ(told, std::vector<std::wstring>{L"The start delay could not be changed: " +
+                                              Win32Error(ERROR_ACCESS_DENIED).Message()});
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(TaskDelay(L"Stored"), L"PT30S");
+    EXPECT_EQ(ShownName(L"SCHE", target), tag_ + L"Stored (30 s later)");
+    EXPECT_TRUE(frame_->BtnAutorun->Enabled());
+    const auto records = ReadHistory(history);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Delay, (DelayChange{30, 300, 30}));
+}
+
+// A Run value starts later from a task of ours while Windows keeps it off. Switched on again where
+// Windows keeps its state (as Task Manager would), it would start twice: the row says so, the menu
+// checks no choice, and choosing the delay again mends it; "Start at sign-in" ends the delay.
+TEST_F(AutorunFrameDelayTest, ARunValueStartsLaterFromOurTaskAndOneThatWouldStartTwiceSaysSo)
+{
+    const EnglishPhrases english;
+    const auto approval = [&] {
+        test::Bytes record;
+        return test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"On", record) ? record.at(0) : 0;
+    };
+    const auto ourTasks = [&] {
+        std::vector<std::wstring> delays;
+        for (const auto& task : scheduler_.Tasks)
+            if (task.Folder == L"\\Vornetta") delays.push_back(task.TriggerDelays.empty() ? L"" : task.TriggerDelays[0]);
+        return delays;
+    };
+    const std::wstring name = tag_ + L"On";
+    frame_->LoadAutorun();
+    ASSERT_TRUE(OpenMenuOn(L"HKCU", Target(L"On")));
+    EXPECT_EQ(Choices(), L"++++ *");
+    frame_->BtnDelays[2]->OnClick();  // 2 minutes
+    EXPECT_EQ(approval(), 3) << "off where Windows keeps it";
+    EXPECT_EQ(ourTasks(), std::vector<std::wstring>{L"PT2M"});
+    EXPECT_EQ(ShownName(L"HKCU", Target(L"On")), name + L" (2 min later)");
+    auto& list = *frame_->ListAutorun;
+    EXPECT_TRUE(list.RowRecord(frame_->FindAutorunNode(Target(L"On"), L"HKCU"))->Enabled);
+
+    test::SetBinary(HKEY_CURRENT_USER, test::kApprovedRunPath, name, test::Record(2));
+    frame_->LoadAutorun();
+    EXPECT_EQ(ShownName(L"HKCU", Target(L"On")), name + L" (starts twice)");
+    const std::wstring tip = frame_->RowHint(*list.RowRecord(frame_->FindAutorunNode(Target(L"On"), L"HKCU")));
+    EXPECT_TRUE(tip.starts_with(L"Starts twice: at sign-in and 2 min later\r\n"
+                                L"To start it once, choose a delay or Start at sign-in under Start later\r\n"))
+        << testing::PrintToString(tip);
+    ASSERT_TRUE(OpenMenuOn(L"HKCU", Target(L"On")));
+    EXPECT_TRUE(frame_->BtnStartLater->Enabled);
+    EXPECT_EQ(Choices(), L"++++ +");
+    frame_->BtnDelays[2]->OnClick();
+    EXPECT_EQ(approval(), 3);
+    EXPECT_EQ(ourTasks(), std::vector<std::wstring>{L"PT2M"});
+    EXPECT_EQ(ShownName(L"HKCU", Target(L"On")), name + L" (2 min later)");
+
+    ASSERT_TRUE(OpenMenuOn(L"HKCU", Target(L"On")));
+    frame_->BtnStartAtSignIn->OnClick();
+    EXPECT_EQ(approval(), 2);
+    EXPECT_TRUE(ourTasks().empty());
+    EXPECT_EQ(ShownName(L"HKCU", Target(L"On")), name);
+}
+
+// "Recent changes" shows a delay change by its delays and switches it back only where it changed
+// one; a service's delay is its delayed start.
+TEST(RecentChangesTest, ADelayChangeShowsItsDelays)
+{
+    const EnglishPhrases english;
+    std::vector<HistoryRecord> records{
+        {{2026, 12, 14, 8, 30, 0}, L"window", L"HKCU", L"HKCU\\Run\\Tool", L"Tool", true, true, true},
+        {{2026, 12, 14, 8, 31, 0}, L"cli", L"SERV", L"Spooler", L"Print Spooler", true, true, true},
+        {{2026, 12, 14, 8, 32, 0}, L"window", L"SCHE", L"\\Tray", L"Tray", true, true, true},
+    };
+    records[0].Delay = DelayChange{0, 60, 60};
+    records[1].Delay = DelayChange{120, 0, 0};
+    records[2].Delay = DelayChange{30, 300, 30};  // refused
+    TRecentChanges recent(nullptr);
+    recent.SetRecords(records);
+    const auto change = [&](int row) {
+        wchar_t text[128]{};
+        ListView_GetItemText(recent.ListChanges->Handle(), row, 2, text, 128);
+        return std::wstring(text);
+    };
+    EXPECT_EQ(change(2), L"at sign-in \u2192 1 min later");
+    EXPECT_EQ(change(1), L"delayed \u2192 at sign-in");
+    EXPECT_EQ(change(0), L"30 s later \u2192 30 s later");
+    EXPECT_FALSE(IsWindowEnabled(recent.BtnSwitchBack->Handle())) << "the refused change changed nothing";
+    recent.ListChanges->SelectRow(2);
+    recent.ListChangesClick();
+    EXPECT_TRUE(IsWindowEnabled(recent.BtnSwitchBack->Handle()));
 }
 
 // An off row's tip says since when it is off, in the user's date format; a row whose program runs

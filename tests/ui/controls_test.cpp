@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ui/card_panel.h"
 #include "ui/check_box.h"
@@ -107,6 +108,62 @@ TEST_F(ControlsTest, PopupMenuRunsTheChosenItem)
     SendMessageW(panel.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(panel.Handle()), -1);
     PumpMessages();
     EXPECT_EQ(saved, 1);
+}
+
+// What the open menu shows, by position: each item's MF_GRAYED, MF_CHECKED and MF_POPUP bits, and
+// the same of the first item's sub-menu.
+struct ShownMenu {
+    std::vector<UINT> items;
+    std::vector<UINT> firstSub;
+};
+ShownMenu shownMenu;
+
+UINT ShownState(HMENU menu, int position)
+{
+    return GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & (MF_GRAYED | MF_CHECKED | MF_POPUP);
+}
+
+// Reads the menu that is about to open, then opens its first item's sub-menu and chooses that
+// sub-menu's first item, as a user would with the keyboard.
+void CALLBACK ReadMenuAndChooseInSubMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND window = FindWindowW(L"#32768", nullptr);
+    const auto menu = window ? reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0)) : nullptr;
+    if (!menu) return;
+    KillTimer(nullptr, timer);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) shownMenu.items.push_back(ShownState(menu, i));
+    const HMENU sub = GetSubMenu(menu, 0);
+    for (int i = 0; sub && i < GetMenuItemCount(sub); ++i) shownMenu.firstSub.push_back(ShownState(sub, i));
+    for (const WPARAM key : {VK_DOWN, VK_RIGHT, VK_RETURN}) PostMessageW(window, WM_KEYDOWN, key, 0);
+}
+
+// A sub-menu shows its items checked and grey as they say, a grey sub-menu is grey itself, and an
+// item of a sub-menu is chosen as one of the menu is.
+TEST_F(ControlsTest, APopupMenuShowsSubMenusAsTheirItemsSay)
+{
+    auto& panel = TComponent::Create<TPanel>(*form_, L"Panel", form_.get());
+    panel.SetAlign(TAlign::alClient);
+    auto& menu = TComponent::Create<TPopupMenu>(*form_, L"Menu");
+    auto& later = menu.Items().Add(L"BtnLater", L"Later");
+    auto& soon = later.Add(L"BtnSoon", L"Soon");
+    soon.Checked = true;
+    later.Add(L"BtnNever", L"Never").Enabled = false;
+    auto& grey = menu.Items().Add(L"BtnGrey", L"Grey");
+    grey.Add(L"BtnInside", L"Inside");
+    grey.Enabled = false;
+    int chosen = 0;
+    soon.OnClick = [&] { ++chosen; };
+    panel.SetPopupMenu(&menu);
+    panel.Handle();
+
+    shownMenu = {};
+    SetForegroundWindow(form_->Handle());
+    SetTimer(nullptr, 0, 50, ReadMenuAndChooseInSubMenu);
+    SendMessageW(panel.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(panel.Handle()), -1);
+    PumpMessages();
+    EXPECT_EQ(shownMenu.items, (std::vector<UINT>{MF_POPUP, MF_POPUP | MF_GRAYED}));
+    EXPECT_EQ(shownMenu.firstSub, (std::vector<UINT>{MF_CHECKED, MF_GRAYED}));
+    EXPECT_EQ(chosen, 1);
 }
 
 TEST_F(ControlsTest, StatusBarDrawsItsPanelsAndAnswersClicks)

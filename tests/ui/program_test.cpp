@@ -778,6 +778,81 @@ TEST_F(ProgramWindowTest, AGoneProgramIsMarkedAndTheMenuCopiesTheEntryAndOpensIt
     EXPECT_TRUE(child_->WaitForExit(5000));
 }
 
+// "Start later" from the keyboard: the menu key, down to "Start later", right into its choices and
+// down to "1 minute". A Run value starts later from a task of ours, and Wine's scheduler registers
+// none (it answers "Not implemented"; it would list none either, so the row could not show the
+// delay: the in-process tests show it through the fake scheduler). What the real program must do
+// with that answer is what a user sees here: Windows' reason in a message of the program's own,
+// owned by the main window, not the crash report's; the entry as it was; the refusal remembered.
+// The checked "Start at sign-in", the sub-menu's last choice, then changes nothing.
+TEST_F(ProgramWindowTest, StartLaterIsReachedByTheKeyboardAndARefusalIsToldInWindowsWords)
+{
+    const test::OwnHistory history;
+    const std::wstring name = AddRunValue(L"Later");
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({name}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+    const RemoteList rows(parts.list);
+    SetCursorPos(0, 0);  // no row under the pointer
+    const auto shown = [&] {
+        std::vector<HWND> windows;
+        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == child_->Id() && window != main_ && IsWindowVisible(window)) windows.push_back(window);
+        }
+        return windows;
+    };
+    const auto className = [](HWND window) {
+        wchar_t name[64]{};
+        GetClassNameW(window, name, 64);
+        return std::wstring(name);
+    };
+
+    // Down past "Save list", the four ways to an entry's source and "Open Startup apps settings".
+    Type({{VK_APPS}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_RIGHT}, {VK_DOWN}});
+    Type({{VK_RETURN}});
+    HWND message = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto windows = shown();
+        message = windows.size() == 1 && className(windows[0]) == L"VornettaWindow" ? windows[0] : nullptr;
+        return message != nullptr;
+    }, 10000)) << "the program's own message, and no crash report beside it";
+    EXPECT_EQ(GetWindow(message, GW_OWNER), main_);
+    EXPECT_EQ(TextOf(message), L"Vornetta");
+    const auto buttons = ChildrenOfClass(message, L"Button");
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(TextOf(buttons[0]), L"OK");
+    {
+        // The reason, right of the icon, reads on the dialog.
+        const testing_support::Capture pixels = Drawn(message, testing_support::Capture::Source::Window);
+        const RECT text{56, 8, pixels.Width() - 8, PlaceIn(message, buttons[0]).top - 8};
+        EXPECT_GE(pixels.TextContrast(text), kReadableContrast);
+        EXPECT_TRUE(testing_support::SaveScreenshot(message, L"program-delay-refused.png"));
+    }
+    EXPECT_FALSE(test::HasValue(HKEY_CURRENT_USER, test::kApprovedRunPath, name)) << "the entry as it was";
+    EXPECT_EQ(rows.Text(0, 0), name);
+    auto records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Program, L"window");
+    EXPECT_EQ(records[0].Caption, name);
+    EXPECT_EQ(records[0].Delay, (DelayChange{0, 60, 0}));
+
+    Type({{VK_RETURN}});
+    EXPECT_TRUE(WaitFor([&] { return shown().empty(); }, 5000));
+    // Up from the sub-menu's first choice is its last.
+    Type({{VK_APPS}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_RIGHT}, {VK_UP},
+          {VK_RETURN}});
+    // Nothing comes of it: no message, no record, within a second, where a write takes a tenth.
+    EXPECT_FALSE(WaitFor([&] { return !shown().empty() || ReadHistory(history.Path()).size() != 1; }, 1000))
+        << "the start at sign-in it had already";
+    EXPECT_EQ(rows.Text(0, 0), name);
+
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+    EXPECT_EQ(child_->ExitCode(), 0u);
+}
+
 // An offered update asks in a dialog that the main window owns, which is disabled meanwhile; Tab
 // moves from Yes to No and Space answers. An answer with a notice shows the notice bar.
 TEST_F(ProgramWindowTest, TheUpdateQuestionIsOwnedByTheMainWindowAndTheNoticeBarShows)

@@ -12,16 +12,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../core/registered_button_family.h"
 #include "color_settings.h"
 #include "core/color_mode.h"
 #include "core/language.h"
+#include "core/translation.h"
 #include "core/update_text.h"
 #include "ui/about_box.h"
 #include "ui/application.h"
 #include "ui/colors.h"
+#include "ui/gdi.h"
 #include "ui/main_window.h"
 #include "ui/panel.h"
 #include "ui/recent_changes.h"
@@ -30,6 +33,8 @@
 #include "ui/styled_button.h"
 #include "ui/theme_helper.h"
 #include "ui/update_dialog.h"
+#include "win/resource_module.h"
+#include "win/translation.h"
 #include "window_test_support.h"
 
 namespace vornetta {
@@ -341,6 +346,94 @@ TEST_F(ScreenshotTest, MainWindowAboutBoxAndUpdateDialogInEachColorMode)
         ExpectReadable(look, {L"message", std::wstring(UpdateText(TUpdateTextKind::utYes)),
                               std::wstring(UpdateText(TUpdateTextKind::utNo)), L"Do not show again"},
                        where + ": the update dialog");
+    }
+}
+
+// Rows that start later, in each colour mode, in English: a Run value two minutes after sign-in,
+// a service in delayed automatic start, a Run value that would start twice, and one that starts
+// at sign-in. Each row's text, its delay included, reads on the list; the delay is drawn after the
+// name, not cut off.
+TEST_F(ScreenshotTest, DelayedRowsInEachColorMode)
+{
+    SetApplicationTitle(L"Vornetta");
+    SetPhrases(LoadPhraseTable(ProgramModule().get()));
+    SetCurrentLanguage(L"en");
+    const struct Restore {
+        ~Restore() { SetPhrases({}); }
+    } restore;
+    const auto catalogue = [] {
+        TAutorunList list;
+        const auto add = [&](const wchar_t* from, const wchar_t* name, AutorunPlace place) -> TAutorunInfo& {
+            auto entry = std::make_unique<TAutorunInfo>();
+            entry->From = from;
+            entry->Caption = name;
+            entry->Target = std::wstring(from) + L"\\Run\\" + name;
+            entry->FileName = entry->RawData = L"C:\\windows\\system32\\notepad.exe";
+            entry->Place = place;
+            list.push_back(std::move(entry));
+            return *list.back();
+        };
+        add(L"HKCU", L"Cloud Notes", AutorunPlace::Run).DelaySeconds = 120;
+        auto& service = add(L"SERV", L"Print Spooler", AutorunPlace::Service);
+        service.FileName = service.RawData = L"C:\\windows\\system32\\spoolsv.exe";
+        service.DelayedStart = true;
+        auto& twice = add(L"HKCU", L"Photo Sync", AutorunPlace::Run);
+        twice.DelaySeconds = 30;
+        twice.StartsTwice = true;
+        add(L"HKLM", L"Touchpad", AutorunPlace::Run);
+        return list;
+    };
+    const Color black{test::HighContrastColors::kWindow};
+    for (const auto& [mode, name, white] : {std::tuple{ColorMode::Light, L"light", kWhite},
+                                            std::tuple{ColorMode::Dark, L"dark", kDarkSurface},
+                                            std::tuple{ColorMode::HighContrast, L"high_contrast", black}}) {
+        const std::string where = testing::PrintToString(name);
+        const test::InMode in(mode);
+        std::optional<test::HighContrastColors> scheme;
+        if (mode == ColorMode::HighContrast) {
+            ASSERT_TRUE(scheme.emplace().Set());
+        }
+        TFrmVornetta form(nullptr, L"");
+        form.Show();
+        EXPECT_TRUE(WaitUntil([&] { return form.Frame().Loaded(); }));
+        form.Frame().MergeAutorun(catalogue());
+        const HWND list = form.Frame().ListAutorun->Handle();
+        ASSERT_EQ(ListView_GetItemCount(list), 4) << where;
+        // The row that starts at sign-in has the selection, which is Windows' own colours in the light.
+        ListView_SetItemState(list, 3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        SetForegroundWindow(form.Handle());
+        // Every part painted: the box at the bottom is drawn last.
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto parts = ChildWindows(form.Handle());
+            return std::none_of(parts.begin(), parts.end(), [](HWND part) { return GetUpdateRect(part, nullptr, FALSE); });
+        })) << where;
+        EXPECT_TRUE(SaveScreenshot(form.Handle(), std::wstring(L"main_delayed_") + name + L".png"));
+        const Capture shown(form.Handle());
+        const RECT place = testing_support::ChildPlace(form.Handle(), list);
+        EXPECT_EQ(shown.Background({place.left + 2, place.bottom - 30, place.right - 2, place.bottom - 2}), white) << where;
+        const std::pair<int, const wchar_t*> delayed[] = {
+            {0, L"Cloud Notes (2 min later)"}, {1, L"Print Spooler (delayed)"}, {2, L"Photo Sync (starts twice)"}};
+        for (const auto& [row, text] : delayed) {
+            wchar_t drawn[64]{};
+            ListView_GetItemText(list, row, 0, drawn, 64);
+            EXPECT_STREQ(drawn, text) << where;
+            const RECT cell = RowText(form.Handle(), list, row, 0);
+            EXPECT_GE(shown.TextContrast(cell), kReadableContrast) << where << ": row " << row;
+            // Ink right of where the name alone ends: the delay is drawn.
+            SIZE name{};
+            const HDC dc = GetDC(list);
+            {
+                const SelectedObject font(dc, form.Frame().ListAutorun->Font());
+                const std::wstring_view full(drawn);
+                const std::wstring bare(full.substr(0, full.find(L" (")));
+                GetTextExtentPoint32W(dc, bare.c_str(), static_cast<int>(bare.size()), &name);
+            }
+            ReleaseDC(list, dc);
+            const RECT after{cell.left + name.cx + 4, cell.top, cell.right, cell.bottom};
+            const Color background = shown.Background(cell);
+            const int all = (after.right - after.left) * (after.bottom - after.top);
+            EXPECT_GT(all - shown.CountNear(after, background, 8), 20) << where << ": row " << row << "'s delay";
+        }
     }
 }
 

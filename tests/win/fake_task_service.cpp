@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -61,14 +63,33 @@ BSTR NewBstr(const std::wstring& text)
     return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
+// A null BSTR is COM's empty text.
+std::wstring TextOf(BSTR text)
+{
+    return text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+}
+
+// The text at a position of a list kept beside the triggers or actions, the list grown as needed.
+std::wstring& At(std::vector<std::wstring>& list, std::size_t at)
+{
+    if (list.size() <= at) list.resize(at + 1);
+    return list[at];
+}
+
+// A definition being read or written: the copy its objects share.
+using Shared = std::shared_ptr<FakeTask>;
+
 // An action of a task's definition; only an exec action answers for IExecAction.
 class FakeTaskAction : public FakeObject<IExecAction, IID_IExecAction> {
 public:
-    FakeTaskAction(FakeScheduler& scheduler, FakeAction action) : FakeObject(scheduler), action_(std::move(action)) {}
+    FakeTaskAction(FakeScheduler& scheduler, Shared task, std::size_t at)
+        : FakeObject(scheduler), task_(std::move(task)), at_(at)
+    {
+    }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
-        if (object && (iid == IID_IAction || (iid == IID_IExecAction && action_.Type == TASK_ACTION_EXEC))) {
+        if (object && (iid == IID_IAction || (iid == IID_IExecAction && Action().Type == TASK_ACTION_EXEC))) {
             *object = this;
             AddRef();
             return S_OK;
@@ -81,62 +102,79 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_Type(TASK_ACTION_TYPE* type) override
     {
-        *type = action_.Type;
+        *type = Action().Type;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Path(BSTR* path) override
     {
-        *path = NewBstr(action_.Path);
+        *path = NewBstr(Action().Path);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Arguments(BSTR* arguments) override
     {
-        *arguments = NewBstr(action_.Arguments);
+        *arguments = NewBstr(Action().Arguments);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Path(BSTR path) override
+    {
+        Action().Path = TextOf(path);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Arguments(BSTR arguments) override
+    {
+        Action().Arguments = TextOf(arguments);
         return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE get_Id(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Id(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Path(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Arguments(BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_WorkingDirectory(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_WorkingDirectory(BSTR) override { return E_NOTIMPL; }
 
 private:
-    FakeAction action_;
+    FakeAction& Action() { return task_->Actions[at_]; }
+
+    Shared task_;
+    std::size_t at_;
 };
 
 class FakeActionCollection : public FakeObject<IActionCollection, IID_IActionCollection> {
 public:
-    FakeActionCollection(FakeScheduler& scheduler, std::vector<FakeAction> actions)
-        : FakeObject(scheduler), actions_(std::move(actions))
-    {
-    }
+    FakeActionCollection(FakeScheduler& scheduler, Shared task) : FakeObject(scheduler), task_(std::move(task)) {}
 
     HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override
     {
-        *count = static_cast<LONG>(actions_.size());
+        *count = static_cast<LONG>(task_->Actions.size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Item(LONG index, IAction** action) override
     {
         *action = nullptr;
-        if (index < 1 || index > static_cast<LONG>(actions_.size())) return E_INVALIDARG;
-        *action = new FakeTaskAction(scheduler_, actions_[static_cast<std::size_t>(index - 1)]);
+        if (index < 1 || index > static_cast<LONG>(task_->Actions.size())) return E_INVALIDARG;
+        *action = new FakeTaskAction(scheduler_, task_, static_cast<std::size_t>(index - 1));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Create(TASK_ACTION_TYPE type, IAction** action) override
+    {
+        task_->Actions.push_back({type});
+        *action = new FakeTaskAction(scheduler_, task_, task_->Actions.size() - 1);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clear() override
+    {
+        task_->Actions.clear();
         return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_XmlText(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_XmlText(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Create(TASK_ACTION_TYPE, IAction**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Remove(VARIANT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Context(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Context(BSTR) override { return E_NOTIMPL; }
 
 private:
-    std::vector<FakeAction> actions_;
+    Shared task_;
 };
 
 // A trigger of a task's definition; a logon and a boot trigger answer for their own interface,
@@ -144,14 +182,14 @@ private:
 template <class Interface, const IID& kIid>
 class FakeTriggerOf : public FakeObject<Interface, kIid> {
 public:
-    FakeTriggerOf(FakeScheduler& scheduler, TASK_TRIGGER_TYPE2 type, std::wstring delay)
-        : FakeObject<Interface, kIid>(scheduler), type_(type), delay_(std::move(delay))
+    FakeTriggerOf(FakeScheduler& scheduler, Shared task, std::size_t at)
+        : FakeObject<Interface, kIid>(scheduler), task_(std::move(task)), at_(at)
     {
     }
 
     HRESULT STDMETHODCALLTYPE get_Type(TASK_TRIGGER_TYPE2* type) override
     {
-        *type = type_;
+        *type = task_->Triggers[at_];
         return S_OK;
     }
 
@@ -172,13 +210,17 @@ protected:
     // A real scheduler answers an empty delay as an empty string, not a null one.
     HRESULT Delay(BSTR* delay) const
     {
-        *delay = NewBstr(delay_);
+        *delay = NewBstr(at_ < task_->TriggerDelays.size() ? task_->TriggerDelays[at_] : std::wstring());
         return *delay ? S_OK : E_OUTOFMEMORY;
     }
+    HRESULT PutDelay(BSTR delay)
+    {
+        At(task_->TriggerDelays, at_) = TextOf(delay);
+        return S_OK;
+    }
 
-private:
-    TASK_TRIGGER_TYPE2 type_;
-    std::wstring delay_;
+    Shared task_;
+    std::size_t at_;
 };
 
 using FakeTrigger = FakeTriggerOf<ITrigger, IID_ITrigger>;
@@ -188,7 +230,7 @@ public:
     using FakeTriggerOf::FakeTriggerOf;
 
     HRESULT STDMETHODCALLTYPE get_Delay(BSTR* delay) override { return Delay(delay); }
-    HRESULT STDMETHODCALLTYPE put_Delay(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Delay(BSTR delay) override { return PutDelay(delay); }
 };
 
 class FakeLogonTrigger : public FakeTriggerOf<ILogonTrigger, IID_ILogonTrigger> {
@@ -196,83 +238,308 @@ public:
     using FakeTriggerOf::FakeTriggerOf;
 
     HRESULT STDMETHODCALLTYPE get_Delay(BSTR* delay) override { return Delay(delay); }
-    HRESULT STDMETHODCALLTYPE put_Delay(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_UserId(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_UserId(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Delay(BSTR delay) override { return PutDelay(delay); }
+    HRESULT STDMETHODCALLTYPE get_UserId(BSTR* user) override
+    {
+        *user = NewBstr(at_ < task_->TriggerUserIds.size() ? task_->TriggerUserIds[at_] : std::wstring());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_UserId(BSTR user) override
+    {
+        At(task_->TriggerUserIds, at_) = TextOf(user);
+        return S_OK;
+    }
 };
 
 class FakeTriggerCollection : public FakeObject<ITriggerCollection, IID_ITriggerCollection> {
 public:
-    FakeTriggerCollection(FakeScheduler& scheduler, std::vector<TASK_TRIGGER_TYPE2> types,
-                          std::vector<std::wstring> delays)
-        : FakeObject(scheduler), types_(std::move(types)), delays_(std::move(delays))
-    {
-    }
+    FakeTriggerCollection(FakeScheduler& scheduler, Shared task) : FakeObject(scheduler), task_(std::move(task)) {}
 
     HRESULT STDMETHODCALLTYPE get_Count(LONG* count) override
     {
-        *count = static_cast<LONG>(types_.size());
+        *count = static_cast<LONG>(task_->Triggers.size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Item(LONG index, ITrigger** trigger) override
     {
         *trigger = nullptr;
-        if (index < 1 || index > static_cast<LONG>(types_.size())) return E_INVALIDARG;
-        const auto at = static_cast<std::size_t>(index - 1);
-        std::wstring delay = at < delays_.size() ? delays_[at] : std::wstring();
-        switch (types_[at]) {
-        case TASK_TRIGGER_LOGON: *trigger = new FakeLogonTrigger(scheduler_, types_[at], std::move(delay)); break;
-        case TASK_TRIGGER_BOOT: *trigger = new FakeBootTrigger(scheduler_, types_[at], std::move(delay)); break;
-        default: *trigger = new FakeTrigger(scheduler_, types_[at], std::move(delay)); break;
-        }
+        if (index < 1 || index > static_cast<LONG>(task_->Triggers.size())) return E_INVALIDARG;
+        *trigger = Make(static_cast<std::size_t>(index - 1));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Create(TASK_TRIGGER_TYPE2 type, ITrigger** trigger) override
+    {
+        task_->Triggers.push_back(type);
+        *trigger = Make(task_->Triggers.size() - 1);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clear() override
+    {
+        task_->Triggers.clear();
+        task_->TriggerDelays.clear();
+        task_->TriggerUserIds.clear();
         return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Create(TASK_TRIGGER_TYPE2, ITrigger**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Remove(VARIANT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
 
 private:
-    std::vector<TASK_TRIGGER_TYPE2> types_;
-    std::vector<std::wstring> delays_;
+    ITrigger* Make(std::size_t at)
+    {
+        switch (task_->Triggers[at]) {
+        case TASK_TRIGGER_LOGON: return new FakeLogonTrigger(scheduler_, task_, at);
+        case TASK_TRIGGER_BOOT: return new FakeBootTrigger(scheduler_, task_, at);
+        default: return new FakeTrigger(scheduler_, task_, at);
+        }
+    }
+
+    Shared task_;
+};
+
+class FakePrincipalObject : public FakeObject<IPrincipal, IID_IPrincipal> {
+public:
+    FakePrincipalObject(FakeScheduler& scheduler, Shared task) : FakeObject(scheduler), task_(std::move(task)) {}
+
+    HRESULT STDMETHODCALLTYPE get_UserId(BSTR* user) override
+    {
+        *user = NewBstr(task_->Principal.UserId);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_UserId(BSTR user) override
+    {
+        task_->Principal.UserId = TextOf(user);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_GroupId(BSTR* group) override
+    {
+        *group = NewBstr(task_->Principal.GroupId);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_GroupId(BSTR group) override
+    {
+        task_->Principal.GroupId = TextOf(group);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_LogonType(TASK_LOGON_TYPE* logon) override
+    {
+        *logon = task_->Principal.LogonType;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_LogonType(TASK_LOGON_TYPE logon) override
+    {
+        task_->Principal.LogonType = logon;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_RunLevel(TASK_RUNLEVEL_TYPE* level) override
+    {
+        *level = task_->Principal.RunLevel;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_RunLevel(TASK_RUNLEVEL_TYPE level) override
+    {
+        task_->Principal.RunLevel = level;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Id(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Id(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_DisplayName(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_DisplayName(BSTR) override { return E_NOTIMPL; }
+
+private:
+    Shared task_;
+};
+
+class FakeSettingsObject : public FakeObject<ITaskSettings, IID_ITaskSettings> {
+public:
+    FakeSettingsObject(FakeScheduler& scheduler, Shared task) : FakeObject(scheduler), task_(std::move(task)) {}
+
+    HRESULT STDMETHODCALLTYPE get_ExecutionTimeLimit(BSTR* limit) override
+    {
+        *limit = NewBstr(Settings().ExecutionTimeLimit);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_ExecutionTimeLimit(BSTR limit) override
+    {
+        Settings().ExecutionTimeLimit = TextOf(limit);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Priority(INT* priority) override
+    {
+        *priority = Settings().Priority;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Priority(INT priority) override
+    {
+        if (priority < 0 || priority > 10) return E_INVALIDARG;
+        Settings().Priority = priority;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_DisallowStartIfOnBatteries(VARIANT_BOOL* disallow) override
+    {
+        *disallow = Settings().DisallowStartIfOnBatteries;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_DisallowStartIfOnBatteries(VARIANT_BOOL disallow) override
+    {
+        Settings().DisallowStartIfOnBatteries = disallow;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_StopIfGoingOnBatteries(VARIANT_BOOL* stop) override
+    {
+        *stop = Settings().StopIfGoingOnBatteries;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_StopIfGoingOnBatteries(VARIANT_BOOL stop) override
+    {
+        Settings().StopIfGoingOnBatteries = stop;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_MultipleInstances(TASK_INSTANCES_POLICY* policy) override
+    {
+        *policy = Settings().MultipleInstances;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_MultipleInstances(TASK_INSTANCES_POLICY policy) override
+    {
+        Settings().MultipleInstances = policy;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL* enabled) override
+    {
+        *enabled = task_->Enabled;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL enabled) override
+    {
+        task_->Enabled = enabled;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Hidden(VARIANT_BOOL* hidden) override
+    {
+        *hidden = task_->Hidden ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Hidden(VARIANT_BOOL hidden) override
+    {
+        task_->Hidden = hidden != VARIANT_FALSE;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_AllowDemandStart(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_AllowDemandStart(VARIANT_BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_RestartInterval(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_RestartInterval(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_RestartCount(INT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_RestartCount(INT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_AllowHardTerminate(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_AllowHardTerminate(VARIANT_BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_StartWhenAvailable(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_StartWhenAvailable(VARIANT_BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_XmlText(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_XmlText(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_RunOnlyIfNetworkAvailable(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_RunOnlyIfNetworkAvailable(VARIANT_BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_DeleteExpiredTaskAfter(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_DeleteExpiredTaskAfter(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Compatibility(TASK_COMPATIBILITY*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Compatibility(TASK_COMPATIBILITY) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IdleSettings(IIdleSettings**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_IdleSettings(IIdleSettings*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_RunOnlyIfIdle(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_RunOnlyIfIdle(VARIANT_BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_WakeToRun(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_WakeToRun(VARIANT_BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_NetworkSettings(INetworkSettings**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_NetworkSettings(INetworkSettings*) override { return E_NOTIMPL; }
+
+private:
+    FakeSettings& Settings() { return task_->Settings; }
+
+    Shared task_;
+};
+
+class FakeRegistrationInfo : public FakeObject<IRegistrationInfo, IID_IRegistrationInfo> {
+public:
+    FakeRegistrationInfo(FakeScheduler& scheduler, Shared task) : FakeObject(scheduler), task_(std::move(task)) {}
+
+    HRESULT STDMETHODCALLTYPE get_Description(BSTR* description) override
+    {
+        *description = NewBstr(task_->Description);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Description(BSTR description) override
+    {
+        task_->Description = TextOf(description);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Author(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Author(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Version(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Version(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Date(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Date(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Documentation(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Documentation(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_XmlText(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_XmlText(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_URI(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_URI(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_SecurityDescriptor(VARIANT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_SecurityDescriptor(VARIANT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Source(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Source(BSTR) override { return E_NOTIMPL; }
+
+private:
+    Shared task_;
 };
 
 class FakeTaskDefinition : public FakeObject<ITaskDefinition, IID_ITaskDefinition> {
 public:
-    FakeTaskDefinition(FakeScheduler& scheduler, const FakeTask& task)
-        : FakeObject(scheduler), actions_(task.Actions), triggers_(task.Triggers), triggerDelays_(task.TriggerDelays)
-    {
-    }
+    FakeTaskDefinition(FakeScheduler& scheduler, Shared task) : FakeObject(scheduler), task_(std::move(task)) {}
 
     HRESULT STDMETHODCALLTYPE get_Actions(IActionCollection** actions) override
     {
-        *actions = new FakeActionCollection(scheduler_, actions_);
+        *actions = new FakeActionCollection(scheduler_, task_);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Triggers(ITriggerCollection** triggers) override
     {
-        *triggers = new FakeTriggerCollection(scheduler_, triggers_, triggerDelays_);
+        *triggers = new FakeTriggerCollection(scheduler_, task_);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Principal(IPrincipal** principal) override
+    {
+        *principal = new FakePrincipalObject(scheduler_, task_);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Settings(ITaskSettings** settings) override
+    {
+        *settings = new FakeSettingsObject(scheduler_, task_);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_RegistrationInfo(IRegistrationInfo** info) override
+    {
+        *info = new FakeRegistrationInfo(scheduler_, task_);
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE get_RegistrationInfo(IRegistrationInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_RegistrationInfo(IRegistrationInfo*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Triggers(ITriggerCollection*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Settings(ITaskSettings**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Settings(ITaskSettings*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Data(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Data(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Principal(IPrincipal**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Principal(IPrincipal*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Actions(IActionCollection*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_XmlText(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_XmlText(BSTR) override { return E_NOTIMPL; }
 
+    const FakeTask& Task() const { return *task_; }
+
 private:
-    std::vector<FakeAction> actions_;
-    std::vector<TASK_TRIGGER_TYPE2> triggers_;
-    std::vector<std::wstring> triggerDelays_;
+    Shared task_;
 };
 
 class FakeRegisteredTask : public FakeObject<IRegisteredTask, IID_IRegisteredTask> {
@@ -308,7 +575,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_Definition(ITaskDefinition** definition) override
     {
         if (scheduler_.OnDefinition) scheduler_.OnDefinition();
-        *definition = new FakeTaskDefinition(scheduler_, Task());
+        *definition = new FakeTaskDefinition(scheduler_, std::make_shared<FakeTask>(Task()));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Xml(BSTR*) override { return E_NOTIMPL; }
@@ -391,17 +658,66 @@ public:
     HRESULT STDMETHODCALLTYPE GetTask(BSTR path, IRegisteredTask** task) override
     {
         *task = nullptr;
-        const std::wstring asked(path, SysStringLen(path));
+        const std::wstring asked = TextOf(path);
         scheduler_.TasksAsked.push_back(asked);
-        const std::wstring full =
-            asked.starts_with(L"\\") ? asked : (path_ == L"\\" ? L"" : path_) + L"\\" + asked;
-        for (std::size_t i = 0; i < scheduler_.Tasks.size(); ++i) {
-            if (TaskPath(scheduler_.Tasks[i]) == full) {
-                *task = new FakeRegisteredTask(scheduler_, i);
-                return S_OK;
-            }
+        const auto found = IndexOf(FullPath(asked));
+        if (!found) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        *task = new FakeRegisteredTask(scheduler_, *found);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreateFolder(BSTR name, VARIANT, ITaskFolder** folder) override
+    {
+        *folder = nullptr;
+        const std::wstring full = FullPath(TextOf(name));
+        if (FolderExists(full)) return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
+        if (!FolderExists(ParentOf(full))) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+        scheduler_.Folders.push_back(full);
+        scheduler_.FoldersCreated.push_back(full);
+        *folder = new FakeTaskFolder(scheduler_, full);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DeleteTask(BSTR name, LONG) override
+    {
+        const std::wstring full = FullPath(TextOf(name));
+        scheduler_.TasksDeleted.push_back(full);
+        if (FAILED(scheduler_.DeleteTaskResult)) return scheduler_.DeleteTaskResult;
+        const auto found = IndexOf(full);
+        if (!found) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        scheduler_.Tasks.erase(scheduler_.Tasks.begin() + static_cast<std::ptrdiff_t>(*found));
+        return S_OK;
+    }
+    // Records the call, then stores a copy of the definition at the path as the flags allow.
+    HRESULT STDMETHODCALLTYPE RegisterTaskDefinition(BSTR path, ITaskDefinition* definition, LONG flags, VARIANT user,
+                                                     VARIANT password, TASK_LOGON_TYPE logon, VARIANT sddl,
+                                                     IRegisteredTask** registered) override
+    {
+        if (registered) *registered = nullptr;
+        auto* own = dynamic_cast<FakeTaskDefinition*>(definition);
+        if (!own) return E_INVALIDARG;
+        const std::wstring full = FullPath(TextOf(path));
+        FakeTask stored = own->Task();
+        stored.Folder = ParentOf(full);
+        stored.Name = full.substr(full.find_last_of(L'\\') + 1);
+        const auto given = [](const VARIANT& v) {
+            return v.vt != VT_EMPTY && v.vt != VT_NULL && !(v.vt == VT_BSTR && SysStringLen(v.bstrVal) == 0);
+        };
+        scheduler_.Registrations.push_back({full, flags, logon, given(user) || given(password), given(sddl), stored});
+        if (FAILED(scheduler_.RegisterResult)) return scheduler_.RegisterResult;
+        if (!FolderExists(stored.Folder)) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+        const auto found = IndexOf(full);
+        const LONG how = flags & TASK_CREATE_OR_UPDATE;
+        if (found && how == TASK_CREATE) return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
+        if (!found && how == TASK_UPDATE) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        std::size_t at = 0;
+        if (found) {
+            at = *found;
+            scheduler_.Tasks[at] = std::move(stored);
+        } else {
+            at = scheduler_.Tasks.size();
+            scheduler_.Tasks.push_back(std::move(stored));
         }
-        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        if (registered) *registered = new FakeRegisteredTask(scheduler_, at);
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Path(BSTR* path) override
     {
@@ -411,16 +727,9 @@ public:
 
     HRESULT STDMETHODCALLTYPE get_Name(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetFolder(BSTR, ITaskFolder**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateFolder(BSTR, VARIANT, ITaskFolder**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DeleteFolder(BSTR, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DeleteTask(BSTR, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE RegisterTask(BSTR, BSTR, LONG, VARIANT, VARIANT, TASK_LOGON_TYPE, VARIANT,
                                            IRegisteredTask**) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE RegisterTaskDefinition(BSTR, ITaskDefinition*, LONG, VARIANT, VARIANT,
-                                                     TASK_LOGON_TYPE, VARIANT, IRegisteredTask**) override
     {
         return E_NOTIMPL;
     }
@@ -432,6 +741,22 @@ private:
     {
         return std::find(scheduler_.RefusedFolders.begin(), scheduler_.RefusedFolders.end(), path_) !=
                scheduler_.RefusedFolders.end();
+    }
+    // A path from the root ("\\Vendor\\Name") or relative to this folder ("Name").
+    std::wstring FullPath(const std::wstring& asked) const
+    {
+        return asked.starts_with(L"\\") ? asked : (path_ == L"\\" ? L"" : path_) + L"\\" + asked;
+    }
+    std::optional<std::size_t> IndexOf(const std::wstring& full) const
+    {
+        for (std::size_t i = 0; i < scheduler_.Tasks.size(); ++i)
+            if (TaskPath(scheduler_.Tasks[i]) == full) return i;
+        return std::nullopt;
+    }
+    bool FolderExists(const std::wstring& full) const
+    {
+        return full == L"\\" ||
+               std::find(scheduler_.Folders.begin(), scheduler_.Folders.end(), full) != scheduler_.Folders.end();
     }
 
     std::wstring path_;
@@ -501,7 +826,11 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE GetRunningTasks(LONG, IRunningTaskCollection**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE NewTask(DWORD, ITaskDefinition**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE NewTask(DWORD, ITaskDefinition** definition) override
+    {
+        *definition = new FakeTaskDefinition(scheduler_, std::make_shared<FakeTask>());
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_Connected(VARIANT_BOOL*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_TargetServer(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_ConnectedUser(BSTR*) override { return E_NOTIMPL; }
@@ -514,6 +843,13 @@ public:
 ITaskService* NewFakeTaskService(FakeScheduler& scheduler)
 {
     return new FakeTaskService(scheduler);
+}
+
+FakeTask* FindFakeTask(FakeScheduler& scheduler, std::wstring_view path)
+{
+    for (auto& task : scheduler.Tasks)
+        if (TaskPath(task) == path) return &task;
+    return nullptr;
 }
 
 }  // namespace vornetta::test

@@ -1,9 +1,12 @@
 #pragma once
 // A small task scheduler behind the real Task Scheduler 2.0 interfaces: Wine registers tasks but
-// cannot list them, so tests of listing and switching stand this in CoCreateInstance's place.
+// cannot list them and keeps neither their triggers nor their actions, so tests of listing,
+// switching and registering stand this in CoCreateInstance's place. A definition read from a task
+// is a copy: what the code changes in it reaches the task only by registering it.
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/task_sched_api.h"
@@ -16,6 +19,23 @@ struct FakeAction {
     std::wstring Arguments{};
 };
 
+struct FakePrincipal {
+    std::wstring UserId{};
+    std::wstring GroupId{};
+    TASK_LOGON_TYPE LogonType = TASK_LOGON_INTERACTIVE_TOKEN;
+    TASK_RUNLEVEL_TYPE RunLevel = TASK_RUNLEVEL_LUA;
+    bool operator==(const FakePrincipal&) const = default;
+};
+
+// A new definition's settings are the scheduler's own defaults.
+struct FakeSettings {
+    std::wstring ExecutionTimeLimit = L"PT72H";
+    int Priority = 7;
+    VARIANT_BOOL DisallowStartIfOnBatteries = VARIANT_TRUE;
+    VARIANT_BOOL StopIfGoingOnBatteries = VARIANT_TRUE;
+    TASK_INSTANCES_POLICY MultipleInstances = TASK_INSTANCES_IGNORE_NEW;
+};
+
 struct FakeTask {
     std::wstring Name;
     VARIANT_BOOL Enabled = VARIANT_TRUE;
@@ -26,6 +46,21 @@ struct FakeTask {
     // The Delay each logon or boot trigger answers, by position in Triggers; empty or missing
     // for none.
     std::vector<std::wstring> TriggerDelays{};
+    // The UserId each logon trigger answers, by position in Triggers; empty or missing for none.
+    std::vector<std::wstring> TriggerUserIds{};
+    FakePrincipal Principal{};
+    FakeSettings Settings{};
+    std::wstring Description{};
+};
+
+// One RegisterTaskDefinition call as it was made, refused or not.
+struct FakeRegistration {
+    std::wstring Path;  // the task's full path, however the call named it
+    LONG Flags = 0;
+    TASK_LOGON_TYPE LogonType = TASK_LOGON_NONE;
+    bool CredentialsGiven = false;  // a user or password argument that was not empty
+    bool SddlGiven = false;
+    FakeTask Definition{};  // what the definition held: Name and Folder are those of Path
 };
 
 struct FakeScheduler {
@@ -38,6 +73,9 @@ struct FakeScheduler {
     HRESULT ConnectResult = S_OK;
     HRESULT GetFolderResult = S_OK;
     HRESULT PutEnabledResult = S_OK;
+    // Answers RegisterTaskDefinition after the call is recorded; the task is then left as it was.
+    HRESULT RegisterResult = S_OK;
+    HRESULT DeleteTaskResult = S_OK;
     LONG FailItem = 0;  // get_Item of this position (counted from 1) fails; 0 for none
     // Runs as a task's definition is read, the slow step of a real scheduler.
     std::function<void()> OnDefinition{};
@@ -50,11 +88,17 @@ struct FakeScheduler {
     std::vector<std::wstring> FoldersListed;  // each GetTasks, by the folder's path
     std::vector<std::wstring> TasksAsked;
     bool ItemIndexWasI4 = true;
+    std::vector<FakeRegistration> Registrations;
+    std::vector<std::wstring> FoldersCreated;
+    std::vector<std::wstring> TasksDeleted;  // each DeleteTask, by the task's full path
 
     int LiveObjects = 0;  // fake COM objects not yet released
 };
 
 // Makes a new fake ITaskService over the scheduler (one reference, for the caller).
 ITaskService* NewFakeTaskService(FakeScheduler& scheduler);
+
+// The task at this full path ("\\Vendor\\Name"), or null.
+FakeTask* FindFakeTask(FakeScheduler& scheduler, std::wstring_view path);
 
 }  // namespace vornetta::test

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "core/text_lines.h"
 #include "fake_task_service.h"
 #include "win/autorun.h"
+#include "win/start_delay.h"
 #include "win/task_service.h"
 #include "win/unique_handle.h"
+#include "win/win32_error.h"
 
 namespace vornetta {
 namespace {
@@ -155,6 +158,26 @@ TEST_F(ScheduledTaskTest, FoldersBelowTheRootGiveTheirLogonAndBootTasks)
         ASSERT_GE(partial.size(), 5u);
         EXPECT_EQ(std::vector<std::wstring>(partial.begin() + 5, partial.end()), targets) << EncodeUtf8(folder);
     }
+}
+
+// Each task's definition is read once a load, in the root folder and below: it holds both
+// whether a task below the root is listed and its delay.
+TEST_F(ScheduledTaskTest, EachTasksDefinitionIsReadOnce)
+{
+    scheduler_.Folders = {L"\\Vendor", L"\\Vendor\\Sub"};
+    scheduler_.Tasks.push_back({L"Logon", VARIANT_TRUE, false, {}, L"\\Vendor", {TASK_TRIGGER_LOGON}, {L"PT1M"}});
+    scheduler_.Tasks.push_back({L"Daily", VARIANT_TRUE, false, {}, L"\\Vendor", {TASK_TRIGGER_DAILY}});
+    scheduler_.Tasks.push_back({L"Boot", VARIANT_TRUE, true, {}, L"\\Vendor\\Sub", {TASK_TRIGGER_BOOT}});
+    int read = 0;
+    scheduler_.OnDefinition = [&] { ++read; };
+    TAutorunList list;
+    ReadScheduledTasks(list);
+    // Five tasks of the root that are not hidden, three below it.
+    EXPECT_EQ(list.size(), 7u);
+    EXPECT_EQ(read, 8);
+    const auto* logon = Find(list, L"SCHE", L"\\Vendor\\Logon");
+    ASSERT_NE(logon, nullptr);
+    EXPECT_EQ(logon->DelaySeconds, 60u);
 }
 
 // A task's delay is its logon or boot trigger's, the least of several (the soonest it starts),
@@ -312,6 +335,84 @@ TEST_F(ScheduledTaskTest, SwitchingWritesTheTasksEnabledFlag)
     SetAutorunEnabled(Entry(L"SCHE", L""), false);
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(scheduler_.Tasks[i].Enabled, before[i].Enabled) << i;
 }
+
+// The delay goes onto each logon and boot trigger and the task is registered again in its place,
+// as its own principal; other triggers keep theirs. Wine keeps no trigger a task is registered
+// with, so the fake scheduler stands in and records each registration.
+TEST_F(ScheduledTaskTest, ADelayIsWrittenOnTheLogonAndBootTriggersAndRegisteredInPlace)
+{
+    scheduler_.Folders = {L"\\Vendor"};
+    FakeTask mixed{L"Mixed", VARIANT_TRUE, false, {{TASK_ACTION_EXEC, L"C:\\Vendor\\tool.exe"}}, L"\\Vendor",
+                   {TASK_TRIGGER_LOGON, TASK_TRIGGER_DAILY, TASK_TRIGGER_BOOT}, {L"PT30S", L"PT9M", L""}};
+    mixed.Principal = {L"S-1-5-18", L"", TASK_LOGON_SERVICE_ACCOUNT, TASK_RUNLEVEL_HIGHEST};
+    scheduler_.Tasks.push_back(mixed);
+    scheduler_.Tasks.push_back({L"Daily", VARIANT_TRUE, false, {}, L"\\Vendor", {TASK_TRIGGER_DAILY}, {L"PT1M"}});
+    const auto read = [&] {
+        TAutorunList list;
+        ReadScheduledTasks(list);
+        return list;
+    };
+
+    for (const auto& [seconds, written, shown] :
+         {std::tuple{120u, L"PT2M", 120u}, std::tuple{30u, L"PT30S", 30u}, std::tuple{0u, L"", 0u}}) {
+        const auto before = read();
+        const auto* entry = Find(before, L"SCHE", L"\\Vendor\\Mixed");
+        ASSERT_NE(entry, nullptr);
+        scheduler_.Registrations.clear();
+        SetAutorunDelay(*entry, seconds);
+        ASSERT_EQ(scheduler_.Registrations.size(), 1u) << seconds;
+        const auto& registration = scheduler_.Registrations.front();
+        EXPECT_EQ(registration.Path, L"\\Vendor\\Mixed");
+        EXPECT_EQ(registration.Flags, TASK_UPDATE);
+        EXPECT_EQ(registration.LogonType, TASK_LOGON_SERVICE_ACCOUNT);
+        EXPECT_FALSE(registration.CredentialsGiven);
+        const auto* task = FindFakeTask(scheduler_, L"\\Vendor\\Mixed");
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->TriggerDelays, (std::vector<std::wstring>{written, L"PT9M", written})) << seconds;
+        EXPECT_EQ(task->Principal, mixed.Principal);
+        EXPECT_EQ(task->Actions.size(), 1u);
+        const auto after = read();
+        const auto* again = Find(after, L"SCHE", L"\\Vendor\\Mixed");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->DelaySeconds, shown);
+    }
+
+    // A task that starts neither at sign-in nor at boot has no delay to set.
+    scheduler_.Registrations.clear();
+    TAutorunInfo daily = Entry(L"SCHE", L"\\Vendor\\Daily");
+    daily.Place = AutorunPlace::Task;
+    SetAutorunDelay(daily, 60);
+    EXPECT_TRUE(scheduler_.Registrations.empty());
+    EXPECT_EQ(FindFakeTask(scheduler_, L"\\Vendor\\Daily")->TriggerDelays, std::vector<std::wstring>{L"PT1M"});
+}
+
+// A task stored with a password cannot be registered again without it: the scheduler's refusal
+// reaches the caller with its message, and the task keeps its delay.
+TEST_F(ScheduledTaskTest, ARefusedRegistrationThrowsAndLeavesTheTask)
+{
+    FakeTask stored{L"Stored", VARIANT_TRUE, false, {}, L"\\", {TASK_TRIGGER_LOGON}, {L"PT1M"}};
+    stored.Principal = {L"VORNETTA\\someone", L"", TASK_LOGON_PASSWORD, TASK_RUNLEVEL_LUA};
+    scheduler_.Tasks = {stored};
+    scheduler_.RegisterResult = HRESULT_FROM_WIN32(ERROR_LOGON_FAILURE);
+    TAutorunList list;
+    ReadScheduledTasks(list);
+    ASSERT_EQ(list.size(), 1u);
+    try {
+        SetAutorunDelay(*list.front(), 300);
+        ADD_FAILURE() << "no error";
+    } catch (const Win32Error& error) {
+        EXPECT_EQ(error.Code(), static_cast<DWORD>(ERROR_LOGON_FAILURE));
+        EXPECT_EQ(error.Message(), SystemErrorMessage(ERROR_LOGON_FAILURE));
+    }
+    ASSERT_EQ(scheduler_.Registrations.size(), 1u);
+    EXPECT_EQ(scheduler_.Registrations.front().LogonType, TASK_LOGON_PASSWORD);
+    EXPECT_EQ(scheduler_.Tasks.front().TriggerDelays, std::vector<std::wstring>{L"PT1M"});
+
+    // A task gone meanwhile is the scheduler's "not found".
+    scheduler_.Tasks.clear();
+    EXPECT_THROW(SetAutorunDelay(*list.front(), 300), Win32Error);
+}
+
 
 // A task registered with the real scheduler in a folder of the test's own, removed again with
 // the folder however the test ends.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "autorun_fixture.h"
@@ -14,6 +16,8 @@
 #include "win/autorun.h"
 #include "win/entry_facts.h"
 #include "win/process_snapshot.h"
+#include "win/start_delay.h"
+#include "win/win32_error.h"
 
 namespace vornetta {
 namespace {
@@ -176,6 +180,82 @@ TEST_F(ServiceTest, OnlyAnAutomaticServiceIsInDelayedStart)
     list.clear();
     ReadServices(list);
     for (const auto& entry : list) EXPECT_FALSE(entry->DelayedStart) << entry->Target;
+}
+
+// Wine's service manager refuses the delayed automatic start, so the flag is written to and read
+// from a map in its place; the service itself is opened for real.
+TEST_F(ServiceTest, ADelaySetsAndZeroClearsTheDelayedStartOfAnAutomaticServiceOnly)
+{
+    std::map<std::wstring, bool, std::less<>> flags;
+    std::vector<std::wstring> written;
+    SetDelayedStartAnswer([&](std::wstring_view name) {
+        const auto found = flags.find(name);
+        return found != flags.end() && found->second;
+    });
+    SetDelayedStartWriter([&](std::wstring_view name, bool delayed) {
+        written.emplace_back(name);
+        flags[std::wstring(name)] = delayed;
+    });
+    const struct Restore {
+        ~Restore()
+        {
+            SetDelayedStartAnswer({});
+            SetDelayedStartWriter({});
+        }
+    } restore;
+    const auto delayed = [&](const wchar_t* name) {
+        TAutorunList list;
+        ReadServices(list);
+        const auto* entry = Find(list, L"SERV", Name(name));
+        return entry && entry->DelayedStart;
+    };
+
+    TAutorunList list;
+    ReadServices(list);
+    const auto* automatic = Find(list, L"SERV", Name(L"Auto"));
+    ASSERT_NE(automatic, nullptr);
+    SetAutorunDelay(*automatic, 120);
+    EXPECT_TRUE(delayed(L"Auto"));
+    SetAutorunDelay(*automatic, 30);  // Windows keeps no number: any delay is the flag
+    EXPECT_TRUE(delayed(L"Auto"));
+    SetAutorunDelay(*automatic, 0);
+    EXPECT_FALSE(delayed(L"Auto"));
+    EXPECT_EQ(written, (std::vector<std::wstring>{Name(L"Auto"), Name(L"Auto"), Name(L"Auto")}));
+    EXPECT_EQ(StartType(L"Auto"), static_cast<DWORD>(SERVICE_AUTO_START));
+
+    // A service that does not start automatically is not asked.
+    for (const auto* name : {L"Demand", L"Disabled"}) {
+        const auto* entry = Find(list, L"SERV", Name(name));
+        ASSERT_NE(entry, nullptr);
+        SetAutorunDelay(*entry, 120);
+    }
+    EXPECT_EQ(written.size(), 3u);
+    EXPECT_FALSE(flags.contains(Name(L"Demand")));
+    EXPECT_FALSE(flags.contains(Name(L"Disabled")));
+}
+
+// Measured: Wine's service manager answers ERROR_INVALID_LEVEL to the delayed automatic start. The
+// refusal reaches the caller, as does a service that is gone.
+TEST_F(ServiceTest, WindowsRefusingTheDelayedStartIsAnError)
+{
+    TAutorunList list;
+    ReadServices(list);
+    const auto* automatic = Find(list, L"SERV", Name(L"Auto"));
+    ASSERT_NE(automatic, nullptr);
+    const auto codeOf = [](const TAutorunInfo& entry, std::uint32_t seconds) -> DWORD {
+        try {
+            SetAutorunDelay(entry, seconds);
+        } catch (const Win32Error& error) {
+            EXPECT_FALSE(error.Message().empty());
+            return error.Code();
+        }
+        return ERROR_SUCCESS;
+    };
+    EXPECT_EQ(codeOf(*automatic, 120), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+    EXPECT_EQ(codeOf(*automatic, 0), static_cast<DWORD>(ERROR_INVALID_LEVEL));
+    TAutorunInfo gone = *automatic;
+    gone.Target = Name(L"NoSuchService");
+    EXPECT_EQ(codeOf(gone, 120), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
 }
 
 // A service runs when the service manager says so: many services share one host program, so its

@@ -77,6 +77,32 @@ const std::wstring_view kShippedCells[][8] = {
     {L"%1 (마지막 로그인 때 CPU %2, 디스크 %3)", L"%1 (CPU %2, disk %3 at the last sign-in)", L"%1 (前回のサインイン時 CPU %2、ディスク %3)", L"%1 (上次登录时 CPU %2，磁盘 %3)", L"%1 (ЦП %2, диск %3 при последнем входе)", L"%1 (CPU %2, disco %3 all'ultimo accesso)", L"%1 (processeur %2, disque %3 à la dernière connexion)", L"%1 (المعالج %2، القرص %3 عند آخر تسجيل دخول)"},
     {L"시작 영향순 정렬", L"Sort by startup impact", L"スタートアップへの影響で並べ替え", L"按启动影响排序", L"Сортировать по влиянию на запуск", L"Ordina per impatto sull'avvio", L"Trier par impact sur le démarrage", L"الفرز حسب التأثير على بدء التشغيل"},
     {L"실행 취소: 기록을 읽을 수 없음", L"Undo: the history cannot be read", L"元に戻す: 履歴を読み取れません", L"撤销: 无法读取历史记录", L"Отменить: не удаётся прочитать историю", L"Annulla: impossibile leggere la cronologia", L"Annuler : impossible de lire l'historique", L"تراجع: تعذرت قراءة السجل"},
+    {L"나중에 시작", L"Start later", L"後で開始", L"稍后启动", L"Запускать позже", L"Avvia più tardi", L"Démarrer plus tard", L"البدء لاحقًا"},
+    {L"30초", L"30 seconds", L"30 秒", L"30 秒", L"30 секунд", L"30 secondi", L"30 secondes", L"30 ثانية"},
+    {L"1분", L"1 minute", L"1 分", L"1 分钟", L"1 минута", L"1 minuto", L"1 minute", L"دقيقة واحدة"},
+    {L"2분", L"2 minutes", L"2 分", L"2 分钟", L"2 минуты", L"2 minuti", L"2 minutes", L"دقيقتان"},
+    {L"5분", L"5 minutes", L"5 分", L"5 分钟", L"5 минут", L"5 minuti", L"5 minutes", L"5 دقائق"},
+    {L"로그인 시 시작", L"Start at sign-in", L"サインイン時に開始", L"登录时启动", L"Запускать при входе", L"Avvia all'accesso", L"Démarrer à la connexion", L"البدء عند تسجيل الدخول"},
+    {L"나중에 시작: %1", L"Start later: %1", L"後で開始: %1", L"稍后启动: %1", L"Запускать позже: %1", L"Avvia più tardi: %1", L"Démarrer plus tard : %1", L"البدء لاحقًا: %1"},
+    {L"패키지 앱에는 지연이 없음", L"packaged apps have no delay", L"パッケージ アプリには遅延がありません", L"打包应用没有延迟", L"у упакованных приложений нет задержки", L"le app in pacchetto non hanno ritardo", L"les applications empaquetées n'ont pas de délai", L"لا يوجد تأخير للتطبيقات المحزمة"},
+    {L"항목이 꺼져 있음", L"the entry is off", L"この項目はオフです", L"该项已关闭", L"элемент выключен", L"la voce è disattivata", L"l'entrée est désactivée", L"العنصر متوقف"},
+    {L"표시만 되는 위치임", L"this place is only shown", L"この場所は表示のみです", L"此位置仅供显示", L"это место только показывается", L"questa posizione è solo mostrata", L"cet emplacement est seulement affiché", L"هذا الموضع للعرض فقط"},
+    {L"서비스가 자동으로 시작하지 않음", L"the service does not start automatically", L"このサービスは自動で開始しません", L"该服务不会自动启动", L"служба не запускается автоматически", L"il servizio non si avvia automaticamente", L"le service ne démarre pas automatiquement", L"الخدمة لا تبدأ تلقائيًا"},
+    {L"작업이 로그인이나 부팅 때 시작하지 않음", L"the task starts neither at sign-in nor at boot", L"このタスクはサインイン時にも起動時にも開始しません", L"该任务既不在登录时也不在开机时启动", L"задача не запускается ни при входе, ни при загрузке", L"l'attività non si avvia né all'accesso né all'avvio del sistema", L"la tâche ne démarre ni à la connexion ni au démarrage du système", L"المهمة لا تبدأ عند تسجيل الدخول ولا عند الإقلاع"},
+    {L"Windows 10 이상 필요", L"needs Windows 10 or later", L"Windows 10 以降が必要です", L"需要 Windows 10 或更高版本", L"нужна Windows 10 или новее", L"richiede Windows 10 o successivo", L"nécessite Windows 10 ou ultérieur", L"يتطلب Windows 10 أو أحدث"},
+    {L"%1 (자동 시작 서비스 다음)", L"%1 (after the automatic services)", L"%1 (自動開始サービスの後)", L"%1（在自动启动的服务之后）", L"%1 (после автоматических служб)", L"%1 (dopo i servizi automatici)", L"%1 (après les services automatiques)", L"%1 (بعد الخدمات التلقائية)"},
+    {L"%1초", L"%1 s", L"%1 秒", L"%1 秒", L"%1 с", L"%1 s", L"%1 s", L"%1 ث"},
+    {L"%1분", L"%1 min", L"%1 分", L"%1 分钟", L"%1 мин", L"%1 min", L"%1 min", L"%1 د"},
+    {L"%1시간", L"%1 h", L"%1 時間", L"%1 小时", L"%1 ч", L"%1 h", L"%1 h", L"%1 س"},
+    {L"로그인 %1 후에 시작", L"Starts %1 after sign-in", L"サインインの %1 後に開始", L"登录 %1 后启动", L"Запускается через %1 после входа", L"Si avvia %1 dopo l'accesso", L"Démarre %1 après la connexion", L"يبدأ بعد %1 من تسجيل الدخول"},
+    {L"자동 시작 서비스 다음에 시작", L"Starts after the automatic services", L"自動開始サービスの後に開始", L"在自动启动的服务之后启动", L"Запускается после автоматических служб", L"Si avvia dopo i servizi automatici", L"Démarre après les services automatiques", L"يبدأ بعد الخدمات التلقائية"},
+    {L"두 번 시작됨: 로그인 때와 %1 후", L"Starts twice: at sign-in and %1 later", L"2 回開始されます: サインイン時と %1 後", L"会启动两次：登录时和 %1 后", L"Запускается дважды: при входе и через %1", L"Si avvia due volte: all'accesso e %1 dopo", L"Démarre deux fois : à la connexion et %1 plus tard", L"يبدأ مرتين: عند تسجيل الدخول وبعد %1"},
+    {L"한 번만 시작하려면 나중에 시작에서 지연이나 로그인 시 시작을 고르세요", L"To start it once, choose a delay or Start at sign-in under Start later", L"1 回だけ開始するには、[後で開始] で遅延か [サインイン時に開始] を選んでください", L"若只想启动一次，请在“稍后启动”中选择延迟或“登录时启动”", L"Чтобы запускать один раз, выберите задержку или «Запускать при входе» в меню «Запускать позже»", L"Per avviarlo una volta sola, scegli un ritardo o «Avvia all'accesso» in «Avvia più tardi»", L"Pour le démarrer une seule fois, choisissez un délai ou « Démarrer à la connexion » sous « Démarrer plus tard »", L"لبدئه مرة واحدة، اختر تأخيرًا أو «البدء عند تسجيل الدخول» من «البدء لاحقًا»"},
+    {L"%1 후", L"%1 later", L"%1 後", L"%1 后", L"через %1", L"%1 dopo", L"%1 plus tard", L"بعد %1"},
+    {L"로그인 시", L"at sign-in", L"サインイン時", L"登录时", L"при входе", L"all'accesso", L"à la connexion", L"عند تسجيل الدخول"},
+    {L"지연됨", L"delayed", L"遅延", L"已延迟", L"с задержкой", L"ritardato", L"différé", L"مؤجل"},
+    {L"두 번 시작", L"starts twice", L"2 回開始", L"启动两次", L"запуск дважды", L"avvio doppio", L"démarre deux fois", L"يبدأ مرتين"},
+    {L"시작 지연을 바꿀 수 없음: %1", L"The start delay could not be changed: %1", L"開始の遅延を変更できませんでした: %1", L"无法更改启动延迟: %1", L"Не удалось изменить задержку запуска: %1", L"Impossibile modificare il ritardo di avvio: %1", L"Impossible de modifier le délai de démarrage : %1", L"تعذر تغيير تأخير البدء: %1"},
     {L"%1부터 꺼짐", L"Off since %1", L"%1 から無効", L"自 %1 起已禁用", L"Отключено с %1", L"Disattivato dal %1", L"Désactivé depuis le %1", L"معطّل منذ %1"},
     {L"지금 실행 중", L"Running now", L"現在実行中", L"正在运行", L"Сейчас запущено", L"In esecuzione ora", L"En cours d'exécution", L"قيد التشغيل الآن"},
     {L"지금 실행 중 (프로세스 %1개)", L"Running now (%1 processes)", L"現在実行中 (プロセス %1 個)", L"正在运行（%1 个进程）", L"Сейчас запущено (процессов: %1)", L"In esecuzione ora (%1 processi)", L"En cours d'exécution (%1 processus)", L"قيد التشغيل الآن (عدد العمليات: %1)"},
@@ -87,7 +113,7 @@ TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 57u);
+    ASSERT_EQ(kBlocks, 83u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {
