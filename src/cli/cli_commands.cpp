@@ -19,9 +19,11 @@
 #include "core/text_lines.h"
 #include "version.h"
 #include "win/autorun.h"
+#include "win/entries_now.h"
 #include "win/entry_facts.h"
 #include "win/file_version.h"
 #include "win/files.h"
+#include "win/history_file.h"
 #include "win/name_list_resource.h"
 #include "win/unique_handle.h"
 #include "win/win32_error.h"
@@ -55,6 +57,8 @@ constexpr wchar_t kUsage[] =
     L"  --json    a JSON array of objects instead of lines, each with the entry's command, the file\r\n"
     L"            it starts, that file's publisher and description, whether the file exists, where\r\n"
     L"            Windows keeps the entry (\"Place\") and whether it can be switched (\"Switchable\")\r\n"
+    L"            and, where known, since when an entry is off (\"DisabledTime\", UTC) and how many\r\n"
+    L"            processes run its file now (\"Running\")\r\n"
     L"  --verify  check the signature of each entry's file: two more fields, \"signed\",\r\n"
     L"            \"unsigned\" or \"invalid\" (empty without a file) and the signer's name\r\n"
     L"  --impact  what each entry cost at the last sign-in, as Task Manager grades it: \"high\",\r\n"
@@ -186,6 +190,12 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     // A dead entry is worth seeing whether it is switched off or whitelisted.
     const bool all = args.All || args.Missing;
     FactsCache files;
+    // What runs now, and since when the history says entries are off: the JSON alone tells them.
+    const std::wstring historyPath = UserHistoryFilePath();
+    const EntriesNow now = args.Json ? ReadEntriesNow(historyPath) : EntriesNow{};
+    if (!now.HistoryError.empty())
+        Fail(err, L"cannot read the history " + historyPath + L": " + now.HistoryError +
+                      L" (DisabledTime is given only where Windows keeps it)");
     for (const auto& entry : catalogue) {
         if (!all && !IsAutorunRowAdded(*entry, lists.View(), false)) continue;
         const EntryFacts facts = withFacts ? ReadEntryFacts(*entry, args.Verify, files) : EntryFacts{};
@@ -200,6 +210,9 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
             // Only where Windows keeps a delay: every other entry's object stays as it was.
             if (entry->DelaySeconds != 0) object["DelaySeconds"] = entry->DelaySeconds;
             if (entry->DelayedStart) object["DelayedStart"] = true;
+            if (const auto since = OffSince(*entry, now.SwitchedOff)) object["DisabledTime"] = FormatUtcTime(*since);
+            if (const auto running = RunningCount(*entry, facts.File, now.Running); running > 0)
+                object["Running"] = running;
             array.push_back(std::move(object));
             continue;
         }

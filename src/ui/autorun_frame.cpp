@@ -6,7 +6,9 @@
 
 #include "core/builtin_pictures.h"
 #include "core/error_report.h"
+#include "core/running_processes.h"
 #include "core/startup_impact.h"
+#include "core/switch_off_time.h"
 #include "core/translation.h"
 #include "service_config.h"
 #include "ui/application.h"
@@ -319,7 +321,32 @@ std::wstring TFrmAutorun::ShownOnlyHint(const TAutorunItem& item) const
 
 std::wstring TFrmAutorun::RowHint(const TAutorunItem& item) const
 {
-    return JoinLines({ShownOnlyHint(item), DelayHint(item), FactsHint(item), ImpactHint(item), NewSinceHint(item)});
+    return JoinLines(
+        {ShownOnlyHint(item), DelayHint(item), StateHint(item), FactsHint(item), ImpactHint(item), NewSinceHint(item)});
+}
+
+std::wstring TFrmAutorun::StateHint(const TAutorunItem& item) const
+{
+    const TAutorunInfo* entry = FindAutorunEntry(FListAutoObj, item.From, item.Target);
+    if (!entry) return {};
+    std::wstring offSince;
+    if (const auto since = OffSince(*entry, FNow.SwitchedOff))
+        offSince = WithValue(Translate(L"%1\uBD80\uD130 \uAEBC\uC9D0"), LocalDateText(*since));  // %1부터 꺼짐
+    // A process is matched by the file the row's facts found; a service by its own state.
+    const FactsLookup::Found* found = ArrivedFacts(item);
+    const std::uint32_t running = RunningCount(*entry, found ? found->Facts.File : std::wstring(), FNow.Running);
+    std::wstring runs;
+    if (running == 1) {
+        runs = Translate(L"\uC9C0\uAE08 \uC2E4\uD589 \uC911");  // 지금 실행 중
+    } else if (running > 1) {  // 지금 실행 중 (프로세스 %1개)
+        runs = WithValue(Translate(L"\uC9C0\uAE08 \uC2E4\uD589 \uC911 (\uD504\uB85C\uC138\uC2A4 %1\uAC1C)"),
+                         std::to_wstring(running));
+    }
+    // Switching off stops no program: what runs now runs on until it ends.
+    std::wstring later;
+    if (running > 0 && !entry->Enabled)  // 끈 상태는 다음 로그인 때부터 적용됨
+        later = Translate(L"\uB048 \uC0C1\uD0DC\uB294 \uB2E4\uC74C \uB85C\uADF8\uC778 \uB54C\uBD80\uD130 \uC801\uC6A9\uB428");
+    return JoinLines({offSince, runs, later});
 }
 
 LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -349,6 +376,8 @@ LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TFrmAutorun::TakeFacts()
 {
+    // Only tips tell what runs now; they read it when they show.
+    if (auto now = FFactsLookup.TakeNow()) FNow = std::move(*now);
     auto ready = FFactsLookup.Take();
     if (ready.empty()) return;
     for (auto& found : ready) {
@@ -501,6 +530,7 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
         if (FRowIndex.Find(identity)) unknown.push_back(*entry);
     }
     FFactsLookup.Look(std::move(unknown));
+    FFactsLookup.LookNow(HistoryPath);
     if (FSortByImpact) SortByImpact();
     PlaceFocus();
     ListAutorun->Repaint();
@@ -664,6 +694,8 @@ void TFrmAutorun::ChangeEntry(const std::wstring& from, const std::wstring& targ
     }
     LoadAutorun();
     remember(FListAutoObj);
+    // The load asked before this switch was in the history, which may tell since when it is off.
+    FFactsLookup.LookNow(HistoryPath);
 }
 
 const TAutorunItem* TFrmAutorun::SelectedItem() const

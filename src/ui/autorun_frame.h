@@ -203,6 +203,11 @@ private:
     std::vector<RowLooks::Request> FNewLooks;                     // what the load under way asks for
     RowLooks FRowLooks;
     RowCommands FCommands;
+
+    // Since when the row's entry is off, whether it runs now, and that off waits for the next
+    // sign-in while it runs.
+    std::wstring StateHint(const TAutorunItem& item) const;
+    EntriesNow FNow;  // what the last load found of the moment, once it came in
 };
 
 }  // namespace vornetta

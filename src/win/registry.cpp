@@ -188,6 +188,15 @@ std::int32_t TReg::ReadInteger(HKEY rootKey, std::wstring_view key, std::wstring
     return QueryNumber(rootKey, key, name).value_or(value);
 }
 
+std::uint64_t TReg::ReadQword(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::uint64_t value)
+{
+    const auto stored = QueryValue(rootKey, key, name);
+    if (!stored || stored->type != REG_QWORD || stored->data.size() != sizeof(std::uint64_t)) return value;
+    std::uint64_t number = 0;
+    std::memcpy(&number, stored->data.data(), sizeof number);
+    return number;
+}
+
 std::wstring RegValueText(const TRegValue& value, std::wstring_view fallback)
 {
     if (value.Type != REG_SZ && value.Type != REG_EXPAND_SZ) return std::wstring(fallback);

@@ -32,6 +32,8 @@ public:
     static std::vector<std::uint8_t> ReadBinary(HKEY rootKey, std::wstring_view key, std::wstring_view name);
     static bool ReadBool(HKEY rootKey, std::wstring_view key, std::wstring_view name, bool value);
     static std::int32_t ReadInteger(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::int32_t value);
+    // REG_QWORD; value for any other type.
+    static std::uint64_t ReadQword(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::uint64_t value);
     // REG_SZ, or REG_EXPAND_SZ unexpanded, cut at the first NUL; value when there is no such text.
     static std::wstring ReadString(HKEY rootKey, std::wstring_view key, std::wstring_view name,
                                    std::wstring_view value);

@@ -15,6 +15,7 @@
 #include "core/autorun_info.h"
 #include "core/folder_placeholders.h"
 #include "core/saved_list.h"
+#include "core/switch_off_time.h"
 #include "core/text_lines.h"
 #include "win/autorun.h"
 #include "win/autorun_fixture.h"
@@ -531,6 +532,85 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
     const CliRun on = RunCli(L"enable SERV " + wtag_ + L"Demand");
     EXPECT_EQ(on.ExitCode, 0u) << on.Err;
     EXPECT_EQ(on.Out, "SERV\t" + tag_ + "Demand\ton\r\n");
+}
+
+// list --json tells since when an entry is off, where Windows or the history knows it, and how
+// many processes run its file now; where neither is known nothing is added.
+TEST_F(CliTest, JsonTellsSinceWhenAnEntryIsOffAndHowManyProcessesRunIt)
+{
+    const OwnHistory history;
+    const std::wstring program = TempFile(L".exe");
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\plain_program.exe").c_str(), program.c_str(), FALSE));
+    const std::wstring run = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_;
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Off", L"C:\\Tools\\off.exe");
+    values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Off"});
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Runs", L"\"" + program + L"\" /tray");
+    values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Runs"});
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Zero", L"C:\\Tools\\zero.exe");
+    Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Zero", 3);  // off, with no time
+    AddService(wtag_ + L"Svc", L"Service " + wtag_, SERVICE_AUTO_START);
+    for (const std::wstring& switched : {L"HKCU \"" + run + L"Off\"", L"SERV " + wtag_ + L"Svc"}) {
+        const CliRun off = RunCli(L"disable " + switched);
+        ASSERT_EQ(off.ExitCode, 0u) << off.Err;
+    }
+    // The time the record of the Run value keeps, and the one the history keeps of the service.
+    Bytes record;
+    ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Off", record));
+    const auto recordTime = SwitchOffTime(RecordTime(record));
+    ASSERT_TRUE(recordTime.has_value());
+    const auto records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 2u);
+    const ChildProcess first(program, L"", CREATE_SUSPENDED);
+    const ChildProcess second(program, L"", CREATE_SUSPENDED);
+    ASSERT_TRUE(first.Started() && second.Started());
+
+    const auto list = [&] {
+        const CliRun listed = RunCli(L"list --all --json");
+        EXPECT_EQ(listed.ExitCode, 0u) << listed.Err;
+        EXPECT_EQ(listed.Err, "");
+        std::map<std::string, nlohmann::ordered_json> byTarget;
+        const auto parsed = nlohmann::ordered_json::parse(listed.Out, nullptr, false);
+        EXPECT_TRUE(parsed.is_array()) << listed.Out.substr(0, 200);
+        if (parsed.is_array())
+            for (const auto& object : TaggedObjects(parsed, tag_)) byTarget[object.at("Target").get<std::string>()] = object;
+        return byTarget;
+    };
+    auto mine = list();
+    ASSERT_EQ(mine.size(), 4u);
+    const std::string off = Utf8(run) + "Off", runs = Utf8(run) + "Runs", zero = Utf8(run) + "Zero", svc = tag_ + "Svc";
+    EXPECT_EQ(mine[off].at("DisabledTime"), FormatUtcTime(*recordTime));
+    EXPECT_EQ(mine[svc].at("DisabledTime"), FormatUtcTime(records[1].Time));
+    EXPECT_EQ(mine[runs].at("Running"), 2);
+    for (const auto& target : {off, zero, svc}) EXPECT_FALSE(mine[target].contains("Running")) << target;
+    for (const auto& target : {runs, zero}) EXPECT_FALSE(mine[target].contains("DisabledTime")) << target;
+    // What was there before stays as it was, and the new members come last.
+    std::vector<std::string> names;
+    for (const auto& member : mine[off].items()) names.push_back(member.key());
+    EXPECT_EQ(names.back(), "DisabledTime");
+    EXPECT_EQ(names[names.size() - 2], "DiskBytes");
+
+    // Switched off while it runs: both are told.
+    const CliRun runsOff = RunCli(L"disable HKCU \"" + run + L"Runs\"");
+    ASSERT_EQ(runsOff.ExitCode, 0u) << runsOff.Err;
+    mine = list();
+    EXPECT_EQ(mine[runs].at("Running"), 2);
+    EXPECT_TRUE(mine[runs].at("DisabledTime").is_string());
+
+    // Without a history that can be read, what Windows keeps is still told, and stderr says why
+    // the rest is not.
+    ASSERT_TRUE(DeleteFileW(history.Path().c_str()));
+    ASSERT_TRUE(CreateDirectoryW(history.Path().c_str(), nullptr));
+    const CliRun unread = RunCli(L"list --all --json");
+    RemoveDirectoryW(history.Path().c_str());
+    EXPECT_EQ(unread.ExitCode, 0u);
+    EXPECT_EQ(unread.Err, "vornetta-cli: cannot read the history " + Utf8(history.Path()) +
+                              ": A folder is in the file's place. (DisabledTime is given only where Windows keeps it)\r\n");
+    const auto parsed = nlohmann::ordered_json::parse(unread.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array());
+    for (const auto& object : TaggedObjects(parsed, tag_)) {
+        const std::string target = object.at("Target").get<std::string>();
+        EXPECT_EQ(object.contains("DisabledTime"), target == off || target == runs) << target;
+    }
 }
 
 // A RunOnce value is listed with its place and as not switchable, beside a Run value that is; a

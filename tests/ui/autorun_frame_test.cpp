@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/seen_catalogue.h"
+#include "core/startup_approved.h"
 #include "core/text.h"
 #include "core/text_lines.h"
 #include "core/language.h"
@@ -31,6 +32,7 @@
 #include "win/folders.h"
 #include "win/autorun.h"
 #include "win/autorun_fixture.h"
+#include "win/child_process.h"
 #include "win/signed_fixtures.h"
 #include "win/task_service.h"
 #include "service_config.h"
@@ -1387,7 +1389,10 @@ TEST_F(AutorunFrameTest, TheUndoItemSwitchesBackTheSwitchItNamed)
     frame_->Menu->OnPopup();
     EXPECT_EQ(frame_->BtnUndo->Caption(), L"Undo: " + tag_ + L"White off");
     ASSERT_TRUE(DeleteFileW(history.c_str()));
-    ASSERT_TRUE(CreateDirectoryW(history.c_str(), nullptr));
+    // The load's lookup may still hold the file it was reading: it is gone once that ends.
+    bool made = false;
+    WaitUntil([&] { return made = made || CreateDirectoryW(history.c_str(), nullptr) != FALSE; });
+    ASSERT_TRUE(made);
     frame_->Menu->OnPopup();
     EXPECT_FALSE(frame_->BtnUndo->Enabled);
     EXPECT_EQ(frame_->BtnUndo->Caption(), L"Undo: the history cannot be read");
@@ -1814,6 +1819,126 @@ TEST(RecentChangesTest, ADelayChangeShowsItsDelays)
     recent.ListChanges->SelectRow(2);
     recent.ListChangesClick();
     EXPECT_TRUE(IsWindowEnabled(recent.BtnSwitchBack->Handle()));
+}
+
+// An off row's tip says since when it is off, in the user's date format; a row whose program runs
+// says how many processes run it, and once it is off that the switch waits for the next sign-in.
+TEST_F(AutorunFrameTest, ATipTellsSinceWhenARowIsOffAndWhetherItsProgramRunsNow)
+{
+    const EnglishPhrases english;
+    FreshHistory();
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    struct Cleanup {
+        std::wstring tag, program;
+        ~Cleanup()
+        {
+            for (const wchar_t* name : {L"Timed", L"Runs"}) {
+                test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag + name);
+                test::DeleteValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag + name);
+            }
+            DeleteFileW(program.c_str());
+        }
+    } cleanup{tag_, std::wstring(temp) + tag_ + L".exe"};
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\plain_program.exe").c_str(), cleanup.program.c_str(), FALSE));
+    const auto processes = std::make_unique<std::optional<test::ChildProcess>[]>(2);
+    for (int i = 0; i < 2; ++i) {
+        processes[i].emplace(cleanup.program, L"", CREATE_SUSPENDED);
+        ASSERT_TRUE(processes[i]->Started());
+    }
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Timed", L"C:\\Tools\\timed.exe");
+    const auto record = MakeApprovedRecord(false, 134'170'056'000'000'000);  // 2026-03-03T10:00:00Z
+    test::SetBinary(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"Timed", test::Bytes(record.begin(), record.end()));
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Runs", L"\"" + cleanup.program + L"\" /tray");
+
+    frame_->LoadAutorun();
+    SendMessageW(frame_->ChkAllList->Handle(), BM_CLICK, 0, 0);  // the switched-off rows too
+    auto& list = *frame_->ListAutorun;
+    const auto tip = [&](const wchar_t* name) { return TipOf(list, RowOf(name)); };
+    const auto waitFor = [&](const wchar_t* name, const std::wstring& line) {
+        for (int i = 0; i < 2000 && tip(name).find(line) == std::wstring::npos; ++i) PumpMessages();
+        return tip(name);
+    };
+    const std::wstring offSince = L"Off since " + LocalDateText({2026, 3, 3, 10, 0, 0});
+    const std::wstring twice = L"Running now (2 processes)";
+    const std::wstring later = L"Off takes effect at the next sign-in";
+    // The tip's first lines, whether the rest of the row's facts came in yet or not.
+    const auto firstLines = [&](const wchar_t* name, std::size_t count) {
+        std::vector<std::wstring> lines;
+        const std::wstring text = tip(name);
+        for (std::size_t start = 0; lines.size() < count && start <= text.size();) {
+            const std::size_t end = std::min(text.find(L"\r\n", start), text.size());
+            lines.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    };
+    ASSERT_GE(RowOf(L"Timed"), 0);
+    EXPECT_EQ(firstLines(L"Timed", 1), std::vector<std::wstring>{offSince}) << testing::PrintToString(tip(L"Timed"));
+    // An off record that keeps no time says nothing of it.
+    EXPECT_EQ(tip(L"Off").find(L"Off since"), std::wstring::npos) << testing::PrintToString(tip(L"Off"));
+    waitFor(L"Runs", twice);
+    EXPECT_EQ(firstLines(L"Runs", 1), std::vector<std::wstring>{twice}) << testing::PrintToString(tip(L"Runs"));
+    EXPECT_EQ(tip(L"Runs").find(later), std::wstring::npos);
+    EXPECT_EQ(tip(L"Timed").find(L"Running now"), std::wstring::npos);
+
+    // Switched off from the window while it runs.
+    list.SelectRow(RowOf(L"Runs"));
+    frame_->ListAutorunClick();
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    ASSERT_FALSE(list.RowRecord(RowOf(L"Runs"))->Enabled);
+    const std::wstring today = L"Off since " + LocalDateText(CurrentUtcTime());
+    waitFor(L"Runs", later);
+    EXPECT_EQ(firstLines(L"Runs", 3), (std::vector<std::wstring>{today, twice, later})) << testing::PrintToString(tip(L"Runs"));
+
+    // One of them ends: after the next load the tip says one process runs.
+    processes[1].reset();
+    frame_->ListAutorunKeyDown(VK_F5, 0);
+    for (int i = 0; i < 2000 && tip(L"Runs").find(twice) != std::wstring::npos; ++i) PumpMessages();
+    EXPECT_EQ(firstLines(L"Runs", 3), (std::vector<std::wstring>{today, L"Running now", later}))
+        << testing::PrintToString(tip(L"Runs"));
+}
+
+// A service keeps no time of its switch: switched off in the window, its tip says since when from
+// the history the switch was just written to.
+TEST_F(AutorunFrameTest, AServiceSwitchedOffInTheWindowIsOffSinceItsSwitchInTheHistory)
+{
+    const EnglishPhrases english;
+    FreshHistory();
+    const std::wstring name = tag_ + L"Service";
+    const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    ASSERT_NE(manager, nullptr);
+    struct Cleanup {
+        SC_HANDLE manager;
+        std::wstring name;
+        ~Cleanup()
+        {
+            if (const SC_HANDLE service = OpenServiceW(manager, name.c_str(), DELETE)) {
+                DeleteService(service);
+                CloseServiceHandle(service);
+            }
+            CloseServiceHandle(manager);
+        }
+    } cleanup{manager, name};
+    const SC_HANDLE service = CreateServiceW(manager, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
+                                             SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_IGNORE,
+                                             L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(service, nullptr) << GetLastError();
+    CloseServiceHandle(service);
+
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const auto row = [&] { return frame_->FindAutorunNode(name, L"SERV"); };
+    ASSERT_GE(row(), 0);
+    EXPECT_EQ(TipOf(list, row()).find(L"Off since"), std::wstring::npos);
+    list.SelectRow(row());
+    frame_->ListAutorunClick();
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    ASSERT_GE(row(), 0) << "a row switched off stays until the list is loaded afresh";
+    ASSERT_FALSE(list.RowRecord(row())->Enabled);
+    const std::wstring offSince = L"Off since " + LocalDateText(CurrentUtcTime());
+    for (int i = 0; i < 2000 && !TipOf(list, row()).starts_with(offSince); ++i) PumpMessages();
+    EXPECT_TRUE(TipOf(list, row()).starts_with(offSince)) << testing::PrintToString(TipOf(list, row()));
 }
 
 // What the frame's removals kept goes with the test's history, however the test ends.

@@ -103,6 +103,10 @@ const std::wstring_view kShippedCells[][8] = {
     {L"지연됨", L"delayed", L"遅延", L"已延迟", L"с задержкой", L"ritardato", L"différé", L"مؤجل"},
     {L"두 번 시작", L"starts twice", L"2 回開始", L"启动两次", L"запуск дважды", L"avvio doppio", L"démarre deux fois", L"يبدأ مرتين"},
     {L"시작 지연을 바꿀 수 없음: %1", L"The start delay could not be changed: %1", L"開始の遅延を変更できませんでした: %1", L"无法更改启动延迟: %1", L"Не удалось изменить задержку запуска: %1", L"Impossibile modificare il ritardo di avvio: %1", L"Impossible de modifier le délai de démarrage : %1", L"تعذر تغيير تأخير البدء: %1"},
+    {L"%1부터 꺼짐", L"Off since %1", L"%1 から無効", L"自 %1 起已禁用", L"Отключено с %1", L"Disattivato dal %1", L"Désactivé depuis le %1", L"معطّل منذ %1"},
+    {L"지금 실행 중", L"Running now", L"現在実行中", L"正在运行", L"Сейчас запущено", L"In esecuzione ora", L"En cours d'exécution", L"قيد التشغيل الآن"},
+    {L"지금 실행 중 (프로세스 %1개)", L"Running now (%1 processes)", L"現在実行中 (プロセス %1 個)", L"正在运行（%1 个进程）", L"Сейчас запущено (процессов: %1)", L"In esecuzione ora (%1 processi)", L"En cours d'exécution (%1 processus)", L"قيد التشغيل الآن (عدد العمليات: %1)"},
+    {L"끈 상태는 다음 로그인 때부터 적용됨", L"Off takes effect at the next sign-in", L"無効化は次回のサインイン時に有効になります", L"禁用将在下次登录时生效", L"Отключение вступит в силу при следующем входе в систему", L"La disattivazione avrà effetto al prossimo accesso", L"La désactivation prendra effet à la prochaine connexion", L"يسري التعطيل عند تسجيل الدخول التالي"},
     {L"제거", L"Remove", L"削除", L"移除", L"Удалить", L"Rimuovi", L"Supprimer", L"إزالة"},
     {L"제거: %1", L"Remove: %1", L"削除: %1", L"移除: %1", L"Удалить: %1", L"Rimuovi: %1", L"Supprimer : %1", L"إزالة: %1"},
     {L"프로그램 파일을 확인하는 중", L"checking the program's file", L"プログラム ファイルを確認しています", L"正在检查程序文件", L"проверяется файл программы", L"verifica del file del programma in corso", L"vérification du fichier du programme", L"جارٍ التحقق من ملف البرنامج"},
@@ -136,7 +140,7 @@ TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 106u);
+    ASSERT_EQ(kBlocks, 110u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {
