@@ -1,16 +1,20 @@
 // Start-up and memory of the program against a bare Win32 program and two list-view programs
 // every Wine prefix has, under Wine with the development service answering the start-up request.
 //
-//   startup_bench VORNETTA.EXE BARE_WINDOW.EXE DEVSERVICE.EXE [RUNS]
+//   startup_bench VORNETTA.EXE BARE_WINDOW.EXE BARE_IMPORTS.EXE DEVSERVICE.EXE [RUNS]
 //
 // Starts the programs of a case alternately, RUNS times each (default 7, after one warm-up run
 // each), and takes the time from just before CreateProcessW until the program's list shows rows
 // (the others: until their first window is visible and answers messages), then the peak working
 // set of the process, then closes its window and waits for the process to end. Three cases: the
-// prefix as it is, with regedit and taskmgr beside the bare program; 1 000 Run values naming
+// prefix as it is, with regedit and taskmgr beside the bare programs; 1 000 Run values naming
 // programs that do not exist; 1 000 Run values naming 12 programs of System32 in turn (the seeds
-// are removed again afterwards). Prints the runs and medians, TABLE lines for scripts/bench and
-// RATIO lines: the ratios of the medians the start-up is judged by, with the goal beside each.
+// are removed again afterwards). BARE_IMPORTS is the bare window started as the program starts
+// (its manifest, its DLLs, the common controls), so each case splits our start-up into the
+// DLLs' share and ours; our program writes its start marks for each run (VORNETTA_START_MARKS),
+// of which each case prints the median step map. Prints the runs and medians, TABLE and STEP
+// lines for scripts/bench and RATIO lines: the ratios of the medians the start-up is judged by,
+// with the goal beside each.
 
 #include <winsock2.h>
 #include <windows.h>
@@ -20,6 +24,10 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -248,8 +256,18 @@ bool Answers(HWND window)
 struct Program {
     const char* name;
     std::wstring path;  // empty: not in this prefix
-    // Ours counts as started when its list shows rows, the others when their first window answers.
+    // Ours counts as started when its list shows rows, the others when their first window answers;
+    // ours writes its start marks.
     bool filledList;
+};
+
+// A step of our program's start: when it was reached, from just before CreateProcessW, and the
+// working set then and its peak so far.
+struct StartMark {
+    std::string step;
+    double seconds = 0;
+    double megabytes = 0;
+    double peakMegabytes = 0;
 };
 
 struct Run {
@@ -257,13 +275,51 @@ struct Run {
     double peakMegabytes = 0;
     int rows = 0;
     bool closed = false;
+    std::vector<StartMark> marks;
 };
+
+constexpr wchar_t kMarksVariable[] = L"VORNETTA_START_MARKS";
+
+std::wstring MarksPath()
+{
+    wchar_t folder[MAX_PATH];
+    const DWORD length = GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder, length > 0 && length < MAX_PATH ? length : 0) + L"startup_bench_marks.txt";
+}
+
+// The marks file our program wrote: "frequency F", then "TICKS BYTES PEAK STEP" lines.
+std::vector<StartMark> ReadMarks(const std::wstring& path, double start)
+{
+    std::vector<StartMark> marks;
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    std::string line, word;
+    double frequency = 0;
+    if (!std::getline(file, line) || !(std::istringstream(line) >> word >> frequency) || frequency <= 0) return marks;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream fields(line);
+        long long ticks = 0;
+        unsigned long long bytes = 0, peak = 0;
+        if (!(fields >> ticks >> bytes >> peak)) continue;
+        std::string step;
+        std::getline(fields >> std::ws, step);
+        constexpr double kMiB = 1024.0 * 1024.0;
+        marks.push_back({step, double(ticks) / frequency - start, double(bytes) / kMiB, double(peak) / kMiB});
+    }
+    return marks;
+}
 
 Run Measure(const Program& program)
 {
     Run run;
+    const std::wstring marks = program.filledList ? MarksPath() : std::wstring();
+    if (!marks.empty()) {
+        DeleteFileW(marks.c_str());
+        SetEnvironmentVariableW(kMarksVariable, marks.c_str());
+    }
     const double start = bench::Now();
     const Process process = Start(program.path, false);
+    if (!marks.empty()) SetEnvironmentVariableW(kMarksVariable, nullptr);
     if (!process.handle) return run;
     HWND window = nullptr;
     while (bench::Now() - start < 30) {
@@ -283,6 +339,10 @@ Run Measure(const Program& program)
             run.peakMegabytes = double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
     }
     run.closed = Close(process, window);
+    if (!marks.empty()) {
+        run.marks = ReadMarks(marks, start);
+        DeleteFileW(marks.c_str());
+    }
     return run;
 }
 
@@ -292,6 +352,11 @@ struct Series {
     std::vector<double> megabytes;
     int rows = 0;
     int failures = 0;
+    // Each step's times, working sets and peaks over the runs.
+    struct Marks {
+        std::vector<double> seconds, megabytes, peakMegabytes;
+    };
+    std::map<std::string, Marks> marks;
 };
 
 void Add(Series& series, const Run& run)
@@ -300,6 +365,12 @@ void Add(Series& series, const Run& run)
     if (run.seconds > 0) series.seconds.push_back(run.seconds);
     if (run.peakMegabytes > 0) series.megabytes.push_back(run.peakMegabytes);
     series.rows = run.rows;
+    for (const auto& mark : run.marks) {
+        auto& figures = series.marks[mark.step];
+        figures.seconds.push_back(mark.seconds);
+        figures.megabytes.push_back(mark.megabytes);
+        figures.peakMegabytes.push_back(mark.peakMegabytes);
+    }
 }
 
 bool Failed(const Series& series)
@@ -310,8 +381,9 @@ bool Failed(const Series& series)
 struct Case {
     std::string label;
     std::string size;
-    std::vector<const Program*> programs;  // the bare program first, then ours, then any peers
-    std::vector<Series> series;            // one for each program
+    // The bare program first, then ours, then the bare program with our imports, then any peers.
+    std::vector<const Program*> programs;
+    std::vector<Series> series;  // one for each program
 };
 
 Case Compare(std::string label, std::string size, std::vector<const Program*> programs, int runs)
@@ -370,6 +442,54 @@ void PrintRuns(const char* what, const Series& series)
     std::printf("\n");
 }
 
+// What our program takes beyond the bare window started as it starts, and what its DLLs take
+// beyond the bare window.
+void PrintSplit(const Series& bare, const Series& imports, const Series& ours)
+{
+    const auto share = [](const Series& more, const Series& less, Quantity quantity) {
+        const double a = MedianOf(more, quantity), b = MedianOf(less, quantity);
+        if (a <= 0 || b <= 0) return std::string("n/a");
+        return quantity == Quantity::StartUp ? Format("%+.0f ms", (a - b) * 1e3) : Format("%+.1f MiB", a - b);
+    };
+    std::printf("  split: the DLLs %s, %s (bare+DLLs over bare); ours %s, %s (vornetta over bare+DLLs)\n",
+                share(imports, bare, Quantity::StartUp).c_str(), share(imports, bare, Quantity::PeakWorkingSet).c_str(),
+                share(ours, imports, Quantity::StartUp).c_str(), share(ours, imports, Quantity::PeakWorkingSet).c_str());
+}
+
+// Our program's steps by the median time they were reached, each with the time since the step
+// before it and the working set then; a STEP line each for scripts/bench.
+void PrintStepMap(const Case& c, const Series& ours)
+{
+    struct Step {
+        std::string name;
+        double seconds, megabytes, peakMegabytes;
+        std::size_t runs;
+    };
+    std::vector<Step> steps;
+    for (const auto& [name, figures] : ours.marks)
+        steps.push_back({name, bench::Median(figures.seconds), bench::Median(figures.megabytes),
+                         bench::Median(figures.peakMegabytes), figures.seconds.size()});
+    if (steps.empty()) {
+        std::printf("  no start marks: the program wrote none\n");
+        return;
+    }
+    std::sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.seconds < b.seconds; });
+    std::printf("  step map of vornetta, medians of the runs (ms from CreateProcessW, ms since the step above,"
+                " working set, its peak so far):\n");
+    double before = 0;
+    for (const Step& step : steps) {
+        const std::string runs =
+            step.runs == ours.seconds.size() ? "" : Format(" (in %zu of %zu runs)", step.runs, ours.seconds.size());
+        std::printf("    %7.1f %+7.1f %6.1f %6.1f MiB  %s%s\n", step.seconds * 1e3, (step.seconds - before) * 1e3,
+                    step.megabytes, step.peakMegabytes, step.name.c_str(), runs.c_str());
+        std::printf("STEP\t%s\t%s\t%.1f\t%+.1f\t%.1f\t%.1f\n", c.label.c_str(), step.name.c_str(), step.seconds * 1e3,
+                    (step.seconds - before) * 1e3, step.megabytes, step.peakMegabytes);
+        before = step.seconds;
+    }
+    const double end = MedianOf(ours, Quantity::StartUp);
+    std::printf("    %7.1f %+7.1f                  the driver sees the rows\n", end * 1e3, (end - before) * 1e3);
+}
+
 void Report(const Case& c)
 {
     const Series& bare = c.series.front();
@@ -381,6 +501,8 @@ void Report(const Case& c)
                     Figure(MedianOf(c.series[p], Quantity::StartUp), Quantity::StartUp).c_str(),
                     Figure(MedianOf(c.series[p], Quantity::PeakWorkingSet), Quantity::PeakWorkingSet).c_str());
     std::printf("\n");
+    PrintSplit(bare, c.series[2], c.series[1]);
+    PrintStepMap(c, c.series[1]);
     for (std::size_t p = 1; p < c.programs.size(); ++p) {
         const Program& program = *c.programs[p];
         const std::string whose = program.filledList ? "" : std::string(" of ") + program.name;
@@ -404,12 +526,12 @@ void PrintRatio(const std::string& what, const std::string& figure, const char* 
 int wmain(int argc, wchar_t** argv)
 {
     using namespace vornetta;
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: startup_bench VORNETTA.EXE BARE_WINDOW.EXE DEVSERVICE.EXE [RUNS]\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: startup_bench VORNETTA.EXE BARE_WINDOW.EXE BARE_IMPORTS.EXE DEVSERVICE.EXE [RUNS]\n");
         return 2;
     }
-    const int runs = argc > 4 ? std::max(5, _wtoi(argv[4])) : 7;
-    const Program ours{"vornetta", argv[1], true}, bare{"bare", argv[2], false};
+    const int runs = argc > 5 ? std::max(5, _wtoi(argv[5])) : 7;
+    const Program ours{"vornetta", argv[1], true}, bare{"bare", argv[2], false}, imports{"bare+DLLs", argv[3], false};
     const Program regedit{"regedit", WindowsProgram(L"regedit.exe"), false};
     const Program taskmgr{"taskmgr", WindowsProgram(L"taskmgr.exe"), false};
     const auto systemPrograms = SystemPrograms();
@@ -418,7 +540,7 @@ int wmain(int argc, wchar_t** argv)
     WSADATA winsock;
     WSAStartup(MAKEWORD(2, 2), &winsock);
     RemoveSeeds();
-    const Process service = Start(argv[3], true);
+    const Process service = Start(argv[4], true);
     for (int i = 0; i < 500 && !ServiceListening(); ++i) Sleep(10);
     if (!ServiceListening()) {
         std::fprintf(stderr, "startup_bench: the development service does not answer on port %u\n", kDevServicePort);
@@ -426,14 +548,15 @@ int wmain(int argc, wchar_t** argv)
         std::printf("note: another development service holds port %u and answers instead\n", kDevServicePort);
     }
 
-    const Case plain = Compare("prefix as it is", "Wine's own entries", {&bare, &ours, &regedit, &taskmgr}, runs);
+    const Case plain =
+        Compare("prefix as it is", "Wine's own entries", {&bare, &ours, &imports, &regedit, &taskmgr}, runs);
     Seed(MissingPrograms());
-    const Case missing = Compare("1 000 Run values", "1 000 entries", {&bare, &ours}, runs);
+    const Case missing = Compare("1 000 Run values", "1 000 entries", {&bare, &ours, &imports}, runs);
     RemoveSeeds();
     Seed(systemPrograms);
     const Case existing = Compare("1 000 Run values naming programs that exist",
                                   "1 000 entries, " + std::to_string(systemPrograms.size()) + " programs",
-                                  {&bare, &ours}, runs);
+                                  {&bare, &ours, &imports}, runs);
     RemoveSeeds();
 
     if (service.handle) {
@@ -452,6 +575,10 @@ int wmain(int argc, wchar_t** argv)
         return Versus(SeriesOf(c, ours), SeriesOf(c, bare), "bare", Quantity::PeakWorkingSet);
     };
     PrintRatio("Start-up to first filled list / bare window, prefix as it is", startUp(plain, bare), "<= 1.6x");
+    PrintRatio("Start-up of the bare window with our DLLs / bare window, prefix as it is",
+               Versus(SeriesOf(plain, imports), SeriesOf(plain, bare), "bare", Quantity::StartUp), "-");
+    PrintRatio("Start-up to first filled list / bare window with our DLLs, prefix as it is", startUp(plain, imports),
+               "-");
     for (const Program* peer : {&regedit, &taskmgr})
         PrintRatio(Format("Start-up to first filled list / %s's first window, prefix as it is", peer->name),
                    startUp(plain, *peer), "< 1x (below both peers)");
@@ -460,9 +587,9 @@ int wmain(int argc, wchar_t** argv)
     PrintRatio("Peak working set / bare window, prefix as it is", peak(plain), "<= 2.0x");
     PrintRatio("Peak working set / bare window, 1 000 programs that exist", peak(existing), "<= 2.0x");
 
-    // Only our program and the bare one make the run fail: a peer that does not start reads n/a.
+    // Only our program and the bare ones make the run fail: a peer that does not start reads n/a.
     bool failed = false;
     for (const Case* c : {&plain, &missing, &existing})
-        failed = failed || Failed(SeriesOf(*c, ours)) || Failed(SeriesOf(*c, bare));
+        failed = failed || Failed(SeriesOf(*c, ours)) || Failed(SeriesOf(*c, bare)) || Failed(SeriesOf(*c, imports));
     return failed ? 1 : 0;
 }

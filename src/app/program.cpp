@@ -19,6 +19,7 @@
 #include "ui/update_dialog.h"
 #include "win/folders.h"
 #include "win/seen_file.h"
+#include "win/start_marks.h"
 #include "win/translation.h"
 #include "win/unique_handle.h"
 #include "win/win32_error.h"
@@ -71,37 +72,46 @@ LONG WINAPI WriteCrashDump(EXCEPTION_POINTERS* exception)
 
 int vornetta::RunProgram(const std::wstring& serviceUrl)
 {
+    vornetta::BeginStartMarks();
     vornetta::LoadTranslation();
+    vornetta::MarkStart(L"translation loaded");
     vornetta::SetApplicationRightToLeft(vornetta::ReadsRightToLeft(vornetta::CurrentLanguage()));
     vornetta::LoadFolderPlaceholders();
     vornetta::RegisterButtonFamily(std::make_shared<vornetta::TTessarinButtonStyles>());
     vornetta::SetErrorReporter(ReportToUser);
     vornetta::InstallUpdateWindows();
     SetUnhandledExceptionFilter(WriteCrashDump);
+    vornetta::MarkStart(L"tables set");
 
     // One instance per logon: a second one ends at once, silently. Both handles live as long as
     // the process. Two instances started together can both miss the mutex when opening it, so
     // the creation decides: only one of them makes it.
     if (OpenMutexW(MUTEX_ALL_ACCESS, FALSE, L"VornettaMutex")) return 0;
     if (CreateMutexW(nullptr, TRUE, L"VornettaMutex") && GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    vornetta::MarkStart(L"single instance held");
 
     // Before the first window, so Windows' menus and scroll bars are made in the same mode.
     vornetta::SetApplicationColorMode(vornetta::ReadColorMode());
     if (vornetta::ApplicationColorMode() == vornetta::ColorMode::Dark) vornetta::SetProcessDarkMode(true);
+    vornetta::MarkStart(L"colour mode read");
 
     vornetta::TComponent application(nullptr, L"Application");
     auto& form = vornetta::TComponent::Create<vornetta::TFrmVornetta>(application, serviceUrl);
+    vornetta::MarkStart(L"main form made");
     // Before the first load, which waits for the start-up request's answer.
     form.Frame().RememberSeen(vornetta::UserSeenFilePath());
+    vornetta::MarkStart(L"seen file named");
     form.OnClose = [] {
         vornetta::SetApplicationTerminating(true);
         PostQuitMessage(0);
     };
     vornetta::SetApplicationMainForm(&form);
     form.Show();
+    vornetta::MarkStart(L"main window shown");
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) vornetta::ProcessMessage(message);
     vornetta::SetApplicationMainForm(nullptr);
+    vornetta::EndStartMarks();
     return static_cast<int>(message.wParam);
 }

@@ -21,6 +21,7 @@
 #include "win/files.h"
 #include "win/history_file.h"
 #include "win/start_delay.h"
+#include "win/start_marks.h"
 #include "win/win32_error.h"
 
 namespace vornetta {
@@ -534,6 +535,7 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
     if (FSortByImpact) SortByImpact();
     PlaceFocus();
     ListAutorun->Repaint();
+    MarkStart(L"list filled");
 }
 
 void TFrmAutorun::SortByImpact()

@@ -12,6 +12,7 @@
 #include "ui/dpi.h"
 #include "ui/gdi.h"
 #include "ui/menu.h"
+#include "win/start_marks.h"
 
 namespace vornetta {
 namespace {
@@ -93,6 +94,7 @@ void TWinControl::CreateHandle()
                                         style, 0, 0, 0, 0, parent_ ? parentWindow : params.ownerWindow, id,
                                         GetModuleHandleW(nullptr), ownClass ? this : nullptr);
     if (!window) return;
+    MarkStart({L"window made: ", Owner() ? std::wstring_view(Owner()->Name()) : std::wstring_view(), L".", Name()});
     if (!ownClass) {
         handle_ = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

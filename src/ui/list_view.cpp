@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "ui/colors.h"
+#include "win/start_marks.h"
 
 namespace vornetta {
 namespace {
@@ -374,6 +375,11 @@ LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             ApplicationColorMode() != ColorMode::Light)
             return DrawHeader(reinterpret_cast<const NMCUSTOMDRAW&>(header));
         break;
+    }
+    case WM_PAINT: {
+        const LRESULT result = TWinControl::WndProc(message, wParam, lParam);
+        MarkStart(RowCount() > 0 ? L"list painted with rows" : L"list painted");
+        return result;
     }
     case WM_SIZE: {
         const LRESULT result = DefaultProc(message, wParam, lParam);

@@ -16,6 +16,7 @@
 #include "win/history_file.h"
 #include "win/name_list_resource.h"
 #include "win/shell_open.h"
+#include "win/start_marks.h"
 
 namespace vornetta {
 namespace {
@@ -71,11 +72,13 @@ void TFrmVornetta::FormCreate(std::wstring serviceUrl, UpdatePacing pacing)
 {
     // Read while the windows are made and the start-up request is out.
     auto catalogue = ReadAutorunAhead();
+    MarkStart(L"read-ahead started");
     Create<TThemeHelper>(*this);
     TranslateComponent(this, L"");
     SetCaption(Translate(Caption()));
     SetApplicationTitle(Caption());
     PnlMain->SetActiveCardIndex(0);
+    MarkStart(L"main window translated");
 
     FileWhite = std::make_unique<NameList>();
     NameWhite = std::make_unique<NameList>();
@@ -83,12 +86,15 @@ void TFrmVornetta::FormCreate(std::wstring serviceUrl, UpdatePacing pacing)
     // A missing default list leaves its list empty; the service's answer can still fill it.
     LoadListResource(*NameWhite, L"name_white");
     LoadListResource(*NameBlack, L"name_black");
+    MarkStart(L"name lists read");
 
     FrmAutorun = &Create<TFrmAutorun>(*this, PnlAutorun);
     FrmAutorun->SetFileWhite(FileWhite.get());
     FrmAutorun->SetNameWhite(NameWhite.get());
     FrmAutorun->SetNameBlack(NameBlack.get());
+    MarkStart(L"list frame made");
     FrmAutorun->HistoryPath = UserHistoryFilePath();
+    MarkStart(L"history path found");
     OnShortCut = [this](WORD key) {
         const bool ctrlOnly = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0;
         if (key != 'Z' || !ctrlOnly) return false;
@@ -120,6 +126,7 @@ void TFrmVornetta::FormCreate(std::wstring serviceUrl, UpdatePacing pacing)
         ReportError(error);
         PostMessageW(Handle(), kFirstLoadMessage, 0, 0);
     }
+    MarkStart(L"start-up request started");
 }
 
 LRESULT TFrmVornetta::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -144,6 +151,7 @@ void TFrmVornetta::FormDestroy()
 
 void TFrmVornetta::UpdateFinished(bool launched, const std::wstring& data)
 {
+    MarkStart(L"start-up answer taken");
     if (launched) {
         Close();
         return;
@@ -169,6 +177,7 @@ void TFrmVornetta::FirstLoad()
     // A window that has closed loads nothing.
     if (FListLoaded || !HandleAllocated()) return;
     FListLoaded = true;
+    MarkStart(L"first load begun");
     FrmAutorun->LoadAutorun();
 }
 

@@ -11,6 +11,7 @@
 #include "win/scheduled_tasks.h"
 #include "win/services.h"
 #include "win/start_delay.h"
+#include "win/start_marks.h"
 #include "win/startup_folders.h"
 #include "win/win32_error.h"
 #include "win/windows_version.h"
@@ -20,11 +21,12 @@ namespace vornetta {
 namespace {
 
 // Reads one source on a thread of its own.
-std::future<TAutorunList> ReadAside(void (*source)(TAutorunList&))
+std::future<TAutorunList> ReadAside(void (*source)(TAutorunList&), const wchar_t* name)
 {
-    return std::async(std::launch::async, [source] {
+    return std::async(std::launch::async, [source, name] {
         TAutorunList entries;
         source(entries);
+        MarkStart({L"read: ", name});
         return entries;
     });
 }
@@ -37,15 +39,22 @@ void ReadAutorun(TAutorunList& list)
     // The task scheduler and the service manager answer from processes of their own: they are
     // asked while this thread reads the folders and the Run keys, and their entries join the list
     // in the fixed order, as the packaged apps' do.
-    auto tasks = ReadAside(ReadScheduledTasks);
-    auto services = ReadAside(ReadServices);
+    auto tasks = ReadAside(ReadScheduledTasks, L"tasks");
+    auto services = ReadAside(ReadServices, L"services");
     // Every package's manifest is opened and parsed: read beside the registry too.
-    auto packaged = ReadAside(ReadPackagedApps);
+    auto packaged = ReadAside(ReadPackagedApps, L"packaged apps");
     // Our own folder's tasks, which start Run values and startup files later.
-    auto own = std::async(std::launch::async, ReadOwnTasks);
+    auto own = std::async(std::launch::async, [] {
+        auto tasks = ReadOwnTasks();
+        MarkStart(L"read: own tasks");
+        return tasks;
+    });
     ReadStartupFolders(list);
+    MarkStart(L"read: startup folders");
     ReadRunKeys(list);
+    MarkStart(L"read: Run keys");
     ReadLogonValues(list);
+    MarkStart(L"read: logon values");
     KeepOwnTasksTrue(list, own.get());
     for (auto* source : {&tasks, &services, &packaged}) {
         auto entries = source->get();
@@ -58,6 +67,7 @@ std::future<TAutorunList> ReadAutorunAhead()
     return std::async(std::launch::async, [] {
         TAutorunList catalogue;
         ReadAutorun(catalogue);
+        MarkStart(L"read-ahead done");
         return catalogue;
     });
 }

@@ -1539,5 +1539,59 @@ TEST_F(FirstListTest, ABrokenEscapeInTheNoticeShowsNoErrorAndNoNoticeAndTheListL
     Close();
 }
 
+// Asked by the environment, as the start-up benchmark asks, the program writes its start marks
+// when it ends, not before: its entry first, then the main window, the first load and the filled
+// list in the order they came, each step once.
+TEST_F(FirstListTest, AskedForItsStartMarksTheProgramWritesThemWhenItEnds)
+{
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring path = std::wstring(temp) + L"VornettaProgramStartMarks.txt";
+    DeleteFileW(path.c_str());
+    struct Asked {
+        explicit Asked(const std::wstring& path) : path(path) { SetEnvironmentVariableW(L"VORNETTA_START_MARKS", path.c_str()); }
+        ~Asked()
+        {
+            SetEnvironmentVariableW(L"VORNETTA_START_MARKS", nullptr);
+            DeleteFileW(path.c_str());
+        }
+        std::wstring path;
+    };
+    {
+        const Asked asked(path);
+        ASSERT_NO_FATAL_FAILURE(StartWith(L""));
+        EXPECT_GE(FirstListAfter(), 0);
+        EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "written before the end";
+        Close();
+
+        std::vector<std::pair<std::string, long long>> marks;  // step, clock
+        for (const auto& line : SplitLines(DecodeUtf8(ReadFileBytes(path, 1 << 20)))) {
+            long long ticks = 0;
+            unsigned long long workingSet = 0, peak = 0;
+            int used = 0;
+            const std::string text = EncodeUtf8(line);
+            if (std::sscanf(text.c_str(), "%lld %llu %llu %n", &ticks, &workingSet, &peak, &used) == 3 && used > 0) {
+                EXPECT_GT(workingSet, 0u) << text;
+                marks.emplace_back(text.substr(static_cast<std::size_t>(used)), ticks);
+            }
+        }
+        ASSERT_FALSE(marks.empty());
+        EXPECT_EQ(marks.front().first, "entry");
+        const auto at = [&](const std::string& step) {
+            const auto count = std::count_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == step; });
+            EXPECT_EQ(count, 1) << step;
+            const auto found = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == step; });
+            return found == marks.end() ? -1 : found->second;
+        };
+        const long long entry = at("entry"), window = at("window made: Application.FrmVornetta"),
+                        list = at("window made: FrmAutorun.ListAutorun"), load = at("first load begun"),
+                        filled = at("list filled");
+        EXPECT_LE(entry, window);
+        EXPECT_LT(window, list);
+        EXPECT_LT(list, load);
+        EXPECT_LT(load, filled);
+    }
+}
+
 }  // namespace
 }  // namespace vornetta
