@@ -383,7 +383,7 @@ DWORD Take(const Place& place)
     switch (place.Kind) {
     case PlaceKind::Value: refused = static_cast<DWORD>(TReg::RemoveValue(place.Root, place.Key, place.Name)); break;
     case PlaceKind::File:
-        if (!DeleteFileW(place.Path.c_str())) refused = GetLastError();
+        if (!DeleteHeldFile(place.Path)) refused = GetLastError();
         break;
     case PlaceKind::Task:
         try {

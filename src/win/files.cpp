@@ -205,10 +205,30 @@ void WriteFileBytes(const std::wstring& path, std::string_view bytes)
 
 namespace {
 
-constexpr int kReplaceAttempts = 20;
-constexpr DWORD kReplaceRetryMs = 25;
+constexpr int kHeldAttempts = 20;
+constexpr DWORD kHeldRetryMs = 25;
+
+// A file that anyone holds open cannot be moved over, nor under Wine deleted, even when they share
+// it; readers (another instance starting, a scanner, the other program's load) hold it for
+// moments, so such a refusal is waited out briefly. False, with the last error, when it stays.
+template <class Step>
+bool WaitingOutReaders(Step step)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (step()) return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kHeldAttempts)
+            return false;
+        Sleep(kHeldRetryMs);
+    }
+}
 
 }  // namespace
+
+bool DeleteHeldFile(const std::wstring& path)
+{
+    return WaitingOutReaders([&] { return DeleteFileW(path.c_str()) != FALSE; });
+}
 
 void ReplaceFileBytes(const std::wstring& path, std::string_view bytes)
 {
@@ -224,15 +244,10 @@ void ReplaceFileBytes(const std::wstring& path, std::string_view bytes)
             WriteBytes(file.get(), bytes);
             if (!FlushFileBuffers(file.get())) throw Win32Error(GetLastError());
         }
-        // A file that anyone holds open cannot be moved over, even when they share it; readers
-        // (another instance starting, a scanner) hold it for moments, so they are waited out briefly.
-        for (int attempt = 1;; ++attempt) {
-            if (MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
-            const DWORD error = GetLastError();
-            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == kReplaceAttempts)
-                throw Win32Error(error);
-            Sleep(kReplaceRetryMs);
-        }
+        if (!WaitingOutReaders([&] {
+                return MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+            }))
+            throw Win32Error(GetLastError());
     } catch (...) {
         DeleteFileW(temporary);
         throw;

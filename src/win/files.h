@@ -39,6 +39,10 @@ std::string ReadFileTail(const std::wstring& path, std::size_t maxSize);
 // then as it was.
 void ReplaceFileBytes(const std::wstring& path, std::string_view bytes);
 
+// Deletes the file, waiting briefly while another reader holds it; false, with the last error,
+// when it cannot be deleted.
+[[nodiscard]] bool DeleteHeldFile(const std::wstring& path);
+
 // Runs before a file's facts, picture or folder are looked at, on whichever thread looks. Tests
 // only, to make a file hang as one on a share whose server is gone; an empty function removes it.
 void SetFileLookHook(std::function<void(const std::wstring& file)> hook);
