@@ -31,6 +31,16 @@ TEST(SignInHistoryTest, TimesOrderAcrossDaysMonthsAndYears)
     EXPECT_FALSE(Earlier(At(15, 0), At(14, 23, 59, 59)));
 }
 
+TEST(SignInHistoryTest, TheEventLogsTimesAreReadToTheSecond)
+{
+    EXPECT_EQ(ParseSystemTime("2026-12-14T07:58:10.9999999Z"), (UtcTime{2026, 12, 14, 7, 58, 10}));
+    EXPECT_EQ(ParseSystemTime("2026-12-14T07:58:10.828125000Z"), (UtcTime{2026, 12, 14, 7, 58, 10}));
+    EXPECT_EQ(ParseSystemTime("2026-12-14T07:58:10Z"), (UtcTime{2026, 12, 14, 7, 58, 10}));
+    for (const char* bad : {"2026-12-14T07:58:10.Z", "2026-12-14T07:58:10.5", "2026-12-14T07:58:10.5xZ",
+                            "2026-12-14T07:58:10,5Z", "2026-02-30T07:58:10.5Z", ""})
+        EXPECT_FALSE(ParseSystemTime(bad)) << bad;
+}
+
 // Each sign-in's record is written minutes after its start began.
 TEST(SignInHistoryTest, AStartBelongsToTheFirstSignInRecordedAfterItBegan)
 {
