@@ -34,7 +34,7 @@ bool ChangedWhatStarts(const HistoryRecord& record)
 // Margins in 96-dpi units: the time scale's labels, the disk scale's, above the plot, and the dates.
 constexpr int kLeftMargin = 64;
 constexpr int kRightMargin = 72;
-constexpr int kTopMargin = 16;
+constexpr int kTopMargin = 32;  // the scales' names above their top labels
 constexpr int kBottomMargin = 44;
 constexpr int kGroupGap = 24;  // between two groups' bars, room for a marker
 
@@ -48,6 +48,39 @@ int BarHeight(std::uint64_t value, const ChartScale& scale, int plotHeight)
     // In floating point: a huge figure times the plot's height would not fit a whole number.
     const double share = static_cast<double>(value) / static_cast<double>(scale.Top);
     return static_cast<int>(std::lround(std::min(share, 1.0) * plotHeight));
+}
+
+// Room for four steps of the largest step without overflow; figures are milliseconds and
+// kilobytes, far below.
+std::uint64_t Bounded(std::uint64_t largest)
+{
+    return std::min(largest, std::numeric_limits<std::uint64_t>::max() / 8);
+}
+
+// The least of 1, 2, 5, 10, 20, 50, ... times the least step that is at least needed.
+std::uint64_t ReadableStep(std::uint64_t needed, std::uint64_t leastStep)
+{
+    std::uint64_t power = std::max<std::uint64_t>(leastStep, 1);
+    for (int k = 0;; ++k) {
+        const std::uint64_t candidate = power * (k % 3 == 0 ? 1 : k % 3 == 1 ? 2 : 5);
+        if (candidate >= needed) return candidate;
+        if (k % 3 == 2) power *= 10;
+    }
+}
+
+// The readable scale of exactly that many steps that holds the largest figure.
+ChartScale ScaleOfSteps(std::uint64_t largest, std::uint64_t leastStep, std::uint64_t steps)
+{
+    largest = Bounded(largest);
+    const std::uint64_t step = ReadableStep(largest / steps + (largest % steps != 0), leastStep);
+    return {step, step * steps};
+}
+
+// How much of the scale the largest figure takes, 0 to 1; a scale of nothing to show counts full.
+double Fill(std::uint64_t largest, const ChartScale& scale)
+{
+    if (largest == 0) return 1;
+    return std::min(static_cast<double>(largest) / static_cast<double>(scale.Top), 1.0);
 }
 
 }  // namespace
@@ -118,22 +151,9 @@ std::vector<SignInSummary> SummariseSignIns(const std::vector<SignInRecord>& rec
 
 ChartScale ReadableScale(std::uint64_t largest, std::uint64_t leastStep)
 {
-    constexpr std::size_t kMaxSteps = 4;
-    // Room for four steps of the largest step without overflow; figures are milliseconds and
-    // kilobytes, far below.
-    largest = std::min(largest, std::numeric_limits<std::uint64_t>::max() / 8);
-    std::uint64_t step = std::max<std::uint64_t>(leastStep, 1);
-    const std::uint64_t needed = std::max(largest / kMaxSteps + (largest % kMaxSteps != 0), step);
-    // 1, 2, 5, 10, 20, 50, ... from the least step.
-    std::uint64_t power = step;
-    for (int k = 0;; ++k) {
-        const std::uint64_t candidate = power * (k % 3 == 0 ? 1 : k % 3 == 1 ? 2 : 5);
-        if (candidate >= needed) {
-            step = candidate;
-            break;
-        }
-        if (k % 3 == 2) power *= 10;
-    }
+    constexpr std::uint64_t kMaxSteps = 4;
+    largest = Bounded(largest);
+    const std::uint64_t step = ReadableStep(largest / kMaxSteps + (largest % kMaxSteps != 0), leastStep);
     const std::uint64_t steps = std::max<std::uint64_t>(largest / step + (largest % step != 0), 1);
     return {step, step * steps};
 }
@@ -150,13 +170,20 @@ ChartLayout LayOutChart(const std::vector<ChartFigures>& figures, int width, int
         longest = std::max({longest, group.CpuMs, group.DurationMs.value_or(0)});
         heaviest = std::max(heaviest, group.DiskKb);
     }
-    layout.Time = ReadableScale(longest, 100);   // 100 ms
-    layout.Disk = ReadableScale(heaviest, 100);  // 100 KB
+    // Both scales share the grid lines, so they take as many steps: the count that leaves the
+    // emptier of the two plots fullest (the more steps where two do as well).
+    double bestFill = -1;
+    for (std::uint64_t steps = 1; steps <= 4; ++steps) {
+        const ChartScale time = ScaleOfSteps(longest, 100, steps);   // 100 ms
+        const ChartScale disk = ScaleOfSteps(heaviest, 1024, steps);  // 1 MB: steps of whole megabytes
+        const double fill = std::min(Fill(longest, time), Fill(heaviest, disk));
+        if (fill + 1e-9 < bestFill) continue;
+        bestFill = fill;
+        layout.Time = time;
+        layout.Disk = disk;
+    }
     const int plotBottom = layout.Plot.Bottom();
-    const std::size_t steps = std::max(layout.Time.Steps(), layout.Disk.Steps());
-    // Both scales share the grid lines: the one of fewer steps takes as many, of the same size.
-    layout.Time.Top = layout.Time.Step * steps;
-    layout.Disk.Top = layout.Disk.Step * steps;
+    const std::size_t steps = layout.Time.Steps();
     for (std::size_t i = 0; i <= steps; ++i)
         layout.TickY.push_back(plotBottom - static_cast<int>(std::lround(static_cast<double>(layout.Plot.Height) *
                                                                           static_cast<double>(i) / steps)));

@@ -111,7 +111,8 @@ struct ChartLayout {
 };
 
 // The chart of the figures (oldest first) in a client area of that size at that dpi; the margins
-// for the scales and dates are 96-dpi units scaled.
+// for the scales and dates are 96-dpi units scaled. The time scale steps from 100 ms, the disk scale
+// from 1 MB (1024 KB), so that both read in whole units.
 ChartLayout LayOutChart(const std::vector<ChartFigures>& figures, int width, int height, int dpi);
 
 }  // namespace vornetta

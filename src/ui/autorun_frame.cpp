@@ -14,10 +14,12 @@
 #include "ui/form.h"
 #include "ui/message_dialog.h"
 #include "ui/save_dialog.h"
+#include "ui/sign_in_history_window.h"
 #include "ui/translate_component.h"
 #include "win/autorun.h"
 #include "win/files.h"
 #include "win/history_file.h"
+#include "win/sign_in_record.h"
 #include "win/start_delay.h"
 #include "win/win32_error.h"
 
@@ -123,6 +125,9 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnStartLater->Add(L"N4", L"-");
     BtnStartAtSignIn = &BtnStartLater->Add(L"BtnStartAtSignIn", L"\uB85C\uADF8\uC778 \uC2DC \uC2DC\uC791");  // 로그인 시 시작
     BtnStartAtSignIn->OnClick = [this] { FCommands.StartLater(0); };
+    Menu->Items().Add(L"N6", L"-");
+    BtnSignIns = &Menu->Items().Add(L"BtnSignIns", L"\uB85C\uADF8\uC778 \uAE30\uB85D\u2026");  // 로그인 기록…
+    BtnSignIns->OnClick = [this] { ShowSignIns(); };
     Menu->Items().Add(L"N5", L"-");
     BtnSearch = &Menu->Items().Add(L"BtnSearch", L"\uC628\uB77C\uC778\uC5D0\uC11C \uAC80\uC0C9");  // 온라인에서 검색
     BtnSearch->OnClick = [this] { FCommands.Search(); };
@@ -699,6 +704,14 @@ void TFrmAutorun::BtnSaveClick()
     dialog.OverwritePrompt = true;
     if (!dialog.Execute(ListAutorun->Handle())) return;
     SaveList(dialog.FileName);
+}
+
+void TFrmAutorun::ShowSignIns()
+{
+    TSignInHistoryWindow window(this, [path = HistoryPath] {
+        return ReadSignInHistory(SignInRecordFolder(), CurrentUserSid(), QueryBootEvents, path);
+    });
+    window.ShowModal(GetAncestor(Handle(), GA_ROOT));
 }
 
 }  // namespace vornetta

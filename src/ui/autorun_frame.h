@@ -118,6 +118,7 @@ public:
     TMenuItem* BtnSortImpact = nullptr;
     TMenuItem* BtnUndo = nullptr;
     TMenuItem* BtnRecent = nullptr;
+    TMenuItem* BtnSignIns = nullptr;
 
     const TAutorunList& ListAutoObj() const { return FListAutoObj; }
 
@@ -141,6 +142,8 @@ protected:
 private:
     class Rows;
     void ClearRows();
+    // "Sign-in history…": the recorded sign-ins with the switches of the frame's history between.
+    void ShowSignIns();
     // A switch to `enabled`, or with a delay the change of the delay, of the entry of the last load,
     // then a load; remembered with what the load reads back. A Win32Error leaves it: a refused
     // switch keeps the list as it was (read aside for the history), a refused delay shows the load.

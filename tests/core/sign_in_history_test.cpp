@@ -161,25 +161,26 @@ TEST(SignInHistoryTest, ScalesRiseInReadableSteps)
 
 TEST(SignInHistoryTest, BarsStandOnThePlotInProportionToTheirScales)
 {
-    const std::vector<ChartFigures> figures = {{4000, 250, 20000}, {1000, 1000, std::nullopt}, {0, 0, 10000}};
+    const std::vector<ChartFigures> figures = {{4000, 512, 20000}, {1000, 2048, std::nullopt}, {0, 0, 10000}};
     const ChartLayout layout = LayOutChart(figures, 640, 360, 96);
-    EXPECT_EQ(layout.Plot, (ChartRect{64, 16, 640 - 64 - 72, 360 - 16 - 44}));
-    EXPECT_EQ(layout.Time, (ChartScale{5000, 20000}));
-    // The disk scale (two steps of 500 KB would hold it) takes as many steps as the time scale, so
-    // the grid lines serve both.
-    EXPECT_EQ(layout.Disk, (ChartScale{500, 2000}));
-    ASSERT_EQ(layout.TickY.size(), 5u);
+    EXPECT_EQ(layout.Plot, (ChartRect{64, 32, 640 - 64 - 72, 360 - 32 - 44}));
+    // The grid lines serve both scales: two steps fill both plots, where four would leave the
+    // disk's half empty.
+    EXPECT_EQ(layout.Time, (ChartScale{10000, 20000}));
+    EXPECT_EQ(layout.Disk, (ChartScale{1024, 2048}));
+    ASSERT_EQ(layout.TickY.size(), 3u);
     EXPECT_EQ(layout.TickY.front(), layout.Plot.Bottom());
     EXPECT_EQ(layout.TickY.back(), layout.Plot.Top);
     ASSERT_EQ(layout.Groups.size(), 3u);
     const int full = layout.Plot.Height;
+    const auto share = [full](int parts) { return (full + parts / 2) / parts; };  // to the nearest pixel
     EXPECT_EQ(layout.Groups[0].Duration->Height, full);
-    EXPECT_EQ(layout.Groups[0].Cpu.Height, full / 5);
-    EXPECT_EQ(layout.Groups[0].Disk.Height, (full + 4) / 8);  // to the nearest pixel
-    EXPECT_EQ(layout.Groups[1].Disk.Height, full / 2);
+    EXPECT_EQ(layout.Groups[0].Cpu.Height, share(5));
+    EXPECT_EQ(layout.Groups[0].Disk.Height, share(4));
+    EXPECT_EQ(layout.Groups[1].Disk.Height, full);
     EXPECT_FALSE(layout.Groups[1].Duration);
     EXPECT_EQ(layout.Groups[2].Cpu.Height, 0);
-    EXPECT_EQ(layout.Groups[2].Duration->Height, full / 2);
+    EXPECT_EQ(layout.Groups[2].Duration->Height, share(2));
     for (const auto& group : layout.Groups) {
         EXPECT_EQ(group.Cpu.Bottom(), layout.Plot.Bottom());
         EXPECT_EQ(group.Disk.Left, group.Cpu.Right());
@@ -216,6 +217,18 @@ TEST(SignInHistoryTest, GroupsShareThePlotAtEveryDpi)
     }
 }
 
+// A disk scale of a few kilobytes beside a time scale of minutes: the count of steps that fills
+// the emptier plot best, not the one the fuller would choose alone.
+TEST(SignInHistoryTest, TheSharedGridFillsTheEmptierScaleBest)
+{
+    const ChartLayout layout = LayOutChart({{90000, 61440, 45000}, {40000, 20480, 30000}}, 640, 360, 96);
+    // Three steps: the time plot 60 % full, the disk's whole; two would leave the disk's 60 %.
+    EXPECT_EQ(layout.Time, (ChartScale{50000, 150000}));
+    EXPECT_EQ(layout.Disk, (ChartScale{20480, 61440}));
+    EXPECT_EQ(layout.Groups[0].Cpu.Height, (layout.Plot.Height * 6 + 5) / 10);
+    EXPECT_EQ(layout.Groups[0].Disk.Height, layout.Plot.Height);
+}
+
 TEST(SignInHistoryTest, AHugeFigureFillsThePlotAndTheOthersStayInProportion)
 {
     const std::uint64_t huge = UINT64_MAX / 1000;  // CPU microseconds at their largest, in milliseconds
@@ -235,7 +248,7 @@ TEST(SignInHistoryTest, NoRecordIsAnEmptyChartWithItsScales)
     const ChartLayout layout = LayOutChart({}, 640, 360, 96);
     EXPECT_TRUE(layout.Groups.empty());
     EXPECT_TRUE(layout.MarkerX.empty());
-    EXPECT_EQ(layout.TickY.size(), 2u);
+    EXPECT_EQ(layout.TickY.size(), 5u) << "nothing to show: each scale its least steps";
     // A window too small for its margins gives a plot of no size, never a negative one.
     const ChartLayout tiny = LayOutChart({{1, 1, 1}}, 10, 10, 192);
     EXPECT_EQ(tiny.Plot.Width, 0);
