@@ -5,8 +5,10 @@
 // and 10 000 Run values seeded into the prefix's current user: from the click on the switch button
 // to the row's new look (the switch and the reload that reads its state back). Last, the user's
 // seen file for the same synthetic catalogues: its disk work (reading the previous run's file and
-// one replacement, on threads of their own) and what a load itself waits for. Prints the figures,
-// then TABLE lines for scripts/bench.
+// one replacement, on threads of their own) and what a load itself waits for; and what "running
+// now" and "off since" add to a load of 1 000 entries: the process snapshot, and the matching of
+// every entry, with the prefix's processes and with 200 more. Prints the figures, then TABLE
+// lines for scripts/bench.
 
 #include <windows.h>
 
@@ -21,8 +23,11 @@
 #include "core/name_list.h"
 #include "ui/autorun_frame.h"
 #include "ui/form.h"
+#include "core/running_processes.h"
+#include "core/switch_off_time.h"
 #include "win/folders.h"
 #include "win/name_list_resource.h"
+#include "win/process_snapshot.h"
 #include "win/seen_file.h"
 
 namespace vornetta {
@@ -215,6 +220,55 @@ SeenCost MeasureSeenFile(const TAutorunList& catalogue, int rounds)
     return {bench::Fastest(disk), bench::Fastest(share)};
 }
 
+struct NowCost {
+    int processes;    // in the snapshot
+    double snapshot;  // TakeProcessSnapshot, on the lookup's thread
+    double matching;  // every entry's running count and switch-off time, by hash lookups
+};
+
+// What a load adds for "running now" and "off since": one process snapshot, then each entry
+// matched. More processes run beside the prefix's own for the second figure: copies of this
+// program, started suspended, as a machine with many programs open has them.
+NowCost MeasureNow(const TAutorunList& catalogue, int extraProcesses, int rounds)
+{
+    wchar_t self[MAX_PATH]{};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::vector<PROCESS_INFORMATION> started;
+    for (int i = 0; i < extraProcesses; ++i) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (CreateProcessW(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup, &process))
+            started.push_back(process);
+    }
+    // A history as switching leaves it: a switch off for one entry in ten.
+    SwitchOffTimes history;
+    for (std::size_t i = 0; i < catalogue.size(); i += 10)
+        history.insert_or_assign(AutorunIdentity(catalogue[i]->From, catalogue[i]->Target), UtcTime{2026, 3, 3, 10, 0, 0});
+    std::vector<double> snapshots, matchings;
+    std::uint64_t found = 0;
+    for (int round = 0; round < rounds; ++round) {
+        RunningProcesses running;
+        snapshots.push_back(bench::Seconds([&] { running = TakeProcessSnapshot(); }));
+        matchings.push_back(bench::Seconds([&] {
+            for (const auto& entry : catalogue) {
+                found += RunningCount(*entry, entry->FileName, running);
+                found += OffSince(*entry, history).has_value();
+            }
+        }));
+    }
+    // Printed, so the matching is not left out as work without a result.
+    std::printf("running now, %llu matches in %d rounds\n", static_cast<unsigned long long>(found), rounds);
+    const int processes = static_cast<int>(TakeProcessSnapshot().Count(self));
+    for (auto& process : started) {
+        TerminateProcess(process.hProcess, 0);
+        WaitForSingleObject(process.hProcess, 5000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    return {processes, bench::Fastest(snapshots), bench::Fastest(matchings)};
+}
+
 }  // namespace
 }  // namespace vornetta
 
@@ -274,6 +328,20 @@ int wmain()
                     cost.disk * 1e3);
         std::printf("TABLE\tSeen file, the load's share\t%d entries\t%.2f ms\t-\t-\n", size.entries,
                     cost.share * 1e3);
+    }
+    {
+        TAutorunList catalogue;
+        for (int i = 0; i < 1000; ++i) catalogue.push_back(MakeEntry(i));
+        for (const int extra : {0, 200}) {
+            const NowCost cost = MeasureNow(catalogue, extra, 15);
+            std::printf("running now, 1 000 entries, %d more processes (%d copies of this one seen): snapshot %.2f ms, "
+                        "matching %.3f ms\n",
+                        extra, cost.processes, cost.snapshot * 1e3, cost.matching * 1e3);
+            std::printf("TABLE\tRunning now: process snapshot%s\t1 000 entries\t%.2f ms\t-\t-\n",
+                        extra ? ", 200 more processes" : "", cost.snapshot * 1e3);
+            std::printf("TABLE\tRunning now and off since: matching every entry%s\t1 000 entries\t%.3f ms\t-\t-\n",
+                        extra ? ", 200 more processes" : "", cost.matching * 1e3);
+        }
     }
     return 0;
 }

@@ -32,6 +32,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     else if (command == L"undo") result.Action = Command::Undo;
     else if (command == L"apply") result.Action = Command::Apply;
     else if (command == L"impact") result.Action = Command::Impact;
+    else if (command == L"remove") result.Action = Command::Remove;
     else {
         error = L"unknown command '" + command + L"'";
         return std::nullopt;
@@ -48,6 +49,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
             result.Verify = true;
         } else if (listing && arg == L"--impact") {
             result.Impact = true;
+        } else if (listing && arg == L"--missing") {
+            result.Missing = true;
         } else if (result.Action == Command::Impact && arg == L"--history") {
             result.SignIns = true;
         } else if ((listing || withBaseline || result.Action == Command::History || result.Action == Command::Impact) &&
@@ -83,7 +86,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
     std::size_t wanted = 0;
     const bool withBaseline = result.Action == Command::Diff || result.Action == Command::Apply;
     if (result.Action == Command::Save || withBaseline) wanted = 1;
-    if (result.Action == Command::Enable || result.Action == Command::Disable) wanted = 2;
+    if (result.Action == Command::Enable || result.Action == Command::Disable || result.Action == Command::Remove)
+        wanted = 2;
     if (result.Action == Command::Delay) wanted = 3;
     if (operands.size() < wanted) {
         error = wanted == 3                        ? L"delay needs a kind code, a target and a number of seconds"

@@ -9,6 +9,7 @@
 #include "cli/cli_baseline.h"
 #include "cli/cli_delay.h"
 #include "cli/cli_impact.h"
+#include "cli/cli_remove.h"
 #include "cli/cli_switch.h"
 #include "core/autorun_filter.h"
 #include "core/catalogue_json.h"
@@ -18,9 +19,11 @@
 #include "core/text_lines.h"
 #include "version.h"
 #include "win/autorun.h"
+#include "win/entries_now.h"
 #include "win/entry_facts.h"
 #include "win/file_version.h"
 #include "win/files.h"
+#include "win/history_file.h"
 #include "win/name_list_resource.h"
 #include "win/unique_handle.h"
 #include "win/win32_error.h"
@@ -33,7 +36,7 @@ constexpr wchar_t kProgram[] = L"vornetta-cli";
 constexpr wchar_t kUsage[] =
     L"Lists, saves and switches the programs that start with Windows.\r\n"
     L"\r\n"
-    L"usage: vornetta-cli list [--all] [--json] [--verify] [--impact] [--answer FILE]\r\n"
+    L"usage: vornetta-cli list [--all] [--json] [--verify] [--impact] [--answer FILE] [--missing]\r\n"
     L"       vornetta-cli save FILE [--answer FILE]\r\n"
     L"       vornetta-cli enable  FROM TARGET\r\n"
     L"       vornetta-cli disable FROM TARGET\r\n"
@@ -43,14 +46,19 @@ constexpr wchar_t kUsage[] =
     L"       vornetta-cli undo\r\n"
     L"       vornetta-cli apply BASELINE.json [--dry-run] [--json]\r\n"
     L"       vornetta-cli impact [--history] [--json]\r\n"
+    L"       vornetta-cli remove FROM TARGET\r\n"
     L"       vornetta-cli --help | --version\r\n"
     L"\r\n"
     L"list      the entries the Vornetta window shows at start: switched on and not whitelisted,\r\n"
     L"          one per line as kind, name and target separated by tabs\r\n"
     L"  --all     every entry, switched off and whitelisted ones too, with \"on\" or \"off\"\r\n"
+    L"  --missing only the entries whose file is missing, switched off and whitelisted ones too,\r\n"
+    L"            with \"on\" or \"off\"\r\n"
     L"  --json    a JSON array of objects instead of lines, each with the entry's command, the file\r\n"
     L"            it starts, that file's publisher and description, whether the file exists, where\r\n"
     L"            Windows keeps the entry (\"Place\") and whether it can be switched (\"Switchable\")\r\n"
+    L"            and, where known, since when an entry is off (\"DisabledTime\", UTC) and how many\r\n"
+    L"            processes run its file now (\"Running\")\r\n"
     L"  --verify  check the signature of each entry's file: two more fields, \"signed\",\r\n"
     L"            \"unsigned\" or \"invalid\" (empty without a file) and the signer's name\r\n"
     L"  --impact  what each entry cost at the last sign-in, as Task Manager grades it: \"high\",\r\n"
@@ -81,8 +89,9 @@ constexpr wchar_t kUsage[] =
     L"          (\"delay 0->120->120\"), and \"undo\" for an undo\r\n"
     L"  --json    a JSON array of the records as the history file keeps them\r\n"
     L"  --limit   at most N records\r\n"
-    L"undo      switch back the newest switch of the history not yet undone, or set the delay of\r\n"
-    L"          the newest change of delay back, whichever program made it; the undo is recorded\r\n"
+    L"undo      switch back the newest switch of the history not yet undone, set the delay of the\r\n"
+    L"          newest change of delay back, or put the newest removal back, whichever program made\r\n"
+    L"          it; the undo is recorded\r\n"
     L"          too, and the next undo goes further back. Before Windows 10 it does not switch off a\r\n"
     L"          Run value or startup file (that removes it)\r\n"
     L"apply     switch every entry that BASELINE.json, written earlier by \"list --all --json\",\r\n"
@@ -110,12 +119,20 @@ constexpr wchar_t kUsage[] =
     L"            sign-in before; with --json an array of {\"SignIn\", \"CpuMs\", \"DiskBytes\",\r\n"
     L"            \"DurationMs\", \"Processes\", \"Switches\"} (null where not known; the switches\r\n"
     L"            as history --json writes them)\r\n"
+    L"remove    remove the entry with kind code FROM and TARGET whose program's file is missing (see\r\n"
+    L"          \"list --missing\"): a Run value (also RunOnce and the policy Run keys, which keep no\r\n"
+    L"          off state), a startup file or a task, with its approval record; the history keeps\r\n"
+    L"          what puts it back byte for byte, and \"undo\" puts it back where it was unless\r\n"
+    L"          something stands there again. Services, packaged apps, the sign-in shell, entries\r\n"
+    L"          whose file is there and startup files above 256 KiB are not removed (exit 2)\r\n"
     L"\r\n"
     L"Exit codes: 0 done; 1 Windows kept an entry's state or a policy set it, a switch was refused,\r\n"
     L"Windows refused a delay or kept another one, a file could not be read or written, or impact\r\n"
     L"found no record it may read; 2 usage error, no such entry, an entry that can have no delay,\r\n"
     L"nothing to undo, or a baseline that is missing or not such a list;\r\n"
-    L"3 diff found an added entry.\r\n";
+    L"3 diff found an added entry.\r\n"
+    L"remove: 1 Windows refused, or the history could not keep the removal; 2 the entry's file is\r\n"
+    L"there or it is not removed; an undo of a removal: 2 something stands in its place again.\r\n";
 
 UniqueFileHandle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
 {
@@ -175,12 +192,21 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     std::wstring lines;
     // Plain lines need no facts: without --verify, list reads no more than the window does.
-    const bool withFacts = args.Json || args.Verify || args.Impact;
+    const bool withFacts = args.Json || args.Verify || args.Impact || args.Missing;
+    // A dead entry is worth seeing whether it is switched off or whitelisted.
+    const bool all = args.All || args.Missing;
     FactsCache files;
+    // What runs now, and since when the history says entries are off: the JSON alone tells them.
+    const std::wstring historyPath = UserHistoryFilePath();
+    const EntriesNow now = args.Json ? ReadEntriesNow(historyPath) : EntriesNow{};
+    if (!now.HistoryError.empty())
+        Fail(err, L"cannot read the history " + historyPath + L": " + now.HistoryError +
+                      L" (DisabledTime is given only where Windows keeps it)");
     for (const auto& entry : catalogue) {
-        if (!args.All && !IsAutorunRowAdded(*entry, lists.View(), false)) continue;
-        const std::wstring name = AutorunShownName(*entry, GetProductName);
+        if (!all && !IsAutorunRowAdded(*entry, lists.View(), false)) continue;
         const EntryFacts facts = withFacts ? ReadEntryFacts(*entry, args.Verify, files) : EntryFacts{};
+        if (args.Missing && !facts.FileGone()) continue;
+        const std::wstring name = AutorunShownName(*entry, GetProductName);
         if (args.Json) {
             auto object = AutorunEntryJson(*entry, name);
             AddEntryFacts(object, facts, args.Verify);
@@ -190,11 +216,14 @@ int List(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
             // Only where Windows keeps a delay: every other entry's object stays as it was.
             if (entry->DelaySeconds != 0) object["DelaySeconds"] = entry->DelaySeconds;
             if (entry->DelayedStart) object["DelayedStart"] = true;
+            if (const auto since = OffSince(*entry, now.SwitchedOff)) object["DisabledTime"] = FormatUtcTime(*since);
+            if (const auto running = RunningCount(*entry, facts.File, now.Running); running > 0)
+                object["Running"] = running;
             array.push_back(std::move(object));
             continue;
         }
         lines.append(entry->From).append(1, L'\t').append(name).append(1, L'\t').append(entry->Target);
-        if (args.All) lines.append(entry->Enabled ? L"\ton" : L"\toff");
+        if (all) lines.append(entry->Enabled ? L"\ton" : L"\toff");
         if (args.Verify) {
             lines.append(1, L'\t').append(DecodeUtf8(std::string(SignatureStateName(facts.Facts.Signature.State))));
             lines.append(1, L'\t').append(facts.Facts.Signature.Signer);
@@ -254,6 +283,7 @@ int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
     case Command::Undo: return Undo(out, err);
     case Command::Apply: return Apply(args, out, err);
     case Command::Impact: return Impact(args, out, err);
+    case Command::Remove: return Remove(args, out, err);
     }
     return kExitUsage;
 }

@@ -9,6 +9,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_delay.h"
+#include "cli/cli_remove.h"
 #include "core/text_lines.h"
 #include "win/autorun.h"
 #include "win/history_file.h"
@@ -190,6 +191,8 @@ int Undo(ConsoleStream& out, ConsoleStream& err)
         return kExitUsage;
     }
     const HistoryRecord& last = (*records)[*next];
+    // A removed entry is not in the catalogue: its record knows where it goes.
+    if (last.Removal) return PutBack(last, out, err);
     TAutorunList catalogue;
     ReadAutorun(catalogue);
     const TAutorunInfo* entry = FindAutorunEntry(catalogue, last.From, last.Target);
@@ -225,6 +228,9 @@ int History(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
         if (const auto& delay = record.Delay)
             lines += L"\tdelay " + std::to_wstring(delay->Before) + L"->" + std::to_wstring(delay->Asked) + L"->" +
                      std::to_wstring(delay->After);
+        if (const auto& removal = record.Removal)
+            lines += record.Undo ? (removal->Gone ? L"\tnot put back" : L"\tput back")
+                                 : (removal->Gone ? L"\tremoved" : L"\tnot removed");
         lines += record.Undo ? L"\tundo\r\n" : L"\r\n";
     }
     return out.Write(lines) ? kExitDone : kExitFailed;

@@ -57,10 +57,10 @@ std::wstring ElevationHint(std::wstring_view changing);
 void AppendRecords(const std::vector<HistoryRecord>& records, std::wstring_view what, ConsoleStream& err);
 
 int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStream& err);
-// Switches back the newest switch of the history not yet undone, or sets the delay of a delay
-// change back, and records an undo naming it: kExitDone, kExitFailed when the history cannot be
-// read or the switch or delay is refused or Windows kept the state or delay, kExitUsage when there
-// is nothing to undo or its entry is gone.
+// Switches back the newest switch of the history not yet undone, sets the delay of a delay change
+// back, or puts a removed entry back (PutBack), and records an undo naming it: kExitDone,
+// kExitFailed when the history cannot be read or the switch or delay is refused or Windows kept the
+// state or delay, kExitUsage when there is nothing to undo or its entry is gone.
 int Undo(ConsoleStream& out, ConsoleStream& err);
 // kExitFailed when the history cannot be read or the output cannot be written.
 int History(const Arguments& args, ConsoleStream& out, ConsoleStream& err);

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/utc_time.h"
 
 namespace vornetta {
 
@@ -43,6 +46,14 @@ public:
     std::wstring DelayTask;
     // Switched on again where Windows keeps the state while our task still starts it later.
     bool StartsTwice = false;
+    // When Windows' own state says the entry was switched off, the time it keeps of that switch:
+    // an approval record's, a packaged app's LastDisabledTime. None where that state says on, where
+    // no real time is kept, and for tasks and services, which keep none (the history may know:
+    // OffSince).
+    std::optional<UtcTime> DisabledTime;
+    // A service that the service manager reported running (or starting, stopping, paused) as the
+    // catalogue was read; false for the other kinds.
+    bool ServiceRunning = false;
 };
 
 // Owns its entries: clearing the list frees them. Entries keep their address while listed.

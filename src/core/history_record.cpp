@@ -61,7 +61,10 @@ std::optional<HistoryReference> ReferenceField(const nlohmann::json& object)
         delayAsked = SecondsField(*found, "delay");
         if (!delayAsked) return std::nullopt;
     }
-    return HistoryReference{*time, std::move(*from), std::move(*target), *asked, delayAsked};
+    const auto removal = found->find("removal");
+    if (removal != found->end() && !removal->is_boolean()) return std::nullopt;
+    return HistoryReference{*time, std::move(*from), std::move(*target), *asked, delayAsked,
+                            removal != found->end() && removal->get<bool>()};
 }
 
 // The delay change a line holds: none without one; false when it is there but not whole.
@@ -78,18 +81,44 @@ bool ReadDelayField(const nlohmann::json& object, std::optional<DelayChange>& de
     return true;
 }
 
-// A plain switch that changed the state, or a delay change that changed the delay: what an undo
-// can switch back.
+// The removal record's part, when it is whole: none when the line has no "removal"; false when
+// it is there but not whole.
+bool ReadRemovalField(const nlohmann::json& object, std::optional<RemovalChange>& removal)
+{
+    const auto found = object.find("removal");
+    if (found == object.end()) return true;
+    removal = ReadRemovalJson(*found);
+    return removal.has_value();
+}
+
+// A plain switch that changed the state, a delay change that changed the delay, or a removal that
+// took its entry away and kept what puts it back: what an undo can switch back.
 bool IsUndoable(const HistoryRecord& record)
 {
     if (record.Undo) return false;
+    if (record.Removal) return record.Removal->Gone && record.Removal->Kept;
     return record.Delay ? record.Delay->Before != record.Delay->After : record.Before != record.After;
 }
 
-// Whether an undo read back what it asked for; a refused one left its record standing.
+// Whether an undo read back what it asked for, or put its entry back; a refused one left its
+// record standing.
 bool Held(const HistoryRecord& undo)
 {
+    if (undo.Removal) return !undo.Removal->Gone;
     return undo.Delay ? undo.Delay->After == undo.Delay->Asked : undo.After == undo.Asked;
+}
+
+// Switches, delay changes and removals are each undone by their own kind of undo.
+enum Kind { kSwitch, kDelay, kRemoval, kKinds };
+
+Kind KindOfChange(const HistoryRecord& record)
+{
+    return record.Removal ? kRemoval : record.Delay ? kDelay : kSwitch;
+}
+
+Kind KindOfChange(const HistoryReference& reference)
+{
+    return reference.Removal ? kRemoval : reference.DelayAsked ? kDelay : kSwitch;
 }
 
 // Whether an undo that held has switched each record back, walking back from the end.
@@ -98,15 +127,16 @@ std::vector<bool> SwitchedBack(const std::vector<HistoryRecord>& records)
     std::vector<bool> undone(records.size(), false);
     std::vector<HistoryReference> named;  // undos met that name a record not yet met
     // Undos met that name none (switches from before undos named theirs, or one whose name was
-    // damaged), not yet paired; each pairs only with a record of its own kind, switch or delay.
-    std::size_t unnamed[2] = {0, 0};
+    // damaged), not yet paired; each pairs only with a record of its own kind.
+    std::size_t unnamed[kKinds] = {0, 0, 0};
     for (std::size_t i = records.size(); i-- > 0;) {
         const HistoryRecord& record = records[i];
-        std::size_t& unnamedOfKind = unnamed[record.Delay ? 1 : 0];
+        std::size_t& unnamedOfKind = unnamed[KindOfChange(record)];
         if (record.Undo) {
             if (!Held(record)) continue;
-            // A switch cannot have set a delay back, nor a delay change switched an entry back.
-            if (record.Undoes && record.Undoes->DelayAsked.has_value() != record.Delay.has_value()) continue;
+            // A switch cannot have set a delay back or put an entry back, nor the others switched
+            // an entry back.
+            if (record.Undoes && KindOfChange(*record.Undoes) != KindOfChange(record)) continue;
             if (record.Undoes) {
                 named.push_back(*record.Undoes);
             } else {
@@ -131,7 +161,7 @@ std::vector<bool> SwitchedBack(const std::vector<HistoryRecord>& records)
 HistoryReference ReferenceTo(const HistoryRecord& record)
 {
     return {record.Time, record.From, record.Target, record.Asked,
-            record.Delay ? std::optional(record.Delay->Asked) : std::nullopt};
+            record.Delay ? std::optional(record.Delay->Asked) : std::nullopt, record.Removal.has_value()};
 }
 
 std::string FormatHistoryLine(const HistoryRecord& record)
@@ -152,9 +182,11 @@ std::string FormatHistoryLine(const HistoryRecord& record)
                           {"target", EncodeUtf8(record.Undoes->Target)},
                           {"asked", record.Undoes->Asked}};
         if (record.Undoes->DelayAsked) line["undoes"]["delay"] = *record.Undoes->DelayAsked;
+        if (record.Undoes->Removal) line["undoes"]["removal"] = true;
     }
     if (record.Delay)
         line["delay"] = {{"before", record.Delay->Before}, {"asked", record.Delay->Asked}, {"after", record.Delay->After}};
+    if (record.Removal) line["removal"] = RemovalJson(*record.Removal);
     // Text that is not UTF-8 cannot reach here (EncodeUtf8 replaces lone surrogates), so dump
     // never throws; a line feed inside a value is escaped, so one record stays one line.
     return line.dump() + "\n";
@@ -177,10 +209,15 @@ std::optional<HistoryRecord> ParseHistoryLine(std::string_view line)
     // count as held whatever delay it read back.
     std::optional<DelayChange> delay;
     if (!ReadDelayField(object, delay)) return std::nullopt;
+    // A removal that is not whole makes no record either: read as a switch, it would name an entry
+    // that is gone as one a switch could turn on.
+    std::optional<RemovalChange> removal;
+    if (!ReadRemovalField(object, removal) || (removal && delay)) return std::nullopt;
     const bool undo = StateField(object, "undo").value_or(false);
     // An undo whose "undoes" is damaged names nothing: it pairs as undos did before they named theirs.
     return HistoryRecord{*parsedTime, std::move(*program), std::move(*from), std::move(*target), std::move(*caption),
-                         *before, *asked, *after, undo, undo ? ReferenceField(object) : std::nullopt, delay};
+                         *before, *asked, *after, undo, undo ? ReferenceField(object) : std::nullopt, delay,
+                         std::move(removal)};
 }
 
 std::vector<HistoryRecord> ParseHistory(std::string_view bytes)

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/entry_removal.h"
 #include "core/utc_time.h"
 
 namespace vornetta {
@@ -23,6 +24,8 @@ struct HistoryReference {
     bool Asked = false;
     // The delay a delay change asked for; none for a switch.
     std::optional<std::uint32_t> DelayAsked = std::nullopt;
+    // The change was a removal.
+    bool Removal = false;
 
     bool operator==(const HistoryReference&) const = default;
 };
@@ -31,9 +34,9 @@ struct HistoryReference {
 // service counts kDelayedServiceSeconds); none for a switch.
 struct DelayChange { std::uint32_t Before = 0; std::uint32_t Asked = 0; std::uint32_t After = 0; bool operator==(const DelayChange&) const = default; };
 
-// A switch, or a change of the entry's delay (Delay set): then the three states are the entry's
-// on state, which a delay does not change, so a reader that knows no delays reads a switch that
-// changed nothing, which it never undoes.
+// A switch, a change of the entry's delay (Delay set) or a removal (Removal set): then the three
+// states are the entry's on state, which a delay does not change, so a reader that knows no delays
+// reads a switch that changed nothing, which it never undoes.
 struct HistoryRecord {
     UtcTime Time;
     std::wstring Program;  // "window" or "cli"
@@ -43,11 +46,14 @@ struct HistoryRecord {
     bool Before = false;  // the state the switch found
     bool Asked = false;   // the state it asked for
     bool After = false;   // the state read back afterwards
-    bool Undo = false;    // the switch or delay change undid an earlier one
+    bool Undo = false;    // the switch, delay change or putting back undid an earlier change
     // The record an undo switched back; none for a plain switch and for the undos of files written
     // before undos named theirs.
     std::optional<HistoryReference> Undoes = std::nullopt;
     std::optional<DelayChange> Delay = std::nullopt;
+    // A removal of the entry, or with Undo its putting back; the three states are then the state
+    // the entry had before the removal, as a delay change's are.
+    std::optional<RemovalChange> Removal = std::nullopt;
 
     bool operator==(const HistoryRecord&) const = default;
 };
@@ -57,26 +63,29 @@ HistoryReference ReferenceTo(const HistoryRecord& record);
 // {"time":"2026-12-14T05:20:00Z","program":"window","from":"HKCU","target":"...","caption":"...",
 //  "before":true,"asked":false,"after":false} and a line feed, UTF-8; an undo adds "undo":true and
 // "undoes":{"time":...,"from":...,"target":...,"asked":...}, the record it switched back, with
-// "delay":... (its DelayAsked) when that was a delay change; a delay change adds
-// "delay":{"before":0,"asked":120,"after":120}.
+// "delay":... (its DelayAsked) when that was a delay change, "removal":true when it was a removal;
+// a delay change adds "delay":{"before":0,"asked":120,"after":120}; a removal or its undo adds
+// "removal":{"gone":...} with, for a removal that held, what puts the entry back (RemovalJson).
 std::string FormatHistoryLine(const HistoryRecord& record);
 
 // The record a line holds; none for anything else, a "delay" that is not three whole numbers of
-// seconds too. Fields it does not know are ignored.
+// seconds or a "removal" that is not whole too. Fields it does not know are ignored.
 std::optional<HistoryRecord> ParseHistoryLine(std::string_view line);
 
 // The records of a whole file, oldest first; lines that hold none are passed over.
 std::vector<HistoryRecord> ParseHistory(std::string_view bytes);
 
-// The record an undo switches back: the newest switch that changed the state, or delay change that
-// changed the delay, that no undo has switched back yet (a delay change is undone by setting the
-// delay back to its Before). An undo that held (read back what it asked for) switched back the
-// record it names, if that is of its own kind; one that names none pairs with the newest such
-// record of its own kind before it. None when every change has been undone.
+// The record an undo switches back: the newest switch that changed the state, delay change that
+// changed the delay, or removal that took its entry away and kept what puts it back, that no undo
+// has switched back yet (a delay change is undone by setting the delay back to its Before, a
+// removal by putting the entry back). An undo that held (read back what it asked for, or found the
+// entry back in its place) switched back the record it names, if that is of its own kind; one that
+// names none pairs with the newest such record of its own kind before it. None when every change
+// has been undone.
 std::optional<std::size_t> NextUndo(const std::vector<HistoryRecord>& records);
 
-// Whether the records hold the named switch or delay change, it changed the state or the delay,
-// and no undo has switched it back yet: an undo shown earlier still applies to it.
+// Whether the records hold the named switch, delay change or removal, it is one NextUndo could
+// take back, and no undo has switched it back yet: an undo shown earlier still applies to it.
 bool WaitsForUndo(const std::vector<HistoryRecord>& records, const HistoryReference& switched);
 
 // The newest lines of a file that, with their line feeds, fit in maxBytes: what stays when the

@@ -30,6 +30,9 @@ bool IsApprovedRecord(std::span<const std::uint8_t> record);
 // first.
 StartupApprovedRecord MakeApprovedRecord(bool enabled, std::uint64_t fileTime);
 
+// The FILETIME a record keeps of its switch (bytes 4 to 11); 0 for a record that is not 12 bytes.
+std::uint64_t ApprovedRecordFileTime(std::span<const std::uint8_t> record);
+
 // Where the approval values of a Run key live: Run32 for a key path containing "Wow6432Node"
 // (case ignored), else Run.
 std::wstring_view ApprovedKeyForRunKey(std::wstring_view runKeyPath);

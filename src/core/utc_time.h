@@ -1,6 +1,7 @@
 #pragma once
 // A moment in UTC to the second, as the program's files write it: "2024-05-01T10:20:30Z".
 
+#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ struct UtcTime {
     int Second = 0;
 
     bool operator==(const UtcTime&) const = default;
+    // Earlier moments first.
+    auto operator<=>(const UtcTime&) const = default;
 };
 
 std::string FormatUtcTime(const UtcTime& time);

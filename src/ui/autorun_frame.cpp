@@ -6,7 +6,9 @@
 
 #include "core/builtin_pictures.h"
 #include "core/error_report.h"
+#include "core/running_processes.h"
 #include "core/startup_impact.h"
+#include "core/switch_off_time.h"
 #include "core/translation.h"
 #include "service_config.h"
 #include "ui/application.h"
@@ -129,6 +131,12 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnSignIns = &Menu->Items().Add(L"BtnSignIns", L"\uB85C\uADF8\uC778 \uAE30\uB85D\u2026");  // 로그인 기록…
     BtnSignIns->OnClick = [this] { ShowSignIns(); };
     Menu->Items().Add(L"N5", L"-");
+    BtnRemove = &Menu->Items().Add(L"BtnRemove", L"\uC81C\uAC70");  // 제거
+    BtnRemove->OnClick = [this] { FCommands.Remove(); };
+    BtnRemoveMissing = &Menu->Items().Add(  // 프로그램이 없는 항목 모두 제거 (%1)…
+        L"BtnRemoveMissing", L"\uD504\uB85C\uADF8\uB7A8\uC774 \uC5C6\uB294 \uD56D\uBAA9 \uBAA8\uB450 \uC81C\uAC70 (%1)\u2026");
+    BtnRemoveMissing->OnClick = [this] { FCommands.RemoveMissing(); };
+    Menu->Items().Add(L"N7", L"-");
     BtnSearch = &Menu->Items().Add(L"BtnSearch", L"\uC628\uB77C\uC778\uC5D0\uC11C \uAC80\uC0C9");  // 온라인에서 검색
     BtnSearch->OnClick = [this] { FCommands.Search(); };
     BtnCopy = &Menu->Items().Add(L"BtnCopy", L"\uBCF5\uC0AC");  // 복사
@@ -318,7 +326,32 @@ std::wstring TFrmAutorun::ShownOnlyHint(const TAutorunItem& item) const
 
 std::wstring TFrmAutorun::RowHint(const TAutorunItem& item) const
 {
-    return JoinLines({ShownOnlyHint(item), DelayHint(item), FactsHint(item), ImpactHint(item), NewSinceHint(item)});
+    return JoinLines(
+        {ShownOnlyHint(item), DelayHint(item), StateHint(item), FactsHint(item), ImpactHint(item), NewSinceHint(item)});
+}
+
+std::wstring TFrmAutorun::StateHint(const TAutorunItem& item) const
+{
+    const TAutorunInfo* entry = FindAutorunEntry(FListAutoObj, item.From, item.Target);
+    if (!entry) return {};
+    std::wstring offSince;
+    if (const auto since = OffSince(*entry, FNow.SwitchedOff))
+        offSince = WithValue(Translate(L"%1\uBD80\uD130 \uAEBC\uC9D0"), LocalDateText(*since));  // %1부터 꺼짐
+    // A process is matched by the file the row's facts found; a service by its own state.
+    const FactsLookup::Found* found = ArrivedFacts(item);
+    const std::uint32_t running = RunningCount(*entry, found ? found->Facts.File : std::wstring(), FNow.Running);
+    std::wstring runs;
+    if (running == 1) {
+        runs = Translate(L"\uC9C0\uAE08 \uC2E4\uD589 \uC911");  // 지금 실행 중
+    } else if (running > 1) {  // 지금 실행 중 (프로세스 %1개)
+        runs = WithValue(Translate(L"\uC9C0\uAE08 \uC2E4\uD589 \uC911 (\uD504\uB85C\uC138\uC2A4 %1\uAC1C)"),
+                         std::to_wstring(running));
+    }
+    // Switching off stops no program: what runs now runs on until it ends.
+    std::wstring later;
+    if (running > 0 && !entry->Enabled)  // 끈 상태는 다음 로그인 때부터 적용됨
+        later = Translate(L"\uB048 \uC0C1\uD0DC\uB294 \uB2E4\uC74C \uB85C\uADF8\uC778 \uB54C\uBD80\uD130 \uC801\uC6A9\uB428");
+    return JoinLines({offSince, runs, later});
 }
 
 LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -333,6 +366,9 @@ LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case RowCommands::kLocationsMessage:
         FCommands.TakeLocations();
         return 0;
+    case RemovalCommands::kDoneMessage:
+        FCommands.TakeRemovals();
+        return 0;
     case WM_DESTROY:
         // The rows go with the list's window; an index of them would point at nothing.
         FRowIndex.Clear();
@@ -345,6 +381,8 @@ LRESULT TFrmAutorun::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TFrmAutorun::TakeFacts()
 {
+    // Only tips tell what runs now; they read it when they show.
+    if (auto now = FFactsLookup.TakeNow()) FNow = std::move(*now);
     auto ready = FFactsLookup.Take();
     if (ready.empty()) return;
     for (auto& found : ready) {
@@ -497,6 +535,7 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
         if (FRowIndex.Find(identity)) unknown.push_back(*entry);
     }
     FFactsLookup.Look(std::move(unknown));
+    FFactsLookup.LookNow(HistoryPath);
     if (FSortByImpact) SortByImpact();
     PlaceFocus();
     ListAutorun->Repaint();
@@ -583,18 +622,22 @@ void TFrmAutorun::DelayEntry(std::wstring from, std::wstring target, std::uint32
     try {
         ChangeEntry(from, target, true, seconds, std::move(undoes));
     } catch (const Win32Error& error) {
-        const std::wstring text =  // 시작 지연을 바꿀 수 없음: %1
-            WithValue(Translate(L"\uC2DC\uC791 \uC9C0\uC5F0\uC744 \uBC14\uAFC0 \uC218 \uC5C6\uC74C: %1"), error.Message());
-        if (ShowMessage) {
-            ShowMessage(text);
-            return;
-        }
-        if (!Handle()) return;  // closed meanwhile
-        TMessageDialog dialog(nullptr, text, TMsgDlgType::mtWarning, {mrOk});
-        dialog.SetCaption(Translate(ApplicationTitle()));
-        // Over "Recent changes" when a switch back from there was refused.
-        dialog.ShowModal(GetLastActivePopup(GetAncestor(Handle(), GA_ROOT)));
+        Tell(  // 시작 지연을 바꿀 수 없음: %1
+            WithValue(Translate(L"\uC2DC\uC791 \uC9C0\uC5F0\uC744 \uBC14\uAFC0 \uC218 \uC5C6\uC74C: %1"), error.Message()));
     }
+}
+
+void TFrmAutorun::Tell(const std::wstring& text)
+{
+    if (ShowMessage) {
+        ShowMessage(text);
+        return;
+    }
+    if (!Handle()) return;  // closed meanwhile
+    TMessageDialog dialog(nullptr, text, TMsgDlgType::mtWarning, {mrOk});
+    dialog.SetCaption(Translate(ApplicationTitle()));
+    // Over "Recent changes" when a switch back from there was refused.
+    dialog.ShowModal(GetLastActivePopup(GetAncestor(Handle(), GA_ROOT)));
 }
 
 void TFrmAutorun::ChangeEntry(const std::wstring& from, const std::wstring& target, bool enabled,
@@ -656,6 +699,8 @@ void TFrmAutorun::ChangeEntry(const std::wstring& from, const std::wstring& targ
     }
     LoadAutorun();
     remember(FListAutoObj);
+    // The load asked before this switch was in the history, which may tell since when it is off.
+    FFactsLookup.LookNow(HistoryPath);
 }
 
 const TAutorunItem* TFrmAutorun::SelectedItem() const

@@ -81,6 +81,8 @@ public:
     // again, remembered as a switch is, with the delay read back. A refusal is Windows' answer, not
     // a fault: the list shows what the load reads back and ShowMessage tells Windows' reason.
     void DelayEntry(std::wstring from, std::wstring target, std::uint32_t seconds, std::optional<HistoryReference> undoes);
+    // A message for the user (ShowMessage), over the window the user acted in.
+    void Tell(const std::wstring& text);
     // A switch and its load are under way.
     bool Switching() const { return FSwitching; }
     // Rows ordered by startup impact, costliest first, through reloads; else the catalogue's order.
@@ -118,6 +120,8 @@ public:
     TMenuItem* BtnSortImpact = nullptr;
     TMenuItem* BtnUndo = nullptr;
     TMenuItem* BtnRecent = nullptr;
+    TMenuItem* BtnRemove = nullptr;
+    TMenuItem* BtnRemoveMissing = nullptr;
     TMenuItem* BtnSignIns = nullptr;
 
     const TAutorunList& ListAutoObj() const { return FListAutoObj; }
@@ -132,6 +136,8 @@ public:
     // Where the ways to an entry's source start their program; StartProgram unless a test looks
     // at what would start.
     std::function<bool(const ProgramStart& start)> StartTool;
+    // Asks the user to agree to a removal: the message dialog over the window unless a test answers.
+    std::function<bool(const std::wstring& text)> Confirm;
     // Where a message for the user goes; a message dialog over the window unless a test reads it.
     std::function<void(const std::wstring& text)> ShowMessage;
 
@@ -200,6 +206,11 @@ private:
     std::vector<RowLooks::Request> FNewLooks;                     // what the load under way asks for
     RowLooks FRowLooks;
     RowCommands FCommands;
+
+    // Since when the row's entry is off, whether it runs now, and that off waits for the next
+    // sign-in while it runs.
+    std::wstring StateHint(const TAutorunItem& item) const;
+    EntriesNow FNow;  // what the last load found of the moment, once it came in
 };
 
 }  // namespace vornetta

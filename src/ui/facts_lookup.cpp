@@ -13,7 +13,10 @@ FactsLookup::FactsLookup(std::function<void()> arrived)
               return Found{AutorunIdentity(ask.Entry.From, ask.Entry.Target), std::move(ask.Entry.RawData),
                            std::move(facts), ask.Whole};
           },
-          &FactsLookup::Unknown, std::move(arrived), true)
+          &FactsLookup::Unknown, arrived, true),
+      // One short read a load, soon after the rows: not held behind the disk's other work.
+      now_([](std::wstring& historyPath) { return ReadEntriesNow(historyPath); },
+           [](std::wstring&) { return EntriesNow{}; }, std::move(arrived), false)
 {
 }
 
@@ -32,6 +35,18 @@ void FactsLookup::Look(const std::vector<TAutorunInfo>& entries)
     for (const bool whole : {false, true})
         for (const auto& entry : entries) asks.push_back({entry, whole});
     queue_.Replace(std::move(asks));
+}
+
+void FactsLookup::LookNow(std::wstring historyPath)
+{
+    now_.Replace({std::move(historyPath)});
+}
+
+std::optional<EntriesNow> FactsLookup::TakeNow()
+{
+    auto ready = now_.Take();
+    if (ready.empty()) return std::nullopt;
+    return std::move(ready.back());
 }
 
 }  // namespace vornetta

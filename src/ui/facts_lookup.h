@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/autorun_info.h"
 #include "ui/background_queue.h"
+#include "win/entries_now.h"
 #include "win/entry_facts.h"
 
 namespace vornetta {
@@ -34,6 +36,12 @@ public:
     // The facts found since the last call.
     std::vector<Found> Take() { return queue_.Take(); }
 
+    // Once for each load, beside the facts and for all its entries: the processes running and the
+    // switch-offs of the history at this path. Replaces such a read still waiting.
+    void LookNow(std::wstring historyPath);
+    // The newest such read since the last call; none when none came.
+    std::optional<EntriesNow> TakeNow();
+
 private:
     struct Ask {
         TAutorunInfo Entry;
@@ -43,6 +51,7 @@ private:
 
     std::shared_ptr<FactsCache> files_;  // the lookup thread's as well
     BackgroundQueue<Ask, Found> queue_;
+    BackgroundQueue<std::wstring, EntriesNow> now_;  // history paths
 };
 
 }  // namespace vornetta

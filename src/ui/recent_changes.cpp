@@ -4,6 +4,7 @@
 
 #include "core/translation.h"
 #include "ui/delay_text.h"
+#include "ui/removal_commands.h"
 #include "win/seen_file.h"
 
 namespace vornetta {
@@ -28,6 +29,7 @@ std::wstring ProgramText(const std::wstring& program)
 
 std::wstring RecordedState(const HistoryRecord& record, bool after)
 {
+    if (auto removal = RemovalStateText(record, after)) return *removal;
     if (record.Delay)
         return DelayWord(KindOf(record.From) == AutorunKind::Service, after ? record.Delay->After : record.Delay->Before);
     return Translate((after ? record.After : record.Before) ? L"\uCF2C" : L"\uB054");  // 켬 / 끔
@@ -86,8 +88,9 @@ const HistoryRecord* TRecentChanges::Selected() const
 void TRecentChanges::ListChangesClick()
 {
     const HistoryRecord* record = Selected();
-    const bool changed =
-        record && (record->Delay ? record->Delay->Before != record->Delay->After : record->Before != record->After);
+    // A removal changes no state: whether it can be put back is CanSwitchBack's to say.
+    const bool changed = record && (record->Removal || (record->Delay ? record->Delay->Before != record->Delay->After
+                                                                      : record->Before != record->After));
     const bool can = changed && (!CanSwitchBack || CanSwitchBack(*record));
     const HWND button = BtnSwitchBack->Handle();
     // A disabled button that has the focus would leave the keyboard nowhere.

@@ -36,7 +36,8 @@ RowCommands::RowCommands(TFrmAutorun& frame)
     : frame_(frame),
       locations_([](std::wstring& file) { return FileLocationStart(file); },
                  [](std::wstring&) { return std::optional<ProgramStart>(); },
-                 [&frame] { PostMessageW(frame.HandleAllocated(), kLocationsMessage, 0, 0); }, false)
+                 [&frame] { PostMessageW(frame.HandleAllocated(), kLocationsMessage, 0, 0); }, false),
+      removals_(frame)
 {
 }
 
@@ -53,6 +54,7 @@ void RowCommands::Popup()
     frame_.BtnCopy->Enabled = row.has_value();
     frame_.BtnSortImpact->Checked = frame_.SortedByImpact();
     PopupStartLater(row);
+    removals_.Popup(row);
     // The history is read only now, when the menu opens, never at start-up.
     bool readable = true;
     try {
@@ -211,6 +213,7 @@ std::optional<HistoryRecord> RowCommands::UndoRecord() const
 
 bool RowCommands::CanSwitchBack(const HistoryRecord& record) const
 {
+    if (record.Removal) return removals_.CanPutBack(record);
     const auto* entry = FindAutorunEntry(frame_.ListAutoObj(), record.From, record.Target);
     if (!entry) return false;
     if (record.Delay) return DelayWayOf(*entry, IsWindows10OrLater()).Place != DelayPlace::None;
@@ -228,12 +231,13 @@ void RowCommands::SetBack(const HistoryRecord& record, std::optional<HistoryRefe
 
 void RowCommands::SwitchBack(const HistoryRecord& record)
 {
+    if (record.Removal) return removals_.PutBack(record);
     SetBack(record, ReferenceTo(record));
 }
 
 void RowCommands::Undo()
 {
-    if (frame_.Switching()) return;
+    if (frame_.Switching() || removals_.Busy()) return;
     // Another program may have switched since the last load: the undo acts on what is there now.
     frame_.LoadAutorun();
     if (!frame_.Handle()) return;
@@ -242,7 +246,7 @@ void RowCommands::Undo()
 
 void RowCommands::UndoShown()
 {
-    if (frame_.Switching() || !shownUndo_) return;
+    if (frame_.Switching() || removals_.Busy() || !shownUndo_) return;
     const HistoryRecord shown = *std::exchange(shownUndo_, std::nullopt);
     frame_.LoadAutorun();
     if (!frame_.Handle()) return;
@@ -257,13 +261,18 @@ void RowCommands::Recent()
     // A record switched back is a switch of its own, which the next undo would switch again. As
     // an undo, it acts on what is there now.
     recent.OnSwitchBack = [this, &recent](const HistoryRecord& record) {
+        // A removal is put back as an undo of it, off the window's thread; the records are given
+        // again once it is done.
+        if (record.Removal) return removals_.PutBack(record);
         frame_.LoadAutorun();
         if (!frame_.Handle()) return;
         SetBack(record, std::nullopt);
         recent.SetRecords(ReadHistory(frame_.HistoryPath));
     };
     recent.SetRecords(ReadHistory(frame_.HistoryPath));
+    removals_.AfterDone = [this, &recent] { recent.SetRecords(ReadHistory(frame_.HistoryPath)); };
     recent.ShowModal(GetAncestor(frame_.Handle(), GA_ROOT));
+    removals_.AfterDone = nullptr;
 }
 
 void RowCommands::SortByImpact()

@@ -14,6 +14,7 @@
 #include "core/autorun_rows.h"
 #include "core/history_record.h"
 #include "ui/background_queue.h"
+#include "ui/removal_commands.h"
 #include "win/entry_facts.h"
 #include "win/entry_source.h"
 
@@ -70,6 +71,11 @@ public:
     void SortByImpact();
     // The folders found since the last call are opened; on the window's thread.
     void TakeLocations();
+    // "Remove" and "Remove all whose program is gone (N)…"; see RemovalCommands.
+    void Remove() { removals_.Remove(); }
+    void RemoveMissing() { removals_.RemoveMissing(); }
+    // The removals and puttings back done since the last call; on the window's thread.
+    void TakeRemovals() { removals_.TakeDone(); }
 
 private:
     // "Start later": grey with the reason where the row's entry can have no delay; its choices
@@ -83,7 +89,7 @@ private:
     std::optional<HistoryRecord> UndoRecord() const;
     // Its entry is listed, Windows keeps its state, and switching it back destroys nothing (before
     // Windows 10 switching a Run value or startup file off removes it); for a delay change, the
-    // entry can have a delay now.
+    // entry can have a delay now; a removal, when it can be put back (RemovalCommands::CanPutBack).
     bool CanSwitchBack(const HistoryRecord& record) const;
     void SwitchBack(const HistoryRecord& record);
     // Puts the record's entry back as it found it: its state, or its delay.
@@ -93,6 +99,7 @@ private:
     std::optional<HistoryRecord> shownUndo_;  // what the menu's undo item named when it opened
     // Explorer's start at a file or its nearest folder, found off the window's thread.
     BackgroundQueue<std::wstring, std::optional<ProgramStart>> locations_;
+    RemovalCommands removals_;
 };
 
 }  // namespace vornetta

@@ -4,6 +4,7 @@
 
 #include "win/files.h"
 #include "win/folders.h"
+#include "win/removal_keep.h"
 #include "win/unique_handle.h"
 #include "win/user_lock.h"
 #include "win/win32_error.h"
@@ -73,7 +74,12 @@ bool Append(const std::wstring& path, const HistoryRecord& record, DWORD& error)
     }
     if (static_cast<unsigned long long>(size.QuadPart) <= kMaxHistory) return true;
     try {
-        ReplaceFileBytes(path, NewestLines(path, kKeptHistory));
+        const std::string whole = ReadFileTail(path, kReadHistory);
+        const std::string_view kept = HistoryTail(whole, kKeptHistory);
+        ReplaceFileBytes(path, kept);
+        // What the removals cut off kept to put their entries back goes with them.
+        ForgetRemovals(path, ParseHistory(std::string_view(whole).substr(0, whole.size() - kept.size())),
+                       ParseHistory(kept));
     } catch (const Win32Error&) {
         // The record is in; the file is cut at a later switch.
     }
@@ -81,6 +87,8 @@ bool Append(const std::wstring& path, const HistoryRecord& record, DWORD& error)
 }
 
 }  // namespace
+
+HistoryLock::HistoryLock() : lock_(kHistoryLock, kHistoryLockWaitMs) {}
 
 std::wstring UserHistoryFilePath()
 {

@@ -19,9 +19,6 @@
 namespace vornetta {
 namespace {
 
-constexpr std::wstring_view kRunOnceKey = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-constexpr std::wstring_view kRunOnce32Key = L"\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-constexpr std::wstring_view kPolicyRunKey = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run";
 constexpr std::wstring_view kWinlogonKey = L"\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 
 WindowsFolders OwnFolders()

@@ -3,9 +3,15 @@
 // RunOnce keys, the policy Run keys and a sign-in shell or Userinit that is not Windows' own.
 // They are listed so a user sees them; nothing here writes to them.
 
+#include <string_view>
+
 #include "core/autorun_info.h"
 
 namespace vornetta {
+
+inline constexpr std::wstring_view kRunOnceKey = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+inline constexpr std::wstring_view kRunOnce32Key = L"\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+inline constexpr std::wstring_view kPolicyRunKey = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run";
 
 // Appends the values of RunOnce (local machine, its 32-bit twin, current user), of the policy
 // Run keys (local machine, current user) and the Winlogon values Shell and Userinit (local

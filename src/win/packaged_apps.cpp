@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/locale.h"
+#include "core/switch_off_time.h"
 #include "core/text.h"
 #include "win/registry.h"
 #include "win/unique_handle.h"
@@ -219,11 +220,15 @@ void ReadPackagedApps(TAutorunList& list)
                 entry->RawData = task.Parameters.empty() ? entry->FileName : entry->FileName + L" " + task.Parameters;
                 entry->Publisher = ResolvedText(package.FullName, packageName, manifest->PublisherDisplayName);
                 // No state yet: Windows has not taken the task in, and the manifest decides.
-                const std::int32_t state = TReg::ReadInteger(
-                    HKEY_CURRENT_USER, StartupTaskStateKey(package.Parts.Family, task.TaskId), L"State", -1);
+                const std::wstring stateKey = StartupTaskStateKey(package.Parts.Family, task.TaskId);
+                const std::int32_t state = TReg::ReadInteger(HKEY_CURRENT_USER, stateKey, L"State", -1);
                 entry->Enabled = state < 0 ? task.Enabled : state == kStateOn || state == kStateOnByPolicy;
                 entry->Place = state == kStateOffByPolicy || state == kStateOnByPolicy ? AutorunPlace::PackagedAppPolicy
                                                                                         : AutorunPlace::PackagedApp;
+                // Written beside the state where Windows switched the task off.
+                if (!entry->Enabled && state >= 0)
+                    entry->DisabledTime =
+                        SwitchOffTime(TReg::ReadQword(HKEY_CURRENT_USER, stateKey, L"LastDisabledTime", 0));
                 list.push_back(std::move(entry));
             }
         }

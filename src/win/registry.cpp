@@ -41,15 +41,21 @@ UniqueRegKey Open(HKEY rootKey, std::wstring_view key, REGSAM rights, LSTATUS& s
     return UniqueRegKey(status == ERROR_SUCCESS ? handle : nullptr);
 }
 
-UniqueRegKey OpenForReading(HKEY rootKey, std::wstring_view key, std::wstring_view name = {})
+UniqueRegKey OpenForReading(HKEY rootKey, std::wstring_view key, std::wstring_view name, LSTATUS& status)
 {
+    status = ERROR_INVALID_NAME;
     if (!Addressable(key) || !Addressable(name)) return {};
     for (const REGSAM rights : kReadRights) {
-        LSTATUS status = ERROR_SUCCESS;
         if (auto opened = Open(rootKey, key, rights, status)) return opened;
         if (status != ERROR_ACCESS_DENIED) break;
     }
     return {};
+}
+
+UniqueRegKey OpenForReading(HKEY rootKey, std::wstring_view key, std::wstring_view name = {})
+{
+    LSTATUS status = ERROR_SUCCESS;
+    return OpenForReading(rootKey, key, name, status);
 }
 
 UniqueRegKey OpenForWriting(HKEY rootKey, std::wstring_view key, std::wstring_view name, LSTATUS& status)
@@ -82,28 +88,36 @@ struct RegValue {
     std::vector<std::uint8_t> data;
 };
 
-std::optional<RegValue> QueryValue(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+// The registry's answer: ERROR_FILE_NOT_FOUND for a key or value that is not there.
+LSTATUS QueryValue(HKEY rootKey, std::wstring_view key, std::wstring_view name, RegValue& value)
 {
-    const auto opened = OpenForReading(rootKey, key, name);
-    if (!opened) return std::nullopt;
+    LSTATUS status = ERROR_SUCCESS;
+    const auto opened = OpenForReading(rootKey, key, name, status);
+    if (!opened) return status;
     const std::wstring valueName(name);
-    RegValue value;
     // The value may grow between asking its size and reading it; ask again then.
     for (int attempt = 0; attempt < 4; ++attempt) {
         DWORD size = 0;
-        if (RegQueryValueExW(opened.get(), valueName.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
-            return std::nullopt;
+        status = RegQueryValueExW(opened.get(), valueName.c_str(), nullptr, &value.type, nullptr, &size);
+        if (status != ERROR_SUCCESS) return status;
         value.data.resize(size);
         const LSTATUS answer =
             RegQueryValueExW(opened.get(), valueName.c_str(), nullptr, &value.type, value.data.data(), &size);
-        const LSTATUS status = Fitted(answer, size, value.data.size());
+        status = Fitted(answer, size, value.data.size());
         if (status == ERROR_SUCCESS) {
             value.data.resize(size);
-            return value;
+            return status;
         }
-        if (status != ERROR_MORE_DATA) return std::nullopt;
+        if (status != ERROR_MORE_DATA) return status;
     }
-    return std::nullopt;
+    return ERROR_MORE_DATA;
+}
+
+std::optional<RegValue> QueryValue(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+{
+    RegValue value;
+    if (QueryValue(rootKey, key, name, value) != ERROR_SUCCESS) return std::nullopt;
+    return value;
 }
 
 std::optional<std::int32_t> QueryNumber(HKEY rootKey, std::wstring_view key, std::wstring_view name)
@@ -172,6 +186,15 @@ bool TReg::ReadBool(HKEY rootKey, std::wstring_view key, std::wstring_view name,
 std::int32_t TReg::ReadInteger(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::int32_t value)
 {
     return QueryNumber(rootKey, key, name).value_or(value);
+}
+
+std::uint64_t TReg::ReadQword(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::uint64_t value)
+{
+    const auto stored = QueryValue(rootKey, key, name);
+    if (!stored || stored->type != REG_QWORD || stored->data.size() != sizeof(std::uint64_t)) return value;
+    std::uint64_t number = 0;
+    std::memcpy(&number, stored->data.data(), sizeof number);
+    return number;
 }
 
 std::wstring RegValueText(const TRegValue& value, std::wstring_view fallback)
@@ -292,6 +315,33 @@ void TReg::DeleteValue(HKEY rootKey, std::wstring_view key, std::wstring_view na
 {
     if (const auto opened = OpenForWriting(rootKey, key, name))
         RegDeleteValueW(opened.get(), std::wstring(name).c_str());
+}
+
+LSTATUS TReg::ReadValue(HKEY rootKey, std::wstring_view key, std::wstring_view name, TRegValue& value)
+{
+    RegValue read;
+    const LSTATUS status = QueryValue(rootKey, key, name, read);
+    if (status == ERROR_SUCCESS) value = {std::wstring(name), read.type, std::move(read.data)};
+    return status;
+}
+
+LSTATUS TReg::WriteValue(HKEY rootKey, std::wstring_view key, std::wstring_view name, DWORD type,
+                         std::span<const std::uint8_t> data)
+{
+    if (data.size() > MAXDWORD) return ERROR_INVALID_PARAMETER;
+    LSTATUS status = ERROR_SUCCESS;
+    const auto opened = OpenForWriting(rootKey, key, name, status);
+    if (!opened) return status;
+    return RegSetValueExW(opened.get(), std::wstring(name).c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
+}
+
+LSTATUS TReg::RemoveValue(HKEY rootKey, std::wstring_view key, std::wstring_view name)
+{
+    if (!Addressable(key) || !Addressable(name)) return ERROR_INVALID_NAME;
+    LSTATUS status = ERROR_SUCCESS;
+    const auto opened = Open(rootKey, key, KEY_SET_VALUE | KEY_WOW64_64KEY, status);
+    if (opened) status = RegDeleteValueW(opened.get(), std::wstring(name).c_str());
+    return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
 }
 
 void TReg::Delete(std::wstring_view text)

@@ -32,6 +32,8 @@ public:
     static std::vector<std::uint8_t> ReadBinary(HKEY rootKey, std::wstring_view key, std::wstring_view name);
     static bool ReadBool(HKEY rootKey, std::wstring_view key, std::wstring_view name, bool value);
     static std::int32_t ReadInteger(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::int32_t value);
+    // REG_QWORD; value for any other type.
+    static std::uint64_t ReadQword(HKEY rootKey, std::wstring_view key, std::wstring_view name, std::uint64_t value);
     // REG_SZ, or REG_EXPAND_SZ unexpanded, cut at the first NUL; value when there is no such text.
     static std::wstring ReadString(HKEY rootKey, std::wstring_view key, std::wstring_view name,
                                    std::wstring_view value);
@@ -54,6 +56,15 @@ public:
     static void DeleteValue(HKEY rootKey, std::wstring_view key, std::wstring_view name);
     // Deletes the subkey the text names, with everything below it, or else the value.
     static void Delete(std::wstring_view text);
+
+    // The value's type and data byte for byte; ERROR_FILE_NOT_FOUND when the key or the value is
+    // not there, else the registry's answer. value is set only on ERROR_SUCCESS.
+    static LSTATUS ReadValue(HKEY rootKey, std::wstring_view key, std::wstring_view name, TRegValue& value);
+    // Writes this type and data as they are, the key made first; the registry's answer.
+    static LSTATUS WriteValue(HKEY rootKey, std::wstring_view key, std::wstring_view name, DWORD type,
+                              std::span<const std::uint8_t> data);
+    // Deletes the value alone, never a key; ERROR_SUCCESS also when it was not there.
+    static LSTATUS RemoveValue(HKEY rootKey, std::wstring_view key, std::wstring_view name);
 };
 
 // Runs inside ReadValues right after it asked the key's sizes, where another program may change

@@ -6,6 +6,7 @@
 
 #include "core/command_line.h"
 #include "core/locale.h"
+#include "core/switch_off_time.h"
 #include "win/registry.h"
 #include "win/windows_version.h"
 
@@ -31,6 +32,7 @@ void ReadRunKey(HKEY rootKey, std::wstring_view keyPath, TAutorunList& list)
         entry->Target = RunValueTarget(rootName, keyPath, value.Name);
         entry->From = rootName;
         entry->Enabled = approvals.IsApproved(value.Name);
+        entry->DisabledTime = approvals.SwitchedOffAt(value.Name);
         entry->KeyPath = keyPath;
         entry->ValueName = value.Name;
         entry->Caption = std::move(value.Name);
@@ -43,12 +45,20 @@ StartupApprovals::StartupApprovals(HKEY rootKey, std::wstring_view keyPath)
     std::vector<TRegValue> records;
     TReg::ReadValues(rootKey, keyPath, records);
     for (const auto& record : records)
-        if (!IsApprovedRecord(record.Data)) off_.insert(UpperCaseText(record.Name));
+        if (!IsApprovedRecord(record.Data))
+            off_.emplace(UpperCaseText(record.Name), SwitchOffTime(ApprovedRecordFileTime(record.Data)));
 }
 
 bool StartupApprovals::IsApproved(std::wstring_view name) const
 {
     return off_.empty() || !off_.contains(UpperCaseText(name));
+}
+
+std::optional<UtcTime> StartupApprovals::SwitchedOffAt(std::wstring_view name) const
+{
+    if (off_.empty()) return std::nullopt;
+    const auto found = off_.find(UpperCaseText(name));
+    return found == off_.end() ? std::nullopt : found->second;
 }
 
 StartupApprovedRecord MakeStartupApproved(bool enabled)

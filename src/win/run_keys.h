@@ -6,10 +6,12 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <optional>
+#include <unordered_map>
 
 #include "core/autorun_info.h"
 #include "core/startup_approved.h"
+#include "core/utc_time.h"
 
 namespace vornetta {
 
@@ -26,9 +28,13 @@ class StartupApprovals {
 public:
     StartupApprovals(HKEY rootKey, std::wstring_view keyPath);
     bool IsApproved(std::wstring_view name) const;
+    // When the record of a name that is off says it was switched off; none when it is on or the
+    // record keeps no real time.
+    std::optional<UtcTime> SwitchedOffAt(std::wstring_view name) const;
 
 private:
-    std::unordered_set<std::wstring> off_;  // upper-cased names whose record says off
+    // Upper-cased names whose record says off, with the time it keeps.
+    std::unordered_map<std::wstring, std::optional<UtcTime>> off_;
 };
 // A record stamped with the current UTC time.
 StartupApprovedRecord MakeStartupApproved(bool enabled);

@@ -116,6 +116,8 @@ void ReadServices(TAutorunList& list)
         entry->Enabled = config.front().dwStartType == SERVICE_AUTO_START;
         // The flag means nothing for a service that does not start automatically.
         entry->DelayedStart = entry->Enabled && IsDelayedStart(service.get(), entry->Target);
+        // Whatever its start type: the list was read with each service's state of the moment.
+        entry->ServiceRunning = record.ServiceStatus.dwCurrentState != SERVICE_STOPPED;
         list.push_back(std::move(entry));
     }
 }

@@ -60,6 +60,7 @@ void ReadStartupFolder(std::wstring_view folder, TAutorunList& list)
         entry->From = kFromFile;
         entry->Place = AutorunPlace::StartupFolder;
         entry->Enabled = approvals.IsApproved(name);
+        entry->DisabledTime = approvals.SwitchedOffAt(name);
         list.push_back(std::move(entry));
     } while (FindNextFileW(find.get(), &found));
 }

@@ -19,7 +19,7 @@ using Words = std::vector<std::wstring>;
 auto Fields(const Arguments& a)
 {
     return std::make_tuple(static_cast<int>(a.Action), a.All, a.Json, a.Verify, a.Impact, a.SignIns, a.AnswerFile, a.SaveFile,
-                           a.From, a.Target, a.Seconds, a.BaselineFile, a.DryRun, a.Limit);
+                           a.From, a.Target, a.Seconds, a.BaselineFile, a.DryRun, a.Limit, a.Missing);
 }
 
 std::string Shown(const Words& words)
@@ -116,6 +116,19 @@ TEST(CliArgumentsTest, EachCommandTakesItsOptionsAndOperands)
          })},
         {{L"impact"}, With(Command::Impact)},
         {{L"impact", L"--json"}, With(Command::Impact, [](Arguments& a) { a.Json = true; })},
+        {{L"list", L"--missing"}, With(Command::List, [](Arguments& a) { a.Missing = true; })},
+        {{L"list", L"--json", L"--missing", L"--verify"}, With(Command::List, [](Arguments& a) {
+             a.Missing = a.Json = a.Verify = true;
+         })},
+        {{L"remove", L"HKCU", L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\A B"},
+         With(Command::Remove, [](Arguments& a) {
+             a.From = L"HKCU";
+             a.Target = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\A B";
+         })},
+        {{L"remove", L"SCHE", L"-"}, With(Command::Remove, [](Arguments& a) {
+             a.From = L"SCHE";
+             a.Target = L"-";
+         })},
         {{L"impact", L"--json", L"--history"}, With(Command::Impact, [](Arguments& a) { a.Json = a.SignIns = true; })},
     };
     for (const auto& [words, expected] : cases) {
@@ -188,6 +201,13 @@ TEST(CliArgumentsTest, AUsageErrorSaysWhatIsWrongInOneLine)
         {{L"impact", L"--all"}, L"unknown option '--all' for impact"},
         {{L"list", L"--history"}, L"unknown option '--history' for list"},
         {{L"impact", L"extra"}, L"unexpected argument 'extra'"},
+        {{L"remove"}, L"remove needs a kind code and a target"},
+        {{L"remove", L"FILE"}, L"remove needs a kind code and a target"},
+        {{L"remove", L"FILE", L"a", L"b"}, L"unexpected argument 'b'"},
+        {{L"remove", L"--missing", L"FILE", L"a"}, L"unknown option '--missing' for remove"},
+        {{L"remove", L"--all", L"FILE", L"a"}, L"unknown option '--all' for remove"},
+        {{L"save", L"--missing", L"list.txt"}, L"unknown option '--missing' for save"},
+        {{L"history", L"--missing"}, L"unknown option '--missing' for history"},
         {{L"--help", L"list"}, L"unexpected argument 'list'"},
         {{L"--version", L"--json"}, L"unknown option '--json' for --version"},
     };

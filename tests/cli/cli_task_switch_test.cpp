@@ -665,5 +665,52 @@ TEST_F(CliTaskSwitchTest, ATaskThatIsNotThereOrKeepsItsStateIsReported)
     EXPECT_TRUE(records[0].After);
 }
 
+// A task whose program is gone (neither task's program is in this prefix) removed, with the
+// definition the fake scheduler gives as its XML, and put back by undo as it was listed; a removal
+// the scheduler refuses ends with 1, says why and is remembered as not made.
+TEST_F(CliTaskSwitchTest, ATaskWhoseProgramIsGoneIsRemovedAndPutBackByUndo)
+{
+    scheduler_.Tasks[1].Xml = L"<Task><Exec>C:\\Vendor\\logon.exe</Exec></Task>";
+    Arguments list;
+    list.Action = Command::List;
+    list.All = list.Json = true;
+    const auto tagged = [&](const std::string& out) {
+        std::vector<nlohmann::json> mine;
+        for (const auto& object : nlohmann::json::parse(out))
+            if (object.at("Target").get<std::string>().find(Utf8(TestTag())) != std::string::npos) mine.push_back(object);
+        return mine;
+    };
+    const auto before = tagged(Execute(list).Out);
+    ASSERT_EQ(before.size(), 2u);
+    Arguments missing;
+    missing.Action = Command::List;
+    missing.Missing = true;
+    EXPECT_EQ(Execute(missing).Out.find(Utf8(logon_) + "\toff\r\n") != std::string::npos, true);
+
+    const CommandRun removed = Execute(Command::Remove, L"SCHE", logon_);
+    EXPECT_EQ(removed.Exit, kExitDone) << removed.Err;
+    EXPECT_EQ(removed.Out, "SCHE\t" + Utf8(logon_) + "\tremoved\r\n");
+    EXPECT_EQ(FindFakeTask(scheduler_, logon_), nullptr);
+    const CommandRun undo = Execute(Command::Undo);
+    EXPECT_EQ(undo.Exit, kExitDone) << undo.Err;
+    EXPECT_EQ(undo.Out, "SCHE\t" + Utf8(logon_) + "\tput back\r\n");
+    ASSERT_FALSE(scheduler_.Registrations.empty());
+    EXPECT_TRUE(scheduler_.Registrations.back().FromXml);
+    EXPECT_EQ(scheduler_.Registrations.back().Definition.Xml, scheduler_.Tasks.back().Xml);
+    EXPECT_EQ(tagged(Execute(list).Out), before);
+
+    scheduler_.DeleteTaskResult = E_ACCESSDENIED;
+    const CommandRun refused = Execute(Command::Remove, L"SCHE", logon_);
+    EXPECT_EQ(refused.Exit, kExitFailed);
+    EXPECT_TRUE(refused.Err.starts_with("vornetta-cli: cannot remove SCHE " + Utf8(logon_) + ": ")) << refused.Err;
+    EXPECT_NE(FindFakeTask(scheduler_, logon_), nullptr);
+    const auto records = ReadHistory(history_.Path());
+    ASSERT_EQ(records.size(), 3u);
+    ASSERT_TRUE(records.back().Removal.has_value());
+    EXPECT_FALSE(records.back().Removal->Gone);
+    EXPECT_FALSE(records.back().Removal->Kept.has_value());
+    EXPECT_EQ(NextUndo(records), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vornetta::cli

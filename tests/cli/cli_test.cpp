@@ -15,6 +15,7 @@
 #include "core/autorun_info.h"
 #include "core/folder_placeholders.h"
 #include "core/saved_list.h"
+#include "core/switch_off_time.h"
 #include "core/text_lines.h"
 #include "win/autorun.h"
 #include "win/autorun_fixture.h"
@@ -23,6 +24,7 @@
 #include "win/folders.h"
 #include "win/history_file.h"
 #include "win/own_history.h"
+#include "win/registry.h"
 #include "win/seen_file.h"
 #include "win/seeded_package.h"
 #include "win/shortcut_fixture.h"
@@ -530,6 +532,85 @@ TEST_F(CliTest, SwitchesEachKindOffAndOnAndReportsTheState)
     const CliRun on = RunCli(L"enable SERV " + wtag_ + L"Demand");
     EXPECT_EQ(on.ExitCode, 0u) << on.Err;
     EXPECT_EQ(on.Out, "SERV\t" + tag_ + "Demand\ton\r\n");
+}
+
+// list --json tells since when an entry is off, where Windows or the history knows it, and how
+// many processes run its file now; where neither is known nothing is added.
+TEST_F(CliTest, JsonTellsSinceWhenAnEntryIsOffAndHowManyProcessesRunIt)
+{
+    const OwnHistory history;
+    const std::wstring program = TempFile(L".exe");
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\plain_program.exe").c_str(), program.c_str(), FALSE));
+    const std::wstring run = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_;
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Off", L"C:\\Tools\\off.exe");
+    values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Off"});
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Runs", L"\"" + program + L"\" /tray");
+    values_.push_back({HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Runs"});
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Zero", L"C:\\Tools\\zero.exe");
+    Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Zero", 3);  // off, with no time
+    AddService(wtag_ + L"Svc", L"Service " + wtag_, SERVICE_AUTO_START);
+    for (const std::wstring& switched : {L"HKCU \"" + run + L"Off\"", L"SERV " + wtag_ + L"Svc"}) {
+        const CliRun off = RunCli(L"disable " + switched);
+        ASSERT_EQ(off.ExitCode, 0u) << off.Err;
+    }
+    // The time the record of the Run value keeps, and the one the history keeps of the service.
+    Bytes record;
+    ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Off", record));
+    const auto recordTime = SwitchOffTime(RecordTime(record));
+    ASSERT_TRUE(recordTime.has_value());
+    const auto records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 2u);
+    const ChildProcess first(program, L"", CREATE_SUSPENDED);
+    const ChildProcess second(program, L"", CREATE_SUSPENDED);
+    ASSERT_TRUE(first.Started() && second.Started());
+
+    const auto list = [&] {
+        const CliRun listed = RunCli(L"list --all --json");
+        EXPECT_EQ(listed.ExitCode, 0u) << listed.Err;
+        EXPECT_EQ(listed.Err, "");
+        std::map<std::string, nlohmann::ordered_json> byTarget;
+        const auto parsed = nlohmann::ordered_json::parse(listed.Out, nullptr, false);
+        EXPECT_TRUE(parsed.is_array()) << listed.Out.substr(0, 200);
+        if (parsed.is_array())
+            for (const auto& object : TaggedObjects(parsed, tag_)) byTarget[object.at("Target").get<std::string>()] = object;
+        return byTarget;
+    };
+    auto mine = list();
+    ASSERT_EQ(mine.size(), 4u);
+    const std::string off = Utf8(run) + "Off", runs = Utf8(run) + "Runs", zero = Utf8(run) + "Zero", svc = tag_ + "Svc";
+    EXPECT_EQ(mine[off].at("DisabledTime"), FormatUtcTime(*recordTime));
+    EXPECT_EQ(mine[svc].at("DisabledTime"), FormatUtcTime(records[1].Time));
+    EXPECT_EQ(mine[runs].at("Running"), 2);
+    for (const auto& target : {off, zero, svc}) EXPECT_FALSE(mine[target].contains("Running")) << target;
+    for (const auto& target : {runs, zero}) EXPECT_FALSE(mine[target].contains("DisabledTime")) << target;
+    // What was there before stays as it was, and the new members come last.
+    std::vector<std::string> names;
+    for (const auto& member : mine[off].items()) names.push_back(member.key());
+    EXPECT_EQ(names.back(), "DisabledTime");
+    EXPECT_EQ(names[names.size() - 2], "DiskBytes");
+
+    // Switched off while it runs: both are told.
+    const CliRun runsOff = RunCli(L"disable HKCU \"" + run + L"Runs\"");
+    ASSERT_EQ(runsOff.ExitCode, 0u) << runsOff.Err;
+    mine = list();
+    EXPECT_EQ(mine[runs].at("Running"), 2);
+    EXPECT_TRUE(mine[runs].at("DisabledTime").is_string());
+
+    // Without a history that can be read, what Windows keeps is still told, and stderr says why
+    // the rest is not.
+    ASSERT_TRUE(DeleteFileW(history.Path().c_str()));
+    ASSERT_TRUE(CreateDirectoryW(history.Path().c_str(), nullptr));
+    const CliRun unread = RunCli(L"list --all --json");
+    RemoveDirectoryW(history.Path().c_str());
+    EXPECT_EQ(unread.ExitCode, 0u);
+    EXPECT_EQ(unread.Err, "vornetta-cli: cannot read the history " + Utf8(history.Path()) +
+                              ": A folder is in the file's place. (DisabledTime is given only where Windows keeps it)\r\n");
+    const auto parsed = nlohmann::ordered_json::parse(unread.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array());
+    for (const auto& object : TaggedObjects(parsed, tag_)) {
+        const std::string target = object.at("Target").get<std::string>();
+        EXPECT_EQ(object.contains("DisabledTime"), target == off || target == runs) << target;
+    }
 }
 
 // A RunOnce value is listed with its place and as not switchable, beside a Run value that is; a
@@ -1446,6 +1527,82 @@ TEST_F(CliTest, ADamagedSignInRecordOrManifestNeverHoldsUpTheList)
     EXPECT_EQ(mine[0].at("Impact"), "not measured");
 }
 
+// The dead entries listed, removed, put back by undo, and the list as it was before, to the byte
+// of each entry's object; what is there, or is a service, is not removed.
+TEST_F(CliTest, MissingEntriesAreListedRemovedAndPutBackAsTheyWere)
+{
+    const OwnHistory history;
+    const std::string run = kHkcuRun + tag_;
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Gone", L"\"C:\\Gone" + wtag_ + L"\\tool.exe\" /tray");
+    Approve(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Gone", 3);
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Here", L"\"" + TestProgramFolder() + L"\\plain_program.exe\"");
+    const std::wstring shortcut = userStartup_ + L"\\" + wtag_ + L".lnk";
+    ASSERT_TRUE(SaveShortcut(shortcut, L"C:\\Gone" + wtag_ + L"\\app.exe", L"/min"));
+    files_.push_back(shortcut);
+    Approve(HKEY_CURRENT_USER, kApprovedFolderPath, wtag_ + L".lnk", 2);
+    AddService(wtag_ + L"Svc", L"Service " + wtag_, SERVICE_DEMAND_START, L"C:\\Gone" + wtag_ + L"\\svc.exe");
+    const CliRun before = RunCli(L"list --all --json");
+    ASSERT_EQ(before.ExitCode, 0u) << before.Err;
+    const auto baseline = TaggedObjects(nlohmann::ordered_json::parse(before.Out), tag_);
+    ASSERT_EQ(baseline.size(), 4u);
+
+    const CliRun missing = RunCli(L"list --missing");
+    EXPECT_EQ(missing.ExitCode, 0u) << missing.Err;
+    EXPECT_EQ(TaggedLines(missing.Out, tag_), (std::vector<std::string>{
+                                                  "FILE\t" + tag_ + "\t" + Utf8(shortcut) + "\ton",
+                                                  "HKCU\t" + tag_ + "Gone\t" + run + "Gone\toff",
+                                                  "SERV\tService " + tag_ + "\t" + tag_ + "Svc\toff",
+                                              }));
+    const CliRun missingJson = RunCli(L"list --json --missing");
+    EXPECT_EQ(missingJson.ExitCode, 0u) << missingJson.Err;
+    const auto dead = TaggedObjects(nlohmann::ordered_json::parse(missingJson.Out), tag_);
+    ASSERT_EQ(dead.size(), 3u);
+    for (const auto& object : dead) EXPECT_EQ(object.at("FileExists"), false) << object.dump();
+
+    const CliRun here = RunCli(L"remove HKCU \"" + DecodeUtf8(run) + L"Here\"");
+    EXPECT_EQ(here.ExitCode, 2u);
+    EXPECT_EQ(here.Err, "vornetta-cli: cannot remove HKCU " + run + "Here: its program's file is there; switch it off "
+                        "instead (\"disable\")\r\n");
+    const CliRun service = RunCli(L"remove SERV " + wtag_ + L"Svc");
+    EXPECT_EQ(service.ExitCode, 2u);
+    EXPECT_NE(service.Err.find("a service is removed by its own uninstaller"), std::string::npos) << service.Err;
+
+    const CliRun value = RunCli(L"remove HKCU \"" + DecodeUtf8(run) + L"Gone\"");
+    EXPECT_EQ(value.ExitCode, 0u) << value.Err;
+    EXPECT_EQ(value.Out, "HKCU\t" + run + "Gone\tremoved\r\n");
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Gone"));
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, kApprovedRunPath, wtag_ + L"Gone"));
+    const CliRun file = RunCli(L"remove FILE \"" + shortcut + L"\"");
+    EXPECT_EQ(file.ExitCode, 0u) << file.Err;
+    EXPECT_FALSE(FileExists(shortcut));
+    EXPECT_EQ(TaggedLines(RunCli(L"list --missing").Out, tag_),
+              (std::vector<std::string>{"SERV\tService " + tag_ + "\t" + tag_ + "Svc\toff"}));
+    const CliRun lines = RunCli(L"history --limit 2");
+    EXPECT_TRUE(lines.Out.ends_with("\tcli\tHKCU\t" + run + "Gone\toff\toff\toff\tremoved\r\n")) << lines.Out;
+
+    const CliRun undoFile = RunCli(L"undo");
+    EXPECT_EQ(undoFile.ExitCode, 0u) << undoFile.Err;
+    EXPECT_EQ(undoFile.Out, "FILE\t" + Utf8(shortcut) + "\tput back\r\n");
+    const CliRun undoValue = RunCli(L"undo");
+    EXPECT_EQ(undoValue.ExitCode, 0u) << undoValue.Err;
+    EXPECT_EQ(undoValue.Out, "HKCU\t" + run + "Gone\tput back\r\n");
+    EXPECT_EQ(RunCli(L"undo").ExitCode, 2u) << "each removal put back once";
+    const CliRun after = RunCli(L"list --all --json");
+    ASSERT_EQ(after.ExitCode, 0u) << after.Err;
+    EXPECT_EQ(TaggedObjects(nlohmann::ordered_json::parse(after.Out), tag_), baseline);
+    EXPECT_TRUE(RunCli(L"history --limit 1").Out.ends_with("\tput back\tundo\r\n"));
+
+    // Removed again, and a value of that name written meanwhile: the undo leaves it be.
+    ASSERT_EQ(RunCli(L"remove HKCU \"" + DecodeUtf8(run) + L"Gone\"").ExitCode, 0u);
+    SetString(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Gone", L"C:\\New\\tool.exe");
+    const CliRun taken = RunCli(L"undo");
+    EXPECT_EQ(taken.ExitCode, 2u);
+    EXPECT_EQ(taken.Err, "vornetta-cli: cannot undo the removal of HKCU " + run +
+                             "Gone: a value of that name stands there again\r\n");
+    EXPECT_EQ(TReg::ReadString(HKEY_CURRENT_USER, L"\\" + std::wstring(kRunPath), wtag_ + L"Gone", L""),
+              L"C:\\New\\tool.exe");
+}
+
 // The moment that many seconds ago, to the second, as the record files' times read.
 UtcTime SecondsAgo(int seconds)
 {
@@ -1543,6 +1700,8 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
         {L"disable SERV " + wtag_ + L"Missing", "no entry SERV " + tag_ + "Missing"},
         {L"enable HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + wtag_,
          "no entry HKCU HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + tag_},
+        {L"remove FILE C:\\" + wtag_ + L".lnk", "no entry FILE C:\\" + tag_ + ".lnk"},
+        {L"remove FILE", "remove needs a kind code and a target (see vornetta-cli --help)"},
     };
     for (const auto& [arguments, says] : cases) {
         SCOPED_TRACE(says);
@@ -1559,6 +1718,8 @@ TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)
     EXPECT_NE(help.Out.find("vornetta-cli list [--all] [--json] [--verify] [--impact] [--answer FILE]"), std::string::npos);
     EXPECT_NE(help.Out.find("vornetta-cli diff BASELINE.json [--json]"), std::string::npos);
     EXPECT_NE(help.Out.find("vornetta-cli delay FROM TARGET SECONDS"), std::string::npos);
+    EXPECT_NE(help.Out.find("vornetta-cli remove FROM TARGET"), std::string::npos);
+    EXPECT_NE(help.Out.find("[--answer FILE] [--missing]"), std::string::npos);
     // Every kind code a switch takes, and the end of a switch that a policy refuses.
     const std::size_t kinds = help.Out.find("kind code FROM (");
     ASSERT_NE(kinds, std::string::npos) << help.Out;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/seen_catalogue.h"
+#include "core/startup_approved.h"
 #include "core/text.h"
 #include "core/text_lines.h"
 #include "core/language.h"
@@ -27,8 +28,11 @@
 #include "ui/recent_changes.h"
 #include "win/files.h"
 #include "win/history_file.h"
+#include "win/removal_keep.h"
 #include "win/folders.h"
+#include "win/autorun.h"
 #include "win/autorun_fixture.h"
+#include "win/child_process.h"
 #include "win/signed_fixtures.h"
 #include "win/task_service.h"
 #include "service_config.h"
@@ -1385,7 +1389,10 @@ TEST_F(AutorunFrameTest, TheUndoItemSwitchesBackTheSwitchItNamed)
     frame_->Menu->OnPopup();
     EXPECT_EQ(frame_->BtnUndo->Caption(), L"Undo: " + tag_ + L"White off");
     ASSERT_TRUE(DeleteFileW(history.c_str()));
-    ASSERT_TRUE(CreateDirectoryW(history.c_str(), nullptr));
+    // The load's lookup may still hold the file it was reading: it is gone once that ends.
+    bool made = false;
+    WaitUntil([&] { return made = made || CreateDirectoryW(history.c_str(), nullptr) != FALSE; });
+    ASSERT_TRUE(made);
     frame_->Menu->OnPopup();
     EXPECT_FALSE(frame_->BtnUndo->Enabled);
     EXPECT_EQ(frame_->BtnUndo->Caption(), L"Undo: the history cannot be read");
@@ -1812,6 +1819,447 @@ TEST(RecentChangesTest, ADelayChangeShowsItsDelays)
     recent.ListChanges->SelectRow(2);
     recent.ListChangesClick();
     EXPECT_TRUE(IsWindowEnabled(recent.BtnSwitchBack->Handle()));
+}
+
+// An off row's tip says since when it is off, in the user's date format; a row whose program runs
+// says how many processes run it, and once it is off that the switch waits for the next sign-in.
+TEST_F(AutorunFrameTest, ATipTellsSinceWhenARowIsOffAndWhetherItsProgramRunsNow)
+{
+    const EnglishPhrases english;
+    FreshHistory();
+    wchar_t temp[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, temp);
+    struct Cleanup {
+        std::wstring tag, program;
+        ~Cleanup()
+        {
+            for (const wchar_t* name : {L"Timed", L"Runs"}) {
+                test::DeleteValue(HKEY_CURRENT_USER, test::kRunPath, tag + name);
+                test::DeleteValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag + name);
+            }
+            DeleteFileW(program.c_str());
+        }
+    } cleanup{tag_, std::wstring(temp) + tag_ + L".exe"};
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"\\plain_program.exe").c_str(), cleanup.program.c_str(), FALSE));
+    const auto processes = std::make_unique<std::optional<test::ChildProcess>[]>(2);
+    for (int i = 0; i < 2; ++i) {
+        processes[i].emplace(cleanup.program, L"", CREATE_SUSPENDED);
+        ASSERT_TRUE(processes[i]->Started());
+    }
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Timed", L"C:\\Tools\\timed.exe");
+    const auto record = MakeApprovedRecord(false, 134'170'056'000'000'000);  // 2026-03-03T10:00:00Z
+    test::SetBinary(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"Timed", test::Bytes(record.begin(), record.end()));
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Runs", L"\"" + cleanup.program + L"\" /tray");
+
+    frame_->LoadAutorun();
+    SendMessageW(frame_->ChkAllList->Handle(), BM_CLICK, 0, 0);  // the switched-off rows too
+    auto& list = *frame_->ListAutorun;
+    const auto tip = [&](const wchar_t* name) { return TipOf(list, RowOf(name)); };
+    const auto waitFor = [&](const wchar_t* name, const std::wstring& line) {
+        for (int i = 0; i < 2000 && tip(name).find(line) == std::wstring::npos; ++i) PumpMessages();
+        return tip(name);
+    };
+    const std::wstring offSince = L"Off since " + LocalDateText({2026, 3, 3, 10, 0, 0});
+    const std::wstring twice = L"Running now (2 processes)";
+    const std::wstring later = L"Off takes effect at the next sign-in";
+    // The tip's first lines, whether the rest of the row's facts came in yet or not.
+    const auto firstLines = [&](const wchar_t* name, std::size_t count) {
+        std::vector<std::wstring> lines;
+        const std::wstring text = tip(name);
+        for (std::size_t start = 0; lines.size() < count && start <= text.size();) {
+            const std::size_t end = std::min(text.find(L"\r\n", start), text.size());
+            lines.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    };
+    ASSERT_GE(RowOf(L"Timed"), 0);
+    EXPECT_EQ(firstLines(L"Timed", 1), std::vector<std::wstring>{offSince}) << testing::PrintToString(tip(L"Timed"));
+    // An off record that keeps no time says nothing of it.
+    EXPECT_EQ(tip(L"Off").find(L"Off since"), std::wstring::npos) << testing::PrintToString(tip(L"Off"));
+    waitFor(L"Runs", twice);
+    EXPECT_EQ(firstLines(L"Runs", 1), std::vector<std::wstring>{twice}) << testing::PrintToString(tip(L"Runs"));
+    EXPECT_EQ(tip(L"Runs").find(later), std::wstring::npos);
+    EXPECT_EQ(tip(L"Timed").find(L"Running now"), std::wstring::npos);
+
+    // Switched off from the window while it runs.
+    list.SelectRow(RowOf(L"Runs"));
+    frame_->ListAutorunClick();
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    ASSERT_FALSE(list.RowRecord(RowOf(L"Runs"))->Enabled);
+    const std::wstring today = L"Off since " + LocalDateText(CurrentUtcTime());
+    waitFor(L"Runs", later);
+    EXPECT_EQ(firstLines(L"Runs", 3), (std::vector<std::wstring>{today, twice, later})) << testing::PrintToString(tip(L"Runs"));
+
+    // One of them ends: after the next load the tip says one process runs.
+    processes[1].reset();
+    frame_->ListAutorunKeyDown(VK_F5, 0);
+    for (int i = 0; i < 2000 && tip(L"Runs").find(twice) != std::wstring::npos; ++i) PumpMessages();
+    EXPECT_EQ(firstLines(L"Runs", 3), (std::vector<std::wstring>{today, L"Running now", later}))
+        << testing::PrintToString(tip(L"Runs"));
+}
+
+// A service keeps no time of its switch: switched off in the window, its tip says since when from
+// the history the switch was just written to.
+TEST_F(AutorunFrameTest, AServiceSwitchedOffInTheWindowIsOffSinceItsSwitchInTheHistory)
+{
+    const EnglishPhrases english;
+    FreshHistory();
+    const std::wstring name = tag_ + L"Service";
+    const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    ASSERT_NE(manager, nullptr);
+    struct Cleanup {
+        SC_HANDLE manager;
+        std::wstring name;
+        ~Cleanup()
+        {
+            if (const SC_HANDLE service = OpenServiceW(manager, name.c_str(), DELETE)) {
+                DeleteService(service);
+                CloseServiceHandle(service);
+            }
+            CloseServiceHandle(manager);
+        }
+    } cleanup{manager, name};
+    const SC_HANDLE service = CreateServiceW(manager, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
+                                             SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_IGNORE,
+                                             L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(service, nullptr) << GetLastError();
+    CloseServiceHandle(service);
+
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const auto row = [&] { return frame_->FindAutorunNode(name, L"SERV"); };
+    ASSERT_GE(row(), 0);
+    EXPECT_EQ(TipOf(list, row()).find(L"Off since"), std::wstring::npos);
+    list.SelectRow(row());
+    frame_->ListAutorunClick();
+    SendMessageW(frame_->BtnAutorun->Handle(), BM_CLICK, 0, 0);
+    ASSERT_GE(row(), 0) << "a row switched off stays until the list is loaded afresh";
+    ASSERT_FALSE(list.RowRecord(row())->Enabled);
+    const std::wstring offSince = L"Off since " + LocalDateText(CurrentUtcTime());
+    for (int i = 0; i < 2000 && !TipOf(list, row()).starts_with(offSince); ++i) PumpMessages();
+    EXPECT_TRUE(TipOf(list, row()).starts_with(offSince)) << testing::PrintToString(TipOf(list, row()));
+}
+
+// What the frame's removals kept goes with the test's history, however the test ends.
+class RemovalHistory {
+public:
+    explicit RemovalHistory(std::wstring path) : path_(std::move(path)) {}
+    ~RemovalHistory()
+    {
+        ForgetRemovals(path_, ReadHistory(path_), {});
+        RemoveDirectoryW(RemovedCopiesFolder(path_).c_str());
+        DeleteFileW(path_.c_str());
+    }
+    RemovalHistory(const RemovalHistory&) = delete;
+    RemovalHistory& operator=(const RemovalHistory&) = delete;
+
+private:
+    std::wstring path_;
+};
+
+// A Run value of the test whose program is not there, with its data as the registry holds it.
+test::Bytes AddGoneValue(const std::wstring& tag, const std::wstring& name)
+{
+    const std::wstring text = L"\"%SystemDrive%\\Gone" + tag + L"\\" + name + L".exe\" /q";
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.c_str());
+    const test::Bytes bytes(data, data + (text.size() + 1) * sizeof(wchar_t));
+    test::SetValue(HKEY_CURRENT_USER, test::kRunPath, tag + name, REG_EXPAND_SZ, bytes.data(),
+                   static_cast<DWORD>(bytes.size()));
+    test::SetBinary(HKEY_CURRENT_USER, test::kApprovedRunPath, tag + name,
+                    {2, 0, 0, 0, 0x10, 0x9E, 0x4B, 0xF2, 0x6A, 0x5D, 0xDB, 0x01});
+    return bytes;
+}
+
+// "Remove" on a row whose program is gone asks once with the entry's name and command, removes it
+// off the window's thread and loads again; Ctrl+Z puts it back to the byte. A row whose program
+// is there offers no removal and says why.
+TEST_F(AutorunFrameTest, ARowWhoseProgramIsGoneIsRemovedOnceAskedAndCtrlZPutsItBack)
+{
+    const EnglishPhrases english;
+    const RemovalHistory kept(FreshHistory());
+    const test::Bytes data = AddGoneValue(tag_, L"Gone");
+    std::vector<std::wstring> asked, told;
+    frame_->Confirm = [&](const std::wstring& text) {
+        asked.push_back(text);
+        return true;
+    };
+    frame_->ShowMessage = [&](const std::wstring& text) { told.push_back(text); };
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    const auto known = [&](const std::wstring& name) {
+        const int row = RowOf(name);
+        return row >= 0 && frame_->KnownFacts(*list.RowRecord(row)) != nullptr;
+    };
+    for (int i = 0; i < 2000 && !(known(L"Gone") && known(L"On")); ++i) PumpMessages();
+    ASSERT_TRUE(known(L"Gone") && known(L"On"));
+
+    list.SelectRow(RowOf(L"On"));
+    frame_->Menu->OnPopup();
+    EXPECT_FALSE(frame_->BtnRemove->Enabled);
+    EXPECT_EQ(frame_->BtnRemove->Caption(), L"Remove: the program's file is there");
+    list.SelectRow(RowOf(L"Gone"));
+    frame_->Menu->OnPopup();
+    EXPECT_TRUE(frame_->BtnRemove->Enabled);
+    EXPECT_EQ(frame_->BtnRemove->Caption(), L"Remove");
+    EXPECT_TRUE(frame_->BtnRemove->OnClick);
+    frame_->BtnRemove->OnClick();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], L"This entry's program file is gone. Remove the entry?\r\n\r\n" + tag_ + L"Gone\r\n\"%SystemDrive%\\Gone" +
+                            tag_ + L"\\Gone.exe\" /q\r\n\r\nUndo (Ctrl+Z) puts it back.");
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(L"Gone") < 0; })) << "the row goes once the removal is done";
+    EXPECT_FALSE(test::HasValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone"));
+    EXPECT_TRUE(told.empty());
+    auto records = ReadHistory(frame_->HistoryPath);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Program, L"window");
+    ASSERT_TRUE(records[0].Removal.has_value());
+    EXPECT_TRUE(records[0].Removal->Gone);
+
+    frame_->Menu->OnPopup();
+    EXPECT_TRUE(frame_->BtnUndo->Enabled);
+    EXPECT_EQ(frame_->BtnUndo->Caption(), L"Undo: " + tag_ + L"Gone removed");
+    frame_->Undo();
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(L"Gone") >= 0; })) << "the row is back";
+    test::Bytes read;
+    DWORD type = REG_NONE;
+    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone", read, &type));
+    EXPECT_EQ(read, data);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_EXPAND_SZ));
+    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kApprovedRunPath, tag_ + L"Gone", read));
+    EXPECT_EQ(read, (test::Bytes{2, 0, 0, 0, 0x10, 0x9E, 0x4B, 0xF2, 0x6A, 0x5D, 0xDB, 0x01}));
+    records = ReadHistory(frame_->HistoryPath);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[1].Undo);
+    EXPECT_EQ(records[1].Undoes, ReferenceTo(records[0]));
+    EXPECT_TRUE(told.empty());
+    frame_->Menu->OnPopup();
+    EXPECT_FALSE(frame_->BtnUndo->Enabled) << "put back once";
+}
+
+// The removal looks at the program's file again, which may hang on a share whose server is gone:
+// the window goes on meanwhile, offers no second removal, and loads once the removal is done.
+TEST_F(AutorunFrameTest, ARemovalWhoseFileHangsLeavesTheWindowFree)
+{
+    const EnglishPhrases english;
+    const RemovalHistory kept(FreshHistory());
+    AddGoneValue(tag_, L"Gone");
+    frame_->Confirm = [](const std::wstring&) { return true; };
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    for (int i = 0; i < 2000 && !(RowOf(L"Gone") >= 0 && frame_->KnownFacts(*list.RowRecord(RowOf(L"Gone")))); ++i)
+        PumpMessages();
+    ASSERT_GE(RowOf(L"Gone"), 0);
+    ASSERT_NE(frame_->KnownFacts(*list.RowRecord(RowOf(L"Gone"))), nullptr);
+    const HangingLook hanging(L"Gone" + tag_);
+    const ULONGLONG start = GetTickCount64();
+    list.SelectRow(RowOf(L"Gone"));
+    frame_->Menu->OnPopup();
+    frame_->BtnRemove->OnClick();
+    for (int i = 0; i < 500 && hanging.Hanging() < 1; ++i) PumpMessages();
+    EXPECT_EQ(hanging.Hanging(), 1) << "the removal waits at the file";
+    frame_->Menu->OnPopup();
+    EXPECT_FALSE(frame_->BtnRemove->Enabled) << "one removal at a time";
+    list.SelectRow(0);
+    SetFocus(list.Handle());
+    SendMessageW(list.Handle(), WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list.FocusedRow(), 1) << "the keys go on";
+    PumpMessages();
+    EXPECT_LT(GetTickCount64() - start, kWellBeforeTheHangEnds);
+    EXPECT_GE(RowOf(L"Gone"), 0);
+
+    hanging.Release();
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(L"Gone") < 0; }));
+}
+
+// "Remove all whose program is gone (N)…" asks once, naming each, and makes a removal and a record
+// of each, which Ctrl+Z puts back one at a time. Other programs' entries are hidden by the lists
+// so that only the test's are removed; one that comes meanwhile is caught by the confirmation.
+TEST_F(AutorunFrameTest, RemovingAllWhoseProgramIsGoneAsksOnceAndEachComesBackOnItsOwn)
+{
+    const EnglishPhrases english;
+    const RemovalHistory kept(FreshHistory());
+    AddGoneValue(tag_, L"Gone");
+    AddGoneValue(tag_, L"Added");
+    std::wstring asked;
+    frame_->Confirm = [&](const std::wstring& text) {
+        asked = text;
+        return text.starts_with(L"Remove the 2 entries whose program file is gone?");
+    };
+    auto& list = *frame_->ListAutorun;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        TAutorunList catalogue;
+        ReadAutorun(catalogue);
+        for (const auto& entry : catalogue) {
+            if (entry->Caption == tag_ + L"Gone" || entry->Caption == tag_ + L"Added") continue;
+            if (entry->From == L"FILE")
+                fileWhite_.Add(entry->Target);
+            else
+                nameWhite_.Add(entry->From == L"SERV" || entry->From == L"APPX" ? entry->Target
+                                                                               : std::wstring(FileNamePart(entry->Target)));
+        }
+        frame_->ReloadAutorun();
+        const auto known = [&](const std::wstring& name) {
+            return RowOf(name) >= 0 && frame_->KnownFacts(*list.RowRecord(RowOf(name))) != nullptr;
+        };
+        for (int i = 0; i < 2000 && !(known(L"Gone") && known(L"Added")); ++i) PumpMessages();
+        frame_->Menu->OnPopup();
+        if (frame_->BtnRemoveMissing->Caption() == L"Remove all whose program is gone (2)\u2026") break;
+    }
+    ASSERT_EQ(frame_->BtnRemoveMissing->Caption(), L"Remove all whose program is gone (2)\u2026");
+    ASSERT_TRUE(frame_->BtnRemoveMissing->Enabled);
+    frame_->BtnRemoveMissing->OnClick();
+    ASSERT_TRUE(asked.starts_with(L"Remove the 2 entries whose program file is gone?")) << EncodeUtf8(asked);
+    EXPECT_NE(asked.find(L"\r\n" + tag_ + L"Gone  \u2014  \"%SystemDrive%\\Gone" + tag_ + L"\\Gone.exe\" /q\r\n"),
+              std::wstring::npos)
+        << EncodeUtf8(asked);
+    EXPECT_NE(asked.find(L"\r\n" + tag_ + L"Added  \u2014  "), std::wstring::npos);
+    EXPECT_TRUE(asked.ends_with(L"\r\n\r\nUndo (Ctrl+Z) puts them back one at a time."));
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(L"Gone") < 0 && RowOf(L"Added") < 0; }));
+    auto records = ReadHistory(frame_->HistoryPath);
+    ASSERT_EQ(records.size(), 2u);
+    const std::wstring last = records[1].Caption;
+    frame_->Undo();
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(last == tag_ + L"Gone" ? L"Gone" : L"Added") >= 0; }));
+    EXPECT_LT(RowOf(last == tag_ + L"Gone" ? L"Added" : L"Gone"), 0) << "the other stays removed";
+    frame_->Undo();
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(L"Gone") >= 0 && RowOf(L"Added") >= 0; }));
+    EXPECT_EQ(ReadHistory(frame_->HistoryPath).size(), 4u);
+}
+
+// A removal the history cannot hold is not made, and the user is told why in words of the
+// program's own; a removed entry whose place is taken again is not put back.
+TEST_F(AutorunFrameTest, ARefusedRemovalIsToldAndATakenPlaceOffersNoUndo)
+{
+    const EnglishPhrases english;
+    const RemovalHistory kept(FreshHistory());
+    const std::wstring history = frame_->HistoryPath;
+    AddGoneValue(tag_, L"Gone");
+    std::vector<std::wstring> told;
+    frame_->Confirm = [](const std::wstring&) { return true; };
+    frame_->ShowMessage = [&](const std::wstring& text) { told.push_back(text); };
+    frame_->HistoryPath = history + L".missing\\history.jsonl";
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    for (int i = 0; i < 2000 && !(RowOf(L"Gone") >= 0 && frame_->KnownFacts(*list.RowRecord(RowOf(L"Gone")))); ++i)
+        PumpMessages();
+    list.SelectRow(RowOf(L"Gone"));
+    frame_->Menu->OnPopup();
+    frame_->BtnRemove->OnClick();
+    EXPECT_TRUE(WaitUntil([&] { return !told.empty(); }));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], L"Cannot remove " + tag_ + L"Gone: the history cannot be written, so nothing was removed: " +
+                           Win32Error(ERROR_PATH_NOT_FOUND).Message());
+    EXPECT_TRUE(test::HasValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone"));
+    EXPECT_GE(RowOf(L"Gone"), 0);
+
+    frame_->HistoryPath = history;
+    list.SelectRow(RowOf(L"Gone"));
+    frame_->Menu->OnPopup();
+    frame_->BtnRemove->OnClick();
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(L"Gone") < 0; }));
+    // Another value of that name, as its program's installer would write it: listed, so the window
+    // offers no undo into its place, and Ctrl+Z leaves it be.
+    test::SetString(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone", L"C:\\New\\x.exe");
+    frame_->LoadAutorun();
+    frame_->Menu->OnPopup();
+    EXPECT_FALSE(frame_->BtnUndo->Enabled);
+    frame_->Undo();
+    PumpMessages();
+    EXPECT_EQ(ReadHistory(history).size(), 1u) << "the removal, and no undo";
+    EXPECT_EQ(TReg::ReadString(HKEY_CURRENT_USER, L"\\" + std::wstring(test::kRunPath), tag_ + L"Gone", L""),
+              L"C:\\New\\x.exe");
+}
+
+// What the timer does to "Recent changes" while it is shown, each tick until it answers true.
+std::function<bool(HWND recent)>& OnRecent()
+{
+    static std::function<bool(HWND)> action;
+    return action;
+}
+
+void CALLBACK ActOnRecent(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND recent = FindWindowW(nullptr, L"Recent changes");
+    if (!recent || !IsWindowVisible(recent) || !OnRecent()(recent)) return;
+    KillTimer(nullptr, timer);
+}
+
+HWND ChildWithText(HWND parent, const std::wstring& text)
+{
+    for (const HWND child : testing_support::ChildWindows(parent)) {
+        wchar_t caption[128]{};
+        GetWindowTextW(child, caption, 128);
+        if (caption == text) return child;
+    }
+    return nullptr;
+}
+
+// "Recent changes" shows a removal as the entry's state turned "removed", and its "Switch back"
+// puts the entry back as an undo of the removal, then lists that undo.
+TEST_F(AutorunFrameTest, RecentChangesPutsARemovalBackAsItsUndo)
+{
+    const EnglishPhrases english;
+    const RemovalHistory kept(FreshHistory());
+    const test::Bytes data = AddGoneValue(tag_, L"Gone");
+    frame_->Confirm = [](const std::wstring&) { return true; };
+    std::vector<std::wstring> told;
+    frame_->ShowMessage = [&](const std::wstring& text) { told.push_back(text); };
+    frame_->LoadAutorun();
+    auto& list = *frame_->ListAutorun;
+    for (int i = 0; i < 2000 && !(RowOf(L"Gone") >= 0 && frame_->KnownFacts(*list.RowRecord(RowOf(L"Gone")))); ++i)
+        PumpMessages();
+    list.SelectRow(RowOf(L"Gone"));
+    frame_->Menu->OnPopup();
+    frame_->BtnRemove->OnClick();
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(L"Gone") < 0; }));
+
+    std::vector<std::wstring> changes;  // the change column, newest first, when shown and once put back
+    int step = 0;
+    OnRecent() = [&](HWND recent) {
+        const auto lists = [&] {
+            std::vector<HWND> found;
+            for (const HWND child : testing_support::ChildWindows(recent)) {
+                wchar_t name[32]{};
+                GetClassNameW(child, name, 32);
+                if (std::wstring(name) == L"SysListView32") found.push_back(child);
+            }
+            return found;
+        }();
+        if (lists.size() != 1) return false;
+        const auto text = [&](int row) {
+            wchar_t cell[64]{};
+            ListView_GetItemText(lists[0], row, 2, cell, 64);
+            return std::wstring(cell);
+        };
+        const HWND back = ChildWithText(recent, L"Switch back");
+        if (step == 0) {
+            changes.push_back(text(0));
+            EXPECT_TRUE(IsWindowEnabled(back)) << "the removal can be put back";
+            SendMessageW(back, BM_CLICK, 0, 0);
+            step = 1;
+            return false;
+        }
+        // Until the undo is listed; closed after ten seconds without it.
+        if (ListView_GetItemCount(lists[0]) < 2 && ++step < 200) return false;
+        changes.push_back(text(0));
+        EXPECT_FALSE(IsWindowEnabled(back)) << "an undo is not switched back";
+        SendMessageW(ChildWithText(recent, L"Close"), BM_CLICK, 0, 0);
+        return true;
+    };
+    SetTimer(nullptr, 0, 50, ActOnRecent);
+    frame_->BtnRecent->OnClick();
+    OnRecent() = nullptr;
+    EXPECT_EQ(changes, (std::vector<std::wstring>{L"on \u2192 removed", L"removed \u2192 on"}));
+    EXPECT_TRUE(told.empty());
+    test::Bytes read;
+    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kRunPath, tag_ + L"Gone", read));
+    EXPECT_EQ(read, data);
+    EXPECT_GE(RowOf(L"Gone"), 0);
+    const auto records = ReadHistory(frame_->HistoryPath);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[1].Undo);
+    EXPECT_EQ(records[1].Undoes, ReferenceTo(records[0]));
 }
 
 // One item's fault (a bad_alloc on a huge resource) is that item's alone: it gives the unknown

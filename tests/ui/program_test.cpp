@@ -854,6 +854,90 @@ TEST_F(ProgramWindowTest, StartLaterIsReachedByTheKeyboardAndARefusalIsToldInWin
     EXPECT_EQ(child_->ExitCode(), 0u);
 }
 
+// "Remove" from the keyboard on a row whose program is gone: the menu key, up past "Recent
+// changes", "Undo", the sort, "Copy", "Search online" and "Remove all…" to "Remove"; the
+// confirmation the main window owns, with Yes first, answered by Enter; the row gone and the value
+// with it; Ctrl+Z, and the row and the value back as they were.
+TEST_F(ProgramWindowTest, AGoneProgramsRowIsRemovedFromTheKeyboardAndCtrlZBringsItBack)
+{
+    const test::OwnHistory history;
+    const std::wstring name = AddRunValue(L"Gone");
+    test::Bytes before;
+    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kRunPath, name, before));
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({name}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+    const RemoteList rows(parts.list);
+    SetCursorPos(0, 0);  // no row under the pointer
+    // "Remove" is offered once the row's facts have come: its picture then carries the red mark.
+    const RECT list = PlaceIn(main_, parts.list);
+    const RECT header = PlaceIn(main_, parts.header);
+    const RECT corner{list.left + 2 + 8, header.bottom + 4 + 8, list.left + 2 + 16, header.bottom + 4 + 16};
+    ASSERT_TRUE(WaitFor([&] {
+        return testing_support::Capture(main_, testing_support::Capture::Source::Screen)
+                   .CountNear(corner, Color::Rgb(240, 0, 0), 60) >= 3;
+    }, 20000)) << "the program's file is found missing";
+    const auto shown = [&] {
+        std::vector<HWND> windows;
+        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == child_->Id() && window != main_ && IsWindowVisible(window)) windows.push_back(window);
+        }
+        return windows;
+    };
+
+    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto windows = shown();
+        question = windows.size() == 1 ? windows[0] : nullptr;
+        return question != nullptr;
+    }, 10000)) << "the confirmation";
+    EXPECT_EQ(GetWindow(question, GW_OWNER), main_);
+    EXPECT_EQ(TextOf(question), L"Vornetta");
+    const auto buttons = ChildrenOfClass(question, L"Button");
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(TextOf(buttons[0]), L"&Yes");
+    EXPECT_EQ(TextOf(buttons[1]), L"&No");
+    EXPECT_TRUE(test::HasValue(HKEY_CURRENT_USER, test::kRunPath, name)) << "nothing removed before the answer";
+    {
+        // The entry's name and command, right of the icon, read on the dialog.
+        const testing_support::Capture pixels = Drawn(question, testing_support::Capture::Source::Window);
+        const RECT text{56, 8, pixels.Width() - 8, PlaceIn(question, buttons[0]).top - 8};
+        EXPECT_GE(pixels.TextContrast(text), kReadableContrast);
+        EXPECT_TRUE(testing_support::SaveScreenshot(question, L"program-remove-question.png"));
+    }
+    // Other tests' entries may come and go beside it: the row is looked for by its name.
+    const auto listed = [&] {
+        for (int row = 0; row < rows.Count(); ++row)
+            if (rows.Text(row, 0) == name) return true;
+        return false;
+    };
+    Type({{VK_RETURN}});
+    EXPECT_TRUE(WaitFor([&] { return !listed(); }, 10000)) << "the row goes";
+    EXPECT_FALSE(test::HasValue(HKEY_CURRENT_USER, test::kRunPath, name));
+    auto records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Program, L"window");
+    ASSERT_TRUE(records[0].Removal.has_value());
+    EXPECT_TRUE(records[0].Removal->Gone);
+
+    Type({{VK_CONTROL, 'Z'}});
+    EXPECT_TRUE(WaitFor([&] { return listed(); }, 10000)) << "the row is back";
+    test::Bytes after;
+    ASSERT_TRUE(test::GetValue(HKEY_CURRENT_USER, test::kRunPath, name, after));
+    EXPECT_EQ(after, before);
+    records = ReadHistory(history.Path());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[1].Undo);
+    EXPECT_TRUE(shown().empty()) << "nothing to tell";
+
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(child_->WaitForExit(5000));
+    EXPECT_EQ(child_->ExitCode(), 0u);
+}
+
 // An offered update asks in a dialog that the main window owns, which is disabled meanwhile; Tab
 // moves from Yes to No and Space answers. An answer with a notice shows the notice bar.
 TEST_F(ProgramWindowTest, TheUpdateQuestionIsOwnedByTheMainWindowAndTheNoticeBarShows)
@@ -1101,8 +1185,8 @@ TEST_F(ProgramWindowTest, SignInHistoryOpensFromTheMenuAndTheArrowsGoBetweenSign
     ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
     SetCursorPos(0, 0);  // no sign-in under the pointer
 
-    // Up past "Recent changes", "Undo", the sort, "Copy" and "Search online".
-    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
+    // Up past "Recent changes", "Undo", the sort, "Copy", "Search online" and the two removals.
+    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
     HWND dialog = nullptr;
     EXPECT_TRUE(WaitFor([&] {
         for (HWND window = GetTopWindow(nullptr); window && !dialog; window = GetWindow(window, GW_HWNDNEXT)) {

@@ -533,7 +533,11 @@ public:
     HRESULT STDMETHODCALLTYPE put_Data(BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Principal(IPrincipal*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Actions(IActionCollection*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_XmlText(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_XmlText(BSTR* xml) override
+    {
+        *xml = NewBstr(task_->Xml);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE put_XmlText(BSTR) override { return E_NOTIMPL; }
 
     const FakeTask& Task() const { return *task_; }
@@ -683,6 +687,7 @@ public:
         if (FAILED(scheduler_.DeleteTaskResult)) return scheduler_.DeleteTaskResult;
         const auto found = IndexOf(full);
         if (!found) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        scheduler_.Deleted.push_back(scheduler_.Tasks[*found]);
         scheduler_.Tasks.erase(scheduler_.Tasks.begin() + static_cast<std::ptrdiff_t>(*found));
         return S_OK;
     }
@@ -694,14 +699,45 @@ public:
         if (registered) *registered = nullptr;
         auto* own = dynamic_cast<FakeTaskDefinition*>(definition);
         if (!own) return E_INVALIDARG;
-        const std::wstring full = FullPath(TextOf(path));
-        FakeTask stored = own->Task();
+        return Register(TextOf(path), own->Task(), false, flags, user, password, logon, sddl, registered);
+    }
+    HRESULT STDMETHODCALLTYPE RegisterTask(BSTR path, BSTR xml, LONG flags, VARIANT user, VARIANT password,
+                                           TASK_LOGON_TYPE logon, VARIANT sddl, IRegisteredTask** registered) override
+    {
+        if (registered) *registered = nullptr;
+        const std::wstring text = TextOf(xml);
+        FakeTask definition;
+        definition.Xml = text;
+        for (const auto* known : {&scheduler_.Tasks, &scheduler_.Deleted})
+            for (const auto& task : *known)
+                if (!text.empty() && task.Xml == text) definition = task;
+        return Register(TextOf(path), std::move(definition), true, flags, user, password, logon, sddl, registered);
+    }
+    HRESULT STDMETHODCALLTYPE get_Path(BSTR* path) override
+    {
+        *path = NewBstr(path_);
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetFolder(BSTR, ITaskFolder**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeleteFolder(BSTR, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetSecurityDescriptor(LONG, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSecurityDescriptor(BSTR, LONG) override { return E_NOTIMPL; }
+
+private:
+    // Records the call, then stores the definition at the path as the flags allow.
+    HRESULT Register(const std::wstring& path, FakeTask stored, bool fromXml, LONG flags, const VARIANT& user,
+                     const VARIANT& password, TASK_LOGON_TYPE logon, const VARIANT& sddl, IRegisteredTask** registered)
+    {
+        const std::wstring full = FullPath(path);
         stored.Folder = ParentOf(full);
         stored.Name = full.substr(full.find_last_of(L'\\') + 1);
         const auto given = [](const VARIANT& v) {
             return v.vt != VT_EMPTY && v.vt != VT_NULL && !(v.vt == VT_BSTR && SysStringLen(v.bstrVal) == 0);
         };
-        scheduler_.Registrations.push_back({full, flags, logon, given(user) || given(password), given(sddl), stored});
+        scheduler_.Registrations.push_back(
+            {full, flags, logon, given(user) || given(password), given(sddl), stored, fromXml});
         if (FAILED(scheduler_.RegisterResult)) return scheduler_.RegisterResult;
         if (!FolderExists(stored.Folder)) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
         const auto found = IndexOf(full);
@@ -719,24 +755,6 @@ public:
         if (registered) *registered = new FakeRegisteredTask(scheduler_, at);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Path(BSTR* path) override
-    {
-        *path = NewBstr(path_);
-        return S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE get_Name(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetFolder(BSTR, ITaskFolder**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DeleteFolder(BSTR, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RegisterTask(BSTR, BSTR, LONG, VARIANT, VARIANT, TASK_LOGON_TYPE, VARIANT,
-                                           IRegisteredTask**) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetSecurityDescriptor(LONG, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSecurityDescriptor(BSTR, LONG) override { return E_NOTIMPL; }
-
-private:
     bool Refused() const
     {
         return std::find(scheduler_.RefusedFolders.begin(), scheduler_.RefusedFolders.end(), path_) !=

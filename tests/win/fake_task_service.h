@@ -51,9 +51,11 @@ struct FakeTask {
     FakePrincipal Principal{};
     FakeSettings Settings{};
     std::wstring Description{};
+    // What the definition's get_XmlText answers; the fake writes no XML of its own.
+    std::wstring Xml{};
 };
 
-// One RegisterTaskDefinition call as it was made, refused or not.
+// One RegisterTaskDefinition or RegisterTask call as it was made, refused or not.
 struct FakeRegistration {
     std::wstring Path;  // the task's full path, however the call named it
     LONG Flags = 0;
@@ -61,6 +63,7 @@ struct FakeRegistration {
     bool CredentialsGiven = false;  // a user or password argument that was not empty
     bool SddlGiven = false;
     FakeTask Definition{};  // what the definition held: Name and Folder are those of Path
+    bool FromXml = false;   // RegisterTask: Definition.Xml holds the XML it was given
 };
 
 struct FakeScheduler {
@@ -91,6 +94,10 @@ struct FakeScheduler {
     std::vector<FakeRegistration> Registrations;
     std::vector<std::wstring> FoldersCreated;
     std::vector<std::wstring> TasksDeleted;  // each DeleteTask, by the task's full path
+    // The tasks DeleteTask took, as they were. The fake reads no XML: RegisterTask given the XML
+    // of a task it held (Xml) stores that task's definition again, as a scheduler parsing the XML
+    // would; other XML makes a task of that XML alone.
+    std::vector<FakeTask> Deleted;
 
     int LiveObjects = 0;  // fake COM objects not yet released
 };

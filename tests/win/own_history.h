@@ -1,12 +1,15 @@
 #pragma once
 // The user's switch history set aside while a test runs and put back afterwards, so the test's
-// switches and undos are all it holds. Tests that use it never run beside another that switches.
+// switches and undos are all it holds; what the test's removals kept goes with the test's history.
+// Tests that use it never run beside another that switches.
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
 
 #include "win/history_file.h"
+#include "win/removal_keep.h"
 
 namespace vornetta::test {
 
@@ -18,6 +21,11 @@ public:
     }
     ~OwnHistory()
     {
+        try {
+            ForgetRemovals(path_, ReadHistory(path_), {});
+        } catch (const std::exception&) {
+            // A history the test left unreadable keeps nothing to let go of.
+        }
         DeleteFileW(path_.c_str());
         MoveFileExW(kept_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
     }

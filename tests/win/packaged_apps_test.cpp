@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -247,6 +249,52 @@ TEST_F(PackagedAppTest, SwitchingWritesTheStateAndAPolicysStateStays)
     SetPackagedAppEnabled(target, false);
     EXPECT_EQ(package.Dword(L"Task", L"State"), 2);
     EXPECT_EQ(Listed(target), std::nullopt);
+}
+
+// Where Windows switched a task off it keeps the time beside the state (a FILETIME as a QWORD);
+// zero, a missing value and a task that is on say nothing.
+TEST_F(PackagedAppTest, AnOffTasksLastDisabledTimeSaysWhenItWasSwitchedOff)
+{
+    constexpr std::uint64_t kMarch2026 = 134'170'056'000'000'000;  // 2026-03-03T10:00:00Z
+    struct Case {
+        const wchar_t* suffix;
+        DWORD state;
+        std::optional<std::uint64_t> lastDisabled;
+        std::optional<UtcTime> time;
+    };
+    const Case cases[] = {
+        {L"Timed", 1, kMarch2026, UtcTime{2026, 3, 3, 10, 0, 0}},
+        {L"Zero", 1, 0, std::nullopt},
+        {L"Missing", 1, std::nullopt, std::nullopt},
+        {L"On", 2, kMarch2026, std::nullopt},
+        {L"Policy", 3, kMarch2026, UtcTime{2026, 3, 3, 10, 0, 0}},
+    };
+    std::vector<const SeededPackage*> seeded;
+    for (const auto& c : cases) {
+        const auto& package = Add(c.suffix, StartupTaskXml("Task", true, "Task"));
+        package.SetState(L"Task", c.state);
+        if (c.lastDisabled)
+            SetValue(HKEY_CURRENT_USER, package.StateKey(L"Task"), L"LastDisabledTime", REG_QWORD, &*c.lastDisabled,
+                     sizeof *c.lastDisabled);
+        seeded.push_back(&package);
+    }
+    // A time kept in another type is not Windows' own.
+    const auto& binary = Add(L"Binary", StartupTaskXml("Task", true, "Task"));
+    binary.SetState(L"Task", 1);
+    SetValue(HKEY_CURRENT_USER, binary.StateKey(L"Task"), L"LastDisabledTime", REG_BINARY, &kMarch2026,
+             sizeof kMarch2026);
+
+    const auto list = Read();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(Narrow(cases[i].suffix));
+        const TAutorunInfo* entry = Find(list, L"APPX", seeded[i]->Target(L"Task"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Enabled, cases[i].state == 2);
+        EXPECT_EQ(entry->DisabledTime, cases[i].time);
+    }
+    const TAutorunInfo* other = Find(list, L"APPX", binary.Target(L"Task"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->DisabledTime, std::nullopt);
 }
 
 TEST(PackageNameTest, FullNamesAndVersions)

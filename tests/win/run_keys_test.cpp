@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "autorun_fixture.h"
+#include "core/switch_off_time.h"
 #include "core/text.h"
+#include "core/text_lines.h"
 #include "win/folders.h"  // LoadFolderPlaceholders
 
 namespace vornetta {
@@ -104,6 +106,51 @@ TEST_F(RunKeyTest, ApprovalRecordsGiveTheStates)
         ASSERT_NE(mixed, nullptr);
         EXPECT_FALSE(mixed->Enabled) << "the record named in capitals";
     }
+}
+
+// An off record's bytes 4 to 11 say when the value was switched off, whoever switched it; a
+// record without a real time says nothing, nor does one that says on.
+TEST_F(RunKeyTest, AnOffRecordTellsWhenItsValueWasSwitchedOff)
+{
+    constexpr std::uint64_t kMarch2026 = 134'170'056'000'000'000;  // 2026-03-03T10:00:00Z
+    constexpr std::uint64_t k1999 = 125'911'584'000'000'000 - 1;
+    struct Case {
+        const wchar_t* name;
+        Bytes record;
+        std::optional<UtcTime> time;
+    };
+    const auto record = [](bool on, std::uint64_t time) {
+        const auto made = MakeApprovedRecord(on, time);
+        return Bytes(made.begin(), made.end());
+    };
+    const Case cases[] = {
+        {L" Timed", record(false, kMarch2026), UtcTime{2026, 3, 3, 10, 0, 0}},
+        {L" Zero", record(false, 0), std::nullopt},
+        {L" Old", record(false, k1999), std::nullopt},
+        {L" On", record(true, kMarch2026), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        AddRun(kUserRun, TestTag() + c.name, L"C:\\Tools\\tool.exe");
+        AddApproval(HKEY_CURRENT_USER, kApprovedRunPath, TestTag() + c.name, c.record);
+    }
+    // Switched off here: the record's own time, which is now.
+    AddRun(kUserRun, TestTag() + L" Switched", L"C:\\Tools\\tool.exe");
+    Remember(HKEY_CURRENT_USER, kApprovedRunPath, TestTag() + L" Switched");
+    SetRunValueEnabled(HKEY_CURRENT_USER, kRunPath, TestTag() + L" Switched", false);
+    Bytes written;
+    ASSERT_TRUE(GetValue(HKEY_CURRENT_USER, kApprovedRunPath, TestTag() + L" Switched", written));
+
+    const auto list = Read();
+    for (const auto& c : cases) {
+        const auto* entry = Find(list, L"HKCU", kUserRun.targetPrefix + TestTag() + c.name);
+        ASSERT_NE(entry, nullptr) << EncodeUtf8(c.name);
+        EXPECT_EQ(entry->DisabledTime, c.time) << EncodeUtf8(c.name);
+    }
+    const auto* switched = Find(list, L"HKCU", kUserRun.targetPrefix + TestTag() + L" Switched");
+    ASSERT_NE(switched, nullptr);
+    ASSERT_TRUE(switched->DisabledTime.has_value());
+    EXPECT_EQ(switched->DisabledTime, SwitchOffTime(RecordTime(written)));
+    EXPECT_GE(*switched->DisabledTime, *SwitchOffTime(UtcNow() - 60 * 10'000'000ull));
 }
 
 TEST_F(RunKeyTest, ApprovalOfAnotherRootOrKeyDoesNotCount)

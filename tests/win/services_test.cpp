@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "autorun_fixture.h"
+#include "core/command_line.h"
+#include "core/text_lines.h"
 #include "win/autorun.h"
+#include "win/entry_facts.h"
+#include "win/process_snapshot.h"
 #include "win/start_delay.h"
 #include "win/win32_error.h"
 
@@ -252,6 +256,55 @@ TEST_F(ServiceTest, WindowsRefusingTheDelayedStartIsAnError)
     TAutorunInfo gone = *automatic;
     gone.Target = Name(L"NoSuchService");
     EXPECT_EQ(codeOf(gone, 120), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
+}
+
+// A service runs when the service manager says so: many services share one host program, so its
+// process running says nothing of a service that is stopped.
+TEST_F(ServiceTest, AServiceRunsWhenTheServiceManagerSaysSoNotWhenItsProgramRuns)
+{
+    TAutorunList list;
+    ReadServices(list);
+    const auto running = std::find_if(list.begin(), list.end(), [](const auto& entry) { return entry->ServiceRunning; });
+    ASSERT_NE(running, list.end()) << "Wine runs services of its own";
+    const std::wstring host = (*running)->FileName;
+    const std::wstring runningName = (*running)->Target;
+    {
+        const SC_HANDLE service = OpenServiceW(manager_, runningName.c_str(), SERVICE_QUERY_STATUS);
+        ASSERT_NE(service, nullptr);
+        SERVICE_STATUS status{};
+        EXPECT_TRUE(QueryServiceStatus(service, &status));
+        EXPECT_NE(status.dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
+        CloseServiceHandle(service);
+    }
+    // A second service of the same program, never started.
+    const SC_HANDLE twin = CreateServiceW(manager_, Name(L"Twin").c_str(), Name(L"Twin").c_str(), SERVICE_ALL_ACCESS,
+                                          SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                                          host.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(twin, nullptr) << GetLastError();
+    CloseServiceHandle(twin);
+    struct Delete {
+        std::function<void()> remove;
+        ~Delete() { remove(); }
+    } deleteTwin{[this] { Remove(L"Twin"); }};
+
+    ReadServices(list);
+    const auto* original = Find(list, L"SERV", runningName);
+    const auto* stopped = Find(list, L"SERV", Name(L"Twin"));
+    ASSERT_NE(original, nullptr);
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_TRUE(original->ServiceRunning);
+    EXPECT_FALSE(stopped->ServiceRunning);
+    for (const auto& s : kServices) {
+        if (const auto* entry = Find(list, L"SERV", Name(s.name))) {
+            EXPECT_FALSE(entry->ServiceRunning) << s.displayName;
+        }
+    }
+    // The host program does run, and counts for an entry of any other kind that starts it.
+    const std::wstring file = LocateProgramFile(GetServiceImageTarget(host));
+    const RunningProcesses processes = TakeProcessSnapshot();
+    EXPECT_GE(processes.Count(file), 1u) << EncodeUtf8(file);
+    EXPECT_EQ(RunningCount(*stopped, file, processes), 0u);
+    EXPECT_EQ(RunningCount(*original, file, processes), 1u);
 }
 
 TEST_F(ServiceTest, SwitchingSetsTheStartTypeOnly)

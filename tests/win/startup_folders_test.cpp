@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "autorun_fixture.h"
+#include "core/startup_approved.h"
 #include "core/text.h"
 #include "win/folders.h"
 
@@ -133,6 +134,27 @@ TEST_F(StartupFolderTest, EachFolderReadsItsStateUnderItsOwnRootKey)
     // The common folder comes first.
     EXPECT_LT(std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.get() == common; }),
               std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.get() == user; }));
+}
+
+// A startup file's off record says when it was switched off, as a Run value's does.
+TEST_F(StartupFolderTest, AnOffRecordTellsWhenItsFileWasSwitchedOff)
+{
+    const auto timed = MakeFile(user_, TestTag() + L" timed.lnk");
+    const auto zero = MakeFile(common_, TestTag() + L" zero.lnk");
+    const auto made = MakeApprovedRecord(false, 134'170'056'000'000'000);  // 2026-03-03T10:00:00Z
+    Approve(HKEY_CURRENT_USER, TestTag() + L" timed.lnk", Bytes(made.begin(), made.end()));
+    Approve(HKEY_LOCAL_MACHINE, TestTag() + L" zero.lnk", Record(3));
+
+    TAutorunList list;
+    ReadStartupFolders(list);
+    const auto* timedEntry = Find(list, L"FILE", timed);
+    const auto* zeroEntry = Find(list, L"FILE", zero);
+    ASSERT_NE(timedEntry, nullptr);
+    ASSERT_NE(zeroEntry, nullptr);
+    EXPECT_FALSE(timedEntry->Enabled);
+    EXPECT_EQ(timedEntry->DisabledTime, (UtcTime{2026, 3, 3, 10, 0, 0}));
+    EXPECT_FALSE(zeroEntry->Enabled);
+    EXPECT_EQ(zeroEntry->DisabledTime, std::nullopt);
 }
 
 TEST_F(StartupFolderTest, FoldersThatAreNotThereGiveNothing)
