@@ -266,6 +266,14 @@ void Fail(ConsoleStream& err, const std::wstring& message)
     err.Write(std::wstring(kProgram) + L": " + message + L"\r\n");
 }
 
+const TAutorunInfo* ReadNamedEntry(const Arguments& args, TAutorunList& catalogue, ConsoleStream& err)
+{
+    ReadAutorun(catalogue);
+    const TAutorunInfo* entry = FindAutorunEntry(catalogue, args.From, args.Target);
+    if (!entry) Fail(err, L"no entry " + args.From + L" " + args.Target);
+    return entry;
+}
+
 int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 {
     switch (args.Action) {

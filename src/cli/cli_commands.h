@@ -5,6 +5,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/console_output.h"
+#include "core/autorun_info.h"
 
 #include <string>
 
@@ -17,6 +18,10 @@ inline constexpr int kExitAdded = 3;
 
 // "vornetta-cli: " and the message, as one line on standard error.
 void Fail(ConsoleStream& err, const std::wstring& message);
+
+// Reads the catalogue and finds the entry the arguments name, by its Target (a value name may hold
+// backslashes); null after saying there is no such entry.
+const TAutorunInfo* ReadNamedEntry(const Arguments& args, TAutorunList& catalogue, ConsoleStream& err);
 
 int RunCommand(const Arguments& args, ConsoleStream& out, ConsoleStream& err);
 

@@ -116,12 +116,8 @@ bool Held(const EntryDelay& done, ConsoleStream& err)
 int Delay(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 {
     TAutorunList catalogue;
-    ReadAutorun(catalogue);
-    const TAutorunInfo* entry = FindAutorunEntry(catalogue, args.From, args.Target);
-    if (!entry) {
-        Fail(err, L"no entry " + args.From + L" " + args.Target);
-        return kExitUsage;
-    }
+    const TAutorunInfo* entry = ReadNamedEntry(args, catalogue, err);
+    if (!entry) return kExitUsage;
     std::vector<EntryDelay> one{DelayOf(*entry, args.Seconds)};
     if (Refuse(one[0], err)) return kExitUsage;
     DelayRecorded(catalogue, one, std::nullopt, err);

@@ -84,12 +84,8 @@ const wchar_t* PlaceWords(const RemovedEntry& kept)
 int Remove(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 {
     TAutorunList catalogue;
-    ReadAutorun(catalogue);
-    const TAutorunInfo* entry = FindAutorunEntry(catalogue, args.From, args.Target);
-    if (!entry) {
-        Fail(err, L"no entry " + args.From + L" " + args.Target);
-        return kExitUsage;
-    }
+    const TAutorunInfo* entry = ReadNamedEntry(args, catalogue, err);
+    if (!entry) return kExitUsage;
     const std::wstring history = UserHistoryFilePath();
     const RemovalResult result = RemoveAutorunEntry(*entry, L"cli", history);
     if (!result.Done()) {

@@ -163,13 +163,8 @@ void AppendRecords(const std::vector<HistoryRecord>& records, std::wstring_view 
 int Switch(const Arguments& args, bool enabled, ConsoleStream& out, ConsoleStream& err)
 {
     TAutorunList catalogue;
-    ReadAutorun(catalogue);
-    // Found by its Target, switched where it was read: a value name may hold backslashes.
-    const TAutorunInfo* entry = FindAutorunEntry(catalogue, args.From, args.Target);
-    if (!entry) {
-        Fail(err, L"no entry " + args.From + L" " + args.Target);
-        return kExitUsage;
-    }
+    const TAutorunInfo* entry = ReadNamedEntry(args, catalogue, err);
+    if (!entry) return kExitUsage;
     if (entry->Place != AutorunPlace::PackagedAppPolicy && !IsSwitchable(entry->Place)) {
         Fail(err, L"cannot switch " + entry->From + L" " + entry->Target + L": " +
                       std::wstring(ShownOnlyReason(entry->Place)) +
