@@ -51,6 +51,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::wstring>& args, s
             result.Impact = true;
         } else if (listing && arg == L"--missing") {
             result.Missing = true;
+        } else if (result.Action == Command::Impact && arg == L"--history") {
+            result.SignIns = true;
         } else if ((listing || withBaseline || result.Action == Command::History || result.Action == Command::Impact) &&
                    arg == L"--json") {
             result.Json = true;

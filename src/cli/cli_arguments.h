@@ -16,6 +16,7 @@ struct Arguments {
     bool Json = false;          // list, history: a JSON array; diff, apply, impact: a JSON object
     bool Verify = false;        // list: check the signature of each entry's file
     bool Impact = false;        // list: each entry's cost at the last sign-in
+    bool SignIns = false;       // impact: every recorded sign-in side by side (--history)
     std::wstring AnswerFile;    // list, save: a saved service answer whose arrays extend the lists
     std::wstring SaveFile;      // save
     std::wstring From;          // enable, disable, delay, remove

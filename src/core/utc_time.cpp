@@ -45,4 +45,13 @@ std::optional<UtcTime> ParseUtcTime(std::string_view text)
     return time;
 }
 
+std::optional<UtcTime> ParseSystemTime(std::string_view text)
+{
+    constexpr std::size_t kPoint = kTimeLength - 1;
+    if (text.size() < kTimeLength + 2 || text[kPoint] != '.' || text.back() != 'Z') return ParseUtcTime(text);
+    for (std::size_t i = kPoint + 1; i + 1 < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    return ParseUtcTime(std::string(text.substr(0, kPoint)) + "Z");
+}
+
 }  // namespace vornetta

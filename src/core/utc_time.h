@@ -24,5 +24,8 @@ struct UtcTime {
 std::string FormatUtcTime(const UtcTime& time);
 // None for any text but such a moment (years from 1601, the days each month has).
 std::optional<UtcTime> ParseUtcTime(std::string_view text);
+// The same with the fractions of a second Windows' event log writes, "2026-12-14T05:20:07.1234567Z",
+// to the second below.
+std::optional<UtcTime> ParseSystemTime(std::string_view text);
 
 }  // namespace vornetta

@@ -16,10 +16,12 @@
 #include "ui/form.h"
 #include "ui/message_dialog.h"
 #include "ui/save_dialog.h"
+#include "ui/sign_in_history_window.h"
 #include "ui/translate_component.h"
 #include "win/autorun.h"
 #include "win/files.h"
 #include "win/history_file.h"
+#include "win/sign_in_record.h"
 #include "win/start_delay.h"
 #include "win/start_marks.h"
 #include "win/win32_error.h"
@@ -126,6 +128,9 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     BtnStartLater->Add(L"N4", L"-");
     BtnStartAtSignIn = &BtnStartLater->Add(L"BtnStartAtSignIn", L"\uB85C\uADF8\uC778 \uC2DC \uC2DC\uC791");  // 로그인 시 시작
     BtnStartAtSignIn->OnClick = [this] { FCommands.StartLater(0); };
+    Menu->Items().Add(L"N6", L"-");
+    BtnSignIns = &Menu->Items().Add(L"BtnSignIns", L"\uB85C\uADF8\uC778 \uAE30\uB85D\u2026");  // 로그인 기록…
+    BtnSignIns->OnClick = [this] { ShowSignIns(); };
     Menu->Items().Add(L"N5", L"-");
     BtnRemove = &Menu->Items().Add(L"BtnRemove", L"\uC81C\uAC70");  // 제거
     BtnRemove->OnClick = [this] { FCommands.Remove(); };
@@ -746,6 +751,14 @@ void TFrmAutorun::BtnSaveClick()
     dialog.OverwritePrompt = true;
     if (!dialog.Execute(ListAutorun->Handle())) return;
     SaveList(dialog.FileName);
+}
+
+void TFrmAutorun::ShowSignIns()
+{
+    TSignInHistoryWindow window(this, [path = HistoryPath] {
+        return ReadSignInHistory(SignInRecordFolder(), CurrentUserSid(), QueryBootEvents, path);
+    });
+    window.ShowModal(GetAncestor(Handle(), GA_ROOT));
 }
 
 }  // namespace vornetta

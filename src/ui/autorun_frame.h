@@ -122,6 +122,7 @@ public:
     TMenuItem* BtnRecent = nullptr;
     TMenuItem* BtnRemove = nullptr;
     TMenuItem* BtnRemoveMissing = nullptr;
+    TMenuItem* BtnSignIns = nullptr;
 
     const TAutorunList& ListAutoObj() const { return FListAutoObj; }
 
@@ -147,6 +148,8 @@ protected:
 private:
     class Rows;
     void ClearRows();
+    // "Sign-in history…": the recorded sign-ins with the switches of the frame's history between.
+    void ShowSignIns();
     // A switch to `enabled`, or with a delay the change of the delay, of the entry of the last load,
     // then a load; remembered with what the load reads back. A Win32Error leaves it: a refused
     // switch keeps the list as it was (read aside for the history), a refused delay shows the load.

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace vornetta {
 namespace {
 
 constexpr std::size_t kMaxProcesses = 100000;
+constexpr std::size_t kMaxRecords = 5;
 // Far above the few hundred kilobytes a record of five minutes holds.
 constexpr std::size_t kMaxRecordBytes = 64 * 1024 * 1024;
 
@@ -50,6 +52,30 @@ void TakeValue(SignInProcess& process, std::wstring_view element, const std::wst
     else if (element == L"StartTime") process.StartTime = RecordTime(value);
     else if (element == L"ParentStartTime") process.ParentStartTime = RecordTime(value);
     else if (element == L"CommandLine") process.CommandLine = value;
+}
+
+struct RecordFile {
+    std::wstring Name;
+    FILETIME Written;
+};
+
+bool Newer(const RecordFile& a, const RecordFile& b)
+{
+    return CompareFileTime(&a.Written, &b.Written) > 0;
+}
+
+// The user's record files in the folder, in the order the folder lists them.
+std::vector<RecordFile> RecordFiles(const std::wstring& folder, const std::wstring& sid)
+{
+    std::vector<RecordFile> files;
+    if (folder.empty() || sid.empty()) return files;
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle search(FindFirstFileW((folder + L"\\" + sid + L"_StartupInfo*.xml").c_str(), &found));
+    if (!search) return files;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back({found.cFileName, found.ftLastWriteTime});
+    } while (FindNextFileW(search.get(), &found));
+    return files;
 }
 
 UtcTime TimeOf(const FILETIME& time)
@@ -142,23 +168,31 @@ std::optional<SignInRecord> ReadSignInRecord(const std::wstring& path)
     return record;
 }
 
+std::vector<SignInRecord> ReadSignIns(const std::wstring& folder, const std::wstring& sid)
+{
+    std::vector<RecordFile> files = RecordFiles(folder, sid);
+    const std::size_t kept = std::min<std::size_t>(files.size(), kMaxRecords);
+    std::partial_sort(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(kept), files.end(), Newer);
+    files.resize(kept);
+    std::vector<SignInRecord> records;
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        auto record = ReadSignInRecord(folder + L"\\" + file->Name);
+        if (record && !record->Processes.empty()) records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+std::vector<SignInRecord> ReadSignIns()
+{
+    return ReadSignIns(SignInRecordFolder(), CurrentUserSid());
+}
+
 std::optional<SignInRecord> ReadLastSignIn(const std::wstring& folder, const std::wstring& sid)
 {
-    if (folder.empty() || sid.empty()) return std::nullopt;
-    WIN32_FIND_DATAW found{};
-    const UniqueFindHandle search(FindFirstFileW((folder + L"\\" + sid + L"_StartupInfo*.xml").c_str(), &found));
-    if (!search) return std::nullopt;
-    std::wstring newest;
-    FILETIME newestTime{};
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (newest.empty() || CompareFileTime(&found.ftLastWriteTime, &newestTime) > 0) {
-            newest = found.cFileName;
-            newestTime = found.ftLastWriteTime;
-        }
-    } while (FindNextFileW(search.get(), &found));
-    if (newest.empty()) return std::nullopt;
-    return ReadSignInRecord(folder + L"\\" + newest);
+    const std::vector<RecordFile> files = RecordFiles(folder, sid);
+    const auto newest = std::min_element(files.begin(), files.end(), Newer);
+    if (newest == files.end()) return std::nullopt;
+    return ReadSignInRecord(folder + L"\\" + newest->Name);
 }
 
 std::optional<SignInRecord> ReadLastSignIn()

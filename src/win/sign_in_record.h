@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/startup_impact.h"
 
@@ -21,6 +22,13 @@ std::wstring CurrentUserSid();
 // processes read whole before the damage; at most 100 000 are read. None when the file cannot be
 // opened.
 std::optional<SignInRecord> ReadSignInRecord(const std::wstring& path);
+
+// The user's records in the folder, oldest first: the newest five, as many as Windows keeps. A
+// record's time is its file's last write: Windows writes a file again for a later sign-in, and a
+// file written again keeps its creation time. A file that cannot be read or holds no process
+// (damaged, or no record at all) is passed over.
+std::vector<SignInRecord> ReadSignIns(const std::wstring& folder, const std::wstring& sid);
+std::vector<SignInRecord> ReadSignIns();
 
 // The newest record of the user in the folder; none when there is none or it cannot be read.
 std::optional<SignInRecord> ReadLastSignIn(const std::wstring& folder, const std::wstring& sid);

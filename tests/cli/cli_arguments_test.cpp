@@ -18,7 +18,7 @@ using Words = std::vector<std::wstring>;
 // Every field, so a case compares them all at once.
 auto Fields(const Arguments& a)
 {
-    return std::make_tuple(static_cast<int>(a.Action), a.All, a.Json, a.Verify, a.Impact, a.AnswerFile, a.SaveFile,
+    return std::make_tuple(static_cast<int>(a.Action), a.All, a.Json, a.Verify, a.Impact, a.SignIns, a.AnswerFile, a.SaveFile,
                            a.From, a.Target, a.Seconds, a.BaselineFile, a.DryRun, a.Limit, a.Missing);
 }
 
@@ -129,6 +129,7 @@ TEST(CliArgumentsTest, EachCommandTakesItsOptionsAndOperands)
              a.From = L"SCHE";
              a.Target = L"-";
          })},
+        {{L"impact", L"--json", L"--history"}, With(Command::Impact, [](Arguments& a) { a.Json = a.SignIns = true; })},
     };
     for (const auto& [words, expected] : cases) {
         SCOPED_TRACE(Shown(words));
@@ -198,6 +199,7 @@ TEST(CliArgumentsTest, AUsageErrorSaysWhatIsWrongInOneLine)
         {{L"undo", L"now"}, L"unexpected argument 'now'"},
         {{L"undo", L"--json"}, L"unknown option '--json' for undo"},
         {{L"impact", L"--all"}, L"unknown option '--all' for impact"},
+        {{L"list", L"--history"}, L"unknown option '--history' for list"},
         {{L"impact", L"extra"}, L"unexpected argument 'extra'"},
         {{L"remove"}, L"remove needs a kind code and a target"},
         {{L"remove", L"FILE"}, L"remove needs a kind code and a target"},

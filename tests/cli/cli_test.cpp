@@ -1603,6 +1603,85 @@ TEST_F(CliTest, MissingEntriesAreListedRemovedAndPutBackAsTheyWere)
               L"C:\\New\\tool.exe");
 }
 
+// The moment that many seconds ago, to the second, as the record files' times read.
+UtcTime SecondsAgo(int seconds)
+{
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    const FILETIME then{time.LowPart, time.HighPart};
+    SYSTEMTIME utc{};
+    FileTimeToSystemTime(&then, &utc);
+    return {utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute, utc.wSecond};
+}
+
+// Every record of the user is a sign-in, oldest first, with the switches the history holds
+// between it and the one before. Wine keeps no log of Windows' starts: no durations, and stderr
+// says why in one line.
+TEST_F(CliTest, ImpactHistoryShowsEverySignInWithTheSwitchesBetween)
+{
+    const OwnHistory history;
+    test::SignInRecords records;
+    records.Write(1, {{L"C:\\Tools\\a.exe", 10, 4, L"2000000", L"1048576"}, {L"C:\\Tools\\b.exe", 11, 4, L"500", L"0"}},
+                  3 * 3600);
+    records.Write(2, {{L"C:\\Tools\\a.exe", 10, 4, L"900000", L"1024"}}, 2 * 3600);
+    records.WriteBytes(3, "damaged", 90 * 60);
+    records.Write(4, {{L"C:\\Tools\\a.exe", 10, 4, L"300", L"0", L"ms"}, {L"C:\\Tools\\c.exe", 12, 4, L"0", L"0"}}, 3600);
+    const auto switched = [&](int ago, bool before, bool after, const wchar_t* name) {
+        const std::wstring target = L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + name;
+        ASSERT_TRUE(AppendHistory(history.Path(), {SecondsAgo(ago), L"cli", L"HKCU", target, wtag_ + name, before,
+                                                  after, after}));
+    };
+    switched(4 * 3600, true, false, L"BeforeAll");  // before the oldest record: no span of it is known
+    switched(150 * 60, true, false, L"A");
+    switched(140 * 60, true, false, L"B");
+    switched(100 * 60, false, true, L"C");
+    switched(95 * 60, true, true, L"Kept");  // Windows kept it on: nothing changed
+
+    const CliRun json = RunCli(L"impact --history --json");
+    ASSERT_EQ(json.ExitCode, 0u) << json.Err;
+    EXPECT_EQ(json.Err, "vornetta-cli: no start durations: Windows keeps no log of its starts here\r\n");
+    const auto parsed = nlohmann::ordered_json::parse(json.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array()) << json.Out;
+    ASSERT_EQ(parsed.size(), 3u) << json.Out;
+    // The file's time, give or take the seconds the test took; the times' text orders as they do.
+    const std::string oldest = parsed[0].at("SignIn").get<std::string>();
+    EXPECT_GE(oldest, FormatUtcTime(SecondsAgo(3 * 3600 + 60)));
+    EXPECT_LE(oldest, FormatUtcTime(SecondsAgo(3 * 3600 - 60)));
+    EXPECT_EQ(parsed[0].at("CpuMs"), 2001);
+    EXPECT_EQ(parsed[0].at("DiskBytes"), 1048576);
+    EXPECT_EQ(parsed[0].at("Processes"), 2);
+    EXPECT_TRUE(parsed[0].at("DurationMs").is_null());
+    EXPECT_TRUE(parsed[0].at("Switches").is_null());
+    EXPECT_EQ(parsed[1].at("CpuMs"), 900);
+    ASSERT_EQ(parsed[1].at("Switches").size(), 2u);
+    EXPECT_EQ(parsed[1].at("Switches")[0].at("caption"), tag_ + "A");
+    EXPECT_EQ(parsed[1].at("Switches")[1].at("after"), false);
+    EXPECT_EQ(parsed[2].at("CpuMs"), 300);
+    ASSERT_EQ(parsed[2].at("Switches").size(), 1u);
+    EXPECT_EQ(parsed[2].at("Switches")[0].at("caption"), tag_ + "C");
+    EXPECT_EQ(parsed[2].at("Switches")[0].at("target"), Utf8(L"HKCU\\" + std::wstring(kRunPath) + L"\\" + wtag_ + L"C"));
+
+    const CliRun lines = RunCli(L"impact --history");
+    ASSERT_EQ(lines.ExitCode, 0u) << lines.Err;
+    const auto split = TaggedLines(lines.Out, "\t");
+    ASSERT_EQ(split.size(), 3u) << lines.Out;
+    EXPECT_TRUE(split[0].ends_with("Z\tCPU 2.0 s\tdisk 1.0 MB\tstart -\t2 processes\t-")) << split[0];
+    EXPECT_TRUE(split[1].ends_with("Z\tCPU 900 ms\tdisk 1 KB\tstart -\t1 processes\t2 switched off")) << split[1];
+    EXPECT_TRUE(split[2].ends_with("Z\tCPU 300 ms\tdisk 0 bytes\tstart -\t2 processes\t1 switched on")) << split[2];
+}
+
+TEST_F(CliTest, ImpactHistoryWithoutARecordEndsWithOne)
+{
+    test::SignInRecords records;
+    records.WriteBytes(1, "damaged");
+    const CliRun run = RunCli(L"impact --history --json");
+    EXPECT_EQ(run.ExitCode, 1u);
+    EXPECT_TRUE(run.Out.empty()) << run.Out;
+    EXPECT_NE(run.Err.find("no record of the last sign-in can be read"), std::string::npos) << run.Err;
+}
+
 // What each command line is read as, and every usage error's message, is tested in process
 // (cli_arguments_test.cpp); here the program itself ends with 2 and one line for a few.
 TEST_F(CliTest, UsageErrorsAndUnknownEntriesEndWithTwoAndOneLine)

@@ -37,6 +37,7 @@
 #include "win/history_file.h"
 #include "win/own_history.h"
 #include "win/seeded_package.h"
+#include "win/sign_in_fixture.h"
 #include "win/test_program_folder.h"
 #include "window_test_support.h"
 
@@ -1171,6 +1172,45 @@ DWORD RunCli(const std::wstring& arguments)
 // One history for both programs: the window's undo (the menu's item, Ctrl+Z) switches back what
 // the console companion switched as well as its own switches, the companion's undo what the
 // window switched; the recent changes window lists every switch with the way back.
+// "Sign-in history..." from the list's menu by the keyboard: the chart has the focus, names the
+// newest sign-in, Left names the one before, Esc closes the window.
+TEST_F(ProgramWindowTest, SignInHistoryOpensFromTheMenuAndTheArrowsGoBetweenSignIns)
+{
+    const std::wstring name = AddRunValue(L"Chart");
+    test::SignInRecords records;
+    records.Write(1, {{L"C:\\Tools\\a.exe", 10, 4, L"3000000", L"2097152"}}, 2 * 3600);
+    records.Write(2, {{L"C:\\Tools\\a.exe", 10, 4, L"1000000", L"1048576"}, {L"C:\\Tools\\b.exe", 11, 4, L"0", L"0"}}, 3600);
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({name}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+    SetCursorPos(0, 0);  // no sign-in under the pointer
+
+    // Up past "Recent changes", "Undo", the sort, "Copy", "Search online" and the two removals.
+    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
+    HWND dialog = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        for (HWND window = GetTopWindow(nullptr); window && !dialog; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == child_->Id() && IsWindowVisible(window) && TextOf(window) == L"Sign-in history") dialog = window;
+        }
+        return dialog != nullptr;
+    }, 5000));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), main_);
+    // The chart has the focus once the records are read; its name is the newest sign-in's figures.
+    std::wstring chart;
+    EXPECT_TRUE(WaitFor([&] { return (chart = TextOf(FocusOf(dialog))).find(L"2 processes") != std::wstring::npos; }, 10000))
+        << testing::PrintToString(chart);
+    EXPECT_NE(chart.find(L"CPU 1.0 s, disk 1.0 MB"), std::wstring::npos) << testing::PrintToString(chart);
+    Type({{VK_LEFT}});
+    EXPECT_TRUE(WaitFor([&] { return (chart = TextOf(FocusOf(dialog))).find(L"CPU 3.0 s, disk 2.0 MB, 1 processes") != std::wstring::npos; }, 5000))
+        << testing::PrintToString(chart);
+    Type({{VK_ESCAPE}});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
+    EXPECT_TRUE(IsWindowEnabled(main_)) << "the list is the user's again";
+}
+
 TEST_F(ProgramWindowTest, EachProgramUndoesTheOthersSwitchAndRecentChangesSwitchesBack)
 {
     const test::OwnHistory history;

@@ -172,6 +172,65 @@ TEST_F(SignInRecordTest, TheNewestFileOfTheUserIsTheLastSignIn)
     EXPECT_FALSE(CurrentUserSid().empty());
 }
 
+UtcTime LastWriteOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    EXPECT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes));
+    SYSTEMTIME utc{};
+    FileTimeToSystemTime(&attributes.ftLastWriteTime, &utc);
+    return {utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute, utc.wSecond};
+}
+
+// Windows writes a slot's file again for a later sign-in, keeping its creation time. Wine keeps no
+// creation time of its own (it reports the last write), so there only Windows tells the two apart.
+void SetCreated(const std::wstring& path, int ageSeconds)
+{
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= static_cast<ULONGLONG>(ageSeconds) * 10000000ULL;
+    const FILETIME then{time.LowPart, time.HighPart};
+    const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(file, &then, nullptr, nullptr));
+    CloseHandle(file);
+}
+
+// Every record of the user, oldest first, each at its file's last write: the files were created
+// in the other order, the newest sign-in's file first.
+TEST_F(SignInRecordTest, EveryRecordOfTheUserIsASignInAtItsFilesLastWrite)
+{
+    const auto file = [](const wchar_t* image) {
+        return test::Utf16Bytes(test::SignInXml({{image, 1, 0, L"1", L"1"}}));
+    };
+    const std::wstring sid = L"S-1-5-21-1";
+    const struct {
+        const wchar_t* Image;  // none: a damaged file, passed over
+        int Age;
+    } files[] = {{L"C:\\fifth.exe", 3600},
+                 {L"C:\\newest.exe", 60},
+                 {L"C:\\first.exe", 5 * 3600},
+                 {nullptr, 2 * 3600},
+                 {L"C:\\second.exe", 4 * 3600},
+                 {L"C:\\rotated-out.exe", 6 * 3600}};  // older than the newest five
+    std::wstring newest;
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        const std::wstring path = Write(sid + L"_StartupInfo" + std::to_wstring(i + 1) + L".xml",
+                                        files[i].Image ? file(files[i].Image) : "not a record", files[i].Age);
+        SetCreated(path, 8 * 3600 - files[i].Age);
+        if (files[i].Age == 60) newest = path;
+    }
+    Write(L"S-1-5-21-10_StartupInfo1.xml", file(L"C:\\someone-else.exe"), 30);
+    const std::vector<SignInRecord> records = ReadSignIns(folder_, sid);
+    std::vector<std::wstring> images;
+    for (const auto& record : records) images.push_back(record.Processes.at(0).Image);
+    EXPECT_EQ(images, (std::vector<std::wstring>{L"C:\\first.exe", L"C:\\second.exe", L"C:\\fifth.exe", L"C:\\newest.exe"}));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records.back().When, LastWriteOf(newest));
+    EXPECT_TRUE(ReadSignIns(folder_, L"S-1-5-21-3").empty());
+    EXPECT_TRUE(ReadSignIns(folder_ + L"\\missing", sid).empty());
+}
+
 // A long record is read in a bounded time; the figure goes to the test's output.
 TEST_F(SignInRecordTest, TenThousandProcessesAreReadAndMatched)
 {

@@ -134,13 +134,28 @@ const std::wstring_view kShippedCells[][8] = {
     {L"같은 자리에 다른 항목이 있음", L"something stands in its place again", L"同じ場所に別の項目があります", L"同一位置已有其他项目", L"на её месте уже что-то есть", L"al suo posto c'è di nuovo qualcos'altro", L"quelque chose occupe de nouveau sa place", L"يوجد شيء آخر في مكانه مرة أخرى"},
     {L"제거됨", L"removed", L"削除済み", L"已移除", L"удалено", L"rimossa", L"supprimée", L"تمت الإزالة"},
     {L"기록을 읽거나 쓸 수 없음: %1", L"the history cannot be read or written: %1", L"履歴を読み書きできません: %1", L"无法读取或写入历史记录: %1", L"не удаётся прочитать или записать историю: %1", L"impossibile leggere o scrivere la cronologia: %1", L"impossible de lire ou d'écrire l'historique : %1", L"تتعذر قراءة السجل أو كتابته: %1"},
+    {L"로그인 기록…", L"Sign-in history…", L"サインイン履歴…", L"登录历史…", L"История входов…", L"Cronologia accessi…", L"Historique des connexions…", L"سجل تسجيلات الدخول…"},
+    {L"로그인 기록", L"Sign-in history", L"サインイン履歴", L"登录历史", L"История входов", L"Cronologia accessi", L"Historique des connexions", L"سجل تسجيلات الدخول"},
+    {L"읽는 중…", L"Reading…", L"読み取り中…", L"正在读取…", L"Чтение…", L"Lettura…", L"Lecture…", L"جارٍ القراءة…"},
+    {L"CPU 시간", L"CPU time", L"CPU 時間", L"CPU 时间", L"Время ЦП", L"Tempo CPU", L"Temps processeur", L"وقت المعالج"},
+    {L"디스크", L"Disk", L"ディスク", L"磁盘", L"Диск", L"Disco", L"Disque", L"القرص"},
+    {L"시작 소요 시간", L"Start duration", L"起動所要時間", L"启动耗时", L"Длительность запуска", L"Durata dell'avvio", L"Durée du démarrage", L"مدة بدء التشغيل"},
+    {L"시작 소요 시간 %1", L"start took %1", L"起動所要時間 %1", L"启动耗时 %1", L"запуск занял %1", L"avvio durato %1", L"démarrage en %1", L"استغرق بدء التشغيل %1"},
+    {L"%1: CPU %2, 디스크 %3, 프로세스 %4개", L"%1: CPU %2, disk %3, %4 processes", L"%1: CPU %2、ディスク %3、プロセス %4 個", L"%1: CPU %2，磁盘 %3，%4 个进程", L"%1: ЦП %2, диск %3, процессов: %4", L"%1: CPU %2, disco %3, %4 processi", L"%1 : processeur %2, disque %3, %4 processus", L"%1: المعالج %2، القرص %3، %4 عملية"},
+    {L"%1개 꺼짐", L"%1 switched off", L"%1 件オフ", L"%1 个已关闭", L"выключено: %1", L"%1 disattivati", L"%1 désactivé(s)", L"تم إيقاف %1"},
+    {L"%1개 켜짐", L"%1 switched on", L"%1 件オン", L"%1 个已开启", L"включено: %1", L"%1 attivati", L"%1 activé(s)", L"تم تشغيل %1"},
+    {L"%1개 지연", L"%1 delayed", L"%1 件遅延", L"%1 个已延迟", L"отложено: %1", L"%1 ritardati", L"%1 différé(s)", L"تم تأجيل %1"},
+    {L"시작 소요 시간 없음: Windows가 이 컴퓨터의 시작 기록을 남기지 않습니다", L"No start durations: Windows keeps no log of its starts on this computer", L"起動所要時間なし: Windows はこのコンピューターの起動記録を残していません", L"无启动耗时：Windows 未在此计算机上记录启动日志", L"Нет длительности запусков: Windows не ведёт журнал запусков на этом компьютере", L"Nessuna durata dell'avvio: Windows non registra gli avvii su questo computer", L"Aucune durée de démarrage : Windows ne journalise pas ses démarrages sur cet ordinateur", L"لا توجد مدد بدء التشغيل: لا يحتفظ Windows بسجل لبدء التشغيل على هذا الكمبيوتر"},
+    {L"시작 소요 시간 없음: 시작 기록을 읽을 권한이 없습니다", L"No start durations: reading the log of starts needs more rights", L"起動所要時間なし: 起動記録を読み取る権限がありません", L"无启动耗时：没有读取启动日志的权限", L"Нет длительности запусков: нет прав на чтение журнала запусков", L"Nessuna durata dell'avvio: mancano i diritti per leggere il registro degli avvii", L"Aucune durée de démarrage : droits insuffisants pour lire le journal des démarrages", L"لا توجد مدد بدء التشغيل: لا توجد صلاحية لقراءة سجل بدء التشغيل"},
+    {L"시작 소요 시간 없음: 시작 기록을 읽을 수 없습니다: %1", L"No start durations: the log of starts cannot be read: %1", L"起動所要時間なし: 起動記録を読み取れません: %1", L"无启动耗时：无法读取启动日志：%1", L"Нет длительности запусков: журнал запусков не читается: %1", L"Nessuna durata dell'avvio: impossibile leggere il registro degli avvii: %1", L"Aucune durée de démarrage : impossible de lire le journal des démarrages : %1", L"لا توجد مدد بدء التشغيل: تتعذر قراءة سجل بدء التشغيل: %1"},
+    {L"읽을 수 있는 로그인 기록이 없습니다: 관리자 권한이 필요합니다", L"No sign-in record can be read: it needs administrator rights", L"読み取れるサインイン記録がありません: 管理者権限が必要です", L"没有可读取的登录记录：需要管理员权限", L"Нет доступных записей о входах: нужны права администратора", L"Nessun record di accesso leggibile: servono i diritti di amministratore", L"Aucun enregistrement de connexion lisible : des droits d'administrateur sont nécessaires", L"لا يوجد سجل تسجيل دخول قابل للقراءة: يلزم امتلاك صلاحيات المسؤول"},
 };
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 110u);
+    ASSERT_EQ(kBlocks, 125u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {

@@ -1,0 +1,187 @@
+// The sign-in history window in process: read on a thread of its own, "Reading…" until then; the
+// chart's keyboard and its accessible name; its looks in each colour mode, and that the tallest
+// bar is the costliest sign-in's.
+#include "ui/sign_in_history_window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "color_settings.h"
+#include "core/translation.h"
+#include "screenshot.h"
+#include "window_test_support.h"
+
+namespace vornetta {
+namespace {
+
+using testing_support::Capture;
+using testing_support::PressKey;
+using testing_support::WaitUntil;
+
+HistoryRecord Switched(const UtcTime& when, const std::wstring& caption, bool after)
+{
+    return {when, L"window", L"HKCU", L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\" + caption, caption,
+            !after, after, after};
+}
+
+// Three sign-ins, the middle one the costliest in CPU time and disk bytes, two switches off before the last; the log of
+// starts had the first two.
+SignInHistory ThreeSignIns()
+{
+    SignInHistory history;
+    history.SignIns = {
+        {{2026, 12, 12, 8, 0, 0}, {40000000, 20u << 20, 180}, SignInDuration{{2026, 12, 12, 7, 58, 0}, 30000, 20000, 10000}, {}},
+        {{2026, 12, 13, 8, 0, 0}, {90000000, 60u << 20, 190}, SignInDuration{{2026, 12, 13, 7, 58, 0}, 45000, 25000, 20000}, {}},
+        {{2026, 12, 14, 8, 0, 0}, {25000000, 10u << 20, 150}, std::nullopt,
+         {Switched({2026, 12, 13, 12, 0, 0}, L"Updater", false), Switched({2026, 12, 13, 12, 1, 0}, L"Chat", false)}},
+    };
+    history.DurationsError = ERROR_NOT_SUPPORTED;
+    return history;
+}
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t text[1024]{};
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+class SignInHistoryWindowTest : public testing::Test {
+protected:
+    void TearDown() override { SetApplicationColorMode(ColorMode::Light); }
+};
+
+TEST_F(SignInHistoryWindowTest, ReadsOffTheWindowsThreadAndSaysReadingUntilItArrives)
+{
+    const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<DWORD> readOn{0};
+    {
+        TSignInHistoryWindow window(nullptr, [&] {
+            readOn = GetCurrentThreadId();
+            WaitForSingleObject(release, 10000);
+            return ThreeSignIns();
+        });
+        window.Show();
+        const HWND chart = window.ChartSignIns->Handle();
+        ASSERT_TRUE(WaitUntil([&] { return readOn != 0; }));
+        EXPECT_NE(readOn, GetCurrentThreadId());
+        EXPECT_EQ(TextOf(chart), Translate(L"\uC77D\uB294 \uC911\u2026"));  // 읽는 중…
+        EXPECT_TRUE(window.ChartSignIns->SignIns().empty());
+        SetEvent(release);
+        ASSERT_TRUE(WaitUntil([&] { return window.ChartSignIns->SignIns().size() == 3; }));
+        // The newest is chosen; the note says why there are no durations.
+        EXPECT_EQ(window.ChartSignIns->Chosen(), 2u);
+        EXPECT_EQ(TextOf(window.LblNote->Handle()), DurationsNote(ERROR_NOT_SUPPORTED));
+        EXPECT_FALSE(TextOf(window.LblNote->Handle()).empty());
+        EXPECT_EQ(TextOf(window.LblChosen->Handle()), TextOf(chart));
+        window.Close();
+    }
+    CloseHandle(release);
+}
+
+TEST_F(SignInHistoryWindowTest, NoRecordIsSaidInOneLine)
+{
+    TSignInHistoryWindow window(nullptr, [] { return SignInHistory{}; });
+    window.Show();
+    const HWND chart = window.ChartSignIns->Handle();
+    const std::wstring reading = Translate(L"\uC77D\uB294 \uC911\u2026");  // 읽는 중…
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(chart) != reading; }));
+    EXPECT_NE(TextOf(chart).find(L':'), std::wstring::npos) << "what is missing, then why";
+    EXPECT_TRUE(window.ChartSignIns->SignIns().empty());
+    window.Close();
+}
+
+// The chart takes Tab first; Left and Right go between the sign-ins, and the chosen one's
+// figures, with the switches made before it by name, are the chart's name for screen readers.
+TEST_F(SignInHistoryWindowTest, TheArrowsGoBetweenSignInsAndTheChosenOnesFiguresAreItsName)
+{
+    TSignInHistoryWindow window(nullptr, [] { return ThreeSignIns(); });
+    window.Show();
+    TSignInChart& chart = *window.ChartSignIns;
+    ASSERT_TRUE(WaitUntil([&] { return chart.SignIns().size() == 3; }));
+    SetFocus(window.BtnClose->Handle());
+    PressKey(VK_TAB);
+    ASSERT_EQ(GetFocus(), chart.Handle());
+    const std::wstring newest = TextOf(chart.Handle());
+    EXPECT_NE(newest.find(L"Updater, Chat"), std::wstring::npos) << testing::PrintToString(newest);
+    EXPECT_NE(newest.find(FormatCpuTime(25000000)), std::wstring::npos) << testing::PrintToString(newest);
+    PressKey(VK_LEFT);
+    EXPECT_EQ(chart.Chosen(), 1u);
+    EXPECT_EQ(TextOf(chart.Handle()), SignInText(chart.SignIns()[1], false));
+    EXPECT_NE(TextOf(chart.Handle()).find(FormatCpuTime(45000 * 1000)), std::wstring::npos) << "its duration";
+    PressKey(VK_LEFT);
+    PressKey(VK_LEFT);
+    EXPECT_EQ(chart.Chosen(), 0u);
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(chart.Chosen(), 1u);
+    EXPECT_EQ(GetFocus(), chart.Handle()) << "the arrows stay in the chart";
+    EXPECT_EQ(TextOf(window.LblChosen->Handle()), TextOf(chart.Handle()));
+    window.Close();
+}
+
+// One screenshot per colour mode; in each the tallest bar is the costliest sign-in's, and on screen
+// just below its top only it has its colour.
+TEST_F(SignInHistoryWindowTest, TheTallestBarIsTheCostliestSignInsInEveryColourMode)
+{
+    for (const auto& [mode, name] : {std::pair{ColorMode::Light, L"light"}, std::pair{ColorMode::Dark, L"dark"},
+                                     std::pair{ColorMode::HighContrast, L"high_contrast"}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        std::optional<test::HighContrastColors> scheme;
+        if (mode == ColorMode::HighContrast) {
+            ASSERT_TRUE(scheme.emplace().Set());
+        }
+        const test::InMode inMode(mode);
+        TSignInHistoryWindow window(nullptr, [] { return ThreeSignIns(); });
+        window.Show();
+        TSignInChart& chart = *window.ChartSignIns;
+        ASSERT_TRUE(WaitUntil([&] { return chart.SignIns().size() == 3; }));
+        SetForegroundWindow(window.Handle());
+        WaitUntil([&] { return GetForegroundWindow() == window.Handle(); });
+        SetFocus(chart.Handle());
+        RedrawWindow(window.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testing_support::PumpMessages();
+        EXPECT_TRUE(testing_support::SaveScreenshot(window.Handle(), std::wstring(L"sign_in_history_") + name + L".png"));
+
+        const ChartLayout layout = chart.Layout();
+        ASSERT_EQ(layout.Groups.size(), 3u);
+        const Capture capture(chart.Handle());
+        // The bars of one kind in each group: CPU time, disk bytes, duration.
+        const auto bar = [&](std::size_t group, int kind) {
+            const ChartGroup& g = layout.Groups[group];
+            return kind == 0 ? g.Cpu : kind == 1 ? g.Disk : g.Duration.value_or(ChartRect{});
+        };
+        std::size_t tallestGroup = 0;
+        int tallestKind = 0;
+        for (std::size_t group = 0; group < layout.Groups.size(); ++group)
+            for (int kind = 0; kind < 3; ++kind)
+                if (bar(group, kind).Height > bar(tallestGroup, tallestKind).Height) {
+                    tallestGroup = group;
+                    tallestKind = kind;
+                }
+        EXPECT_EQ(tallestGroup, 1u) << "the costliest sign-in";
+        // The pixels once, in the light look, where every bar is a solid fill (high contrast hatches
+        // two kinds).
+        if (mode != ColorMode::Light) {
+            window.Close();
+            continue;
+        }
+        const ChartRect tallest = bar(tallestGroup, tallestKind);
+        const int y = tallest.Top + 2;
+        const Color colour = capture.At(tallest.Left + tallest.Width / 2, y);
+        for (const std::size_t other : {std::size_t{0}, std::size_t{2}}) {
+            const ChartRect beside = bar(other, tallestKind);
+            EXPECT_NE(capture.At(beside.Left + beside.Width / 2, y), colour) << "sign-in " << other << " reaches below";
+        }
+        // Painted in its colour all the way down to the plot's bottom.
+        EXPECT_EQ(capture.At(tallest.Left + tallest.Width / 2, layout.Plot.Bottom() - 2), colour);
+        EXPECT_NE(capture.At(tallest.Left + tallest.Width / 2, tallest.Top - 3), colour) << "and no higher";
+        window.Close();
+    }
+}
+
+}  // namespace
+}  // namespace vornetta
