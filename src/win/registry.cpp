@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/registry_path.h"
 #include "win/unique_handle.h"
@@ -332,7 +333,15 @@ LSTATUS TReg::WriteValue(HKEY rootKey, std::wstring_view key, std::wstring_view 
     LSTATUS status = ERROR_SUCCESS;
     const auto opened = OpenForWriting(rootKey, key, name, status);
     if (!opened) return status;
-    return RegSetValueExW(opened.get(), std::wstring(name).c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
+    if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ)
+        return RegSetValueExW(opened.get(), std::wstring(name).c_str(), 0, type, data.data(),
+                              static_cast<DWORD>(data.size()));
+    // Given a string without its terminating NUL, the registry counts one in when the character
+    // after the data is NUL, reading past what it was given; a guard there keeps the bytes exact.
+    std::vector<std::uint8_t> guarded(data.begin(), data.end());
+    guarded.insert(guarded.end(), sizeof(wchar_t) + 1, 0xFF);
+    return RegSetValueExW(opened.get(), std::wstring(name).c_str(), 0, type, guarded.data(),
+                          static_cast<DWORD>(data.size()));
 }
 
 LSTATUS TReg::RemoveValue(HKEY rootKey, std::wstring_view key, std::wstring_view name)

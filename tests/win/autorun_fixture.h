@@ -44,7 +44,10 @@ inline void SetValue(HKEY root, const std::wstring& key, const std::wstring& nam
     ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE | KEY_WOW64_64KEY, nullptr, &opened,
                               nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExW(opened, name.c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    // A guard after the data: the registry counts in a string's NUL when one follows it in memory.
+    std::vector<BYTE> guarded(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+    guarded.insert(guarded.end(), sizeof(wchar_t) + 1, 0xFF);
+    EXPECT_EQ(RegSetValueExW(opened, name.c_str(), 0, type, guarded.data(), size), ERROR_SUCCESS);
     RegCloseKey(opened);
 }
 

@@ -68,9 +68,14 @@ protected:
 
     static Bytes RawBinary(HKEY root, const std::wstring& path, const wchar_t* name, DWORD& type)
     {
+        // Not RegGetValueW: it expands and terminates strings.
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) return {};
         Bytes data(4096);
         DWORD size = static_cast<DWORD>(data.size());
-        if (RegGetValueW(root, path.c_str(), name, RRF_RT_ANY, &type, data.data(), &size) != ERROR_SUCCESS) return {};
+        const LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, data.data(), &size);
+        RegCloseKey(key);
+        if (status != ERROR_SUCCESS) return {};
         data.resize(size);
         return data;
     }
@@ -93,6 +98,23 @@ TEST_F(RegistryTest, WriteBinaryCreatesMissingKeysAndWritesExactLength)
     EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, deep, L"Empty"));
     EXPECT_EQ(RawBinary(HKEY_CURRENT_USER, deep, L"Empty", type), Bytes{});
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+}
+
+// Data put back as it was read: a string without its terminating NUL stays without one, whatever
+// lies after it in memory, and so does one of an odd length.
+TEST_F(RegistryTest, WriteValueWritesAStringsBytesExactlyWhateverFollowsThem)
+{
+    const Bytes memory{'C', 0, ':', 0, '\\', 0, 'x', 0, 0, 0, 0, 0};
+    for (const DWORD type : {REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ}) {
+        for (const std::size_t size : {std::size_t{8}, std::size_t{7}, std::size_t{10}}) {
+            const std::span<const std::uint8_t> data(memory.data(), size);
+            ASSERT_EQ(TReg::WriteValue(HKEY_CURRENT_USER, key_, L"Value", type, data), ERROR_SUCCESS);
+            DWORD read = REG_NONE;
+            EXPECT_EQ(RawBinary(HKEY_CURRENT_USER, key_, L"Value", read), Bytes(data.begin(), data.end()))
+                << type << " " << size;
+            EXPECT_EQ(read, type);
+        }
+    }
 }
 
 TEST_F(RegistryTest, ReadsGiveTheirDefaultsForMissingKeysAndValues)
