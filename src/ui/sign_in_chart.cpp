@@ -84,11 +84,21 @@ std::wstring SignInText(const SignInSummary& signIn, bool oldest)
                                     FormatDiskBytes(signIn.Totals.DiskBytes), std::to_wstring(signIn.Totals.Processes)});
     if (signIn.Duration)
         text += L", " + WithValue(Translate(L"\uC2DC\uC791 \uC18C\uC694 \uC2DC\uAC04 %1"), Seconds(signIn.Duration->BootMs));  // 시작 소요 시간 %1
-    if (oldest || signIn.Switches.empty()) return text;
-    std::wstring names;
-    for (const auto& record : signIn.Switches)
-        names += (names.empty() ? L"" : L", ") + (record.Caption.empty() ? record.Target : record.Caption);
-    return text + L"; " + SwitchesText(signIn.Switches) + L": " + names;
+    if (!oldest && !signIn.Switches.empty()) {
+        std::wstring names;
+        for (const auto& record : signIn.Switches)
+            names += (names.empty() ? L"" : L", ") + (record.Caption.empty() ? record.Target : record.Caption);
+        text += L"; " + SwitchesText(signIn.Switches) + L": " + names;
+    }
+    if (signIn.Costliest.empty()) return text;
+    std::wstring costliest;
+    for (const auto& cost : signIn.Costliest)
+        costliest += (costliest.empty() ? L"" : L", ") +
+                     WithValues(Translate(L"%1 (CPU %2, \uB514\uC2A4\uD06C %3)"),  // %1 (CPU %2, 디스크 %3)
+                                {cost.Name, FormatCpuTime(cost.Impact.CpuUs), FormatDiskBytes(cost.Impact.DiskBytes)});
+    // On a line of its own: the label under the chart shows the figures first.
+    return text + L"\r\n" +
+           WithValue(Translate(L"\uBE44\uC6A9\uC774 \uAC00\uC7A5 \uD070 \uD504\uB85C\uC138\uC2A4: %1"), costliest);  // 비용이 가장 큰 프로세스: %1
 }
 
 TSignInChart::TSignInChart(TComponent* owner, std::wstring name, TWinControl* parent)

@@ -15,8 +15,8 @@
 
 namespace vornetta {
 
-// The figures of a sign-in as one line: its time, CPU time, disk bytes, duration, processes and
-// the switches made before it, by name.
+// The figures of a sign-in: its time, CPU time, disk bytes, duration, processes and the switches
+// made before it, by name; then, on a line of its own, its costliest processes with their figures.
 std::wstring SignInText(const SignInSummary& signIn, bool oldest);
 
 // "2 switched off, 1 switched on, 1 delayed"; empty for none.

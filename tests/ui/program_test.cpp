@@ -1211,6 +1211,40 @@ TEST_F(ProgramWindowTest, SignInHistoryOpensFromTheMenuAndTheArrowsGoBetweenSign
     EXPECT_TRUE(IsWindowEnabled(main_)) << "the list is the user's again";
 }
 
+// The newest sign-in's costliest processes are in the chart's name: the process of a row's entry
+// under the row's name, another under its file's.
+TEST_F(ProgramWindowTest, SignInHistoryNamesTheCostliestProcessesAsTheListNamesTheirEntries)
+{
+    const std::wstring name = AddRunValue(L"Costly");
+    test::SignInRecords records;
+    records.Write(1, {{L"C:\\Tools\\other.exe", 10, 4, L"1000000", L"0"}, {L"C:\\nowhere\\" + name + L".exe", 11, 4, L"3000000", L"0"}},
+                  3600);
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({name}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+    SetCursorPos(0, 0);  // no sign-in under the pointer
+    // At once, before the row's own facts may have come in.
+    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
+    HWND dialog = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        for (HWND window = GetTopWindow(nullptr); window && !dialog; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == child_->Id() && IsWindowVisible(window) && TextOf(window) == L"Sign-in history") dialog = window;
+        }
+        return dialog != nullptr;
+    }, 5000));
+    ASSERT_NE(dialog, nullptr);
+    std::wstring chart;
+    EXPECT_TRUE(WaitFor([&] { return (chart = TextOf(FocusOf(dialog))).find(L"2 processes") != std::wstring::npos; }, 10000))
+        << testing::PrintToString(chart);
+    EXPECT_NE(chart.find(L"Costliest processes: " + name + L" (CPU 3.0 s, disk 0 bytes), other.exe (CPU 1.0 s, disk 0 bytes)"),
+              std::wstring::npos)
+        << testing::PrintToString(chart);
+    Type({{VK_ESCAPE}});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
+}
+
 TEST_F(ProgramWindowTest, EachProgramUndoesTheOthersSwitchAndRecentChangesSwitchesBack)
 {
     const test::OwnHistory history;

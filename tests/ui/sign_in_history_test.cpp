@@ -39,6 +39,10 @@ SignInHistory ThreeSignIns()
         {{2026, 12, 14, 8, 0, 0}, {25000000, 10u << 20, 150}, std::nullopt,
          {Switched({2026, 12, 13, 12, 0, 0}, L"Updater", false), Switched({2026, 12, 13, 12, 1, 0}, L"Chat", false)}},
     };
+    history.SignIns[0].Costliest = {{L"Indexer", {ImpactLevel::High, 2500000, 3u << 20}}};
+    history.SignIns[1].Costliest = {{L"Chat", {ImpactLevel::High, 9000000, 12u << 20}},
+                                    {L"updater.exe", {ImpactLevel::Medium, 700000, 0}},
+                                    {L"explorer.exe", {ImpactLevel::Low, 250000, 4096}}};
     history.DurationsError = ERROR_NOT_SUPPORTED;
     return history;
 }
@@ -120,6 +124,46 @@ TEST_F(SignInHistoryWindowTest, TheArrowsGoBetweenSignInsAndTheChosenOnesFigures
     EXPECT_EQ(chart.Chosen(), 1u);
     EXPECT_EQ(GetFocus(), chart.Handle()) << "the arrows stay in the chart";
     EXPECT_EQ(TextOf(window.LblChosen->Handle()), TextOf(chart.Handle()));
+    window.Close();
+}
+
+// Hovering a sign-in or reaching it with the arrows shows its figures and its costliest
+// processes, costliest first, with theirs: also as the chart's name for screen readers.
+TEST_F(SignInHistoryWindowTest, TheChosenSignInShowsItsCostliestProcesses)
+{
+    TSignInHistoryWindow window(nullptr, [] { return ThreeSignIns(); });
+    window.Show();
+    TSignInChart& chart = *window.ChartSignIns;
+    ASSERT_TRUE(WaitUntil([&] { return chart.SignIns().size() == 3; }));
+    EXPECT_EQ(TextOf(chart.Handle()).find(L"Chat ("), std::wstring::npos) << "the newest has none recorded";
+
+    const ChartGroup oldest = chart.Layout().Groups[0];
+    SendMessageW(chart.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(oldest.Area.Left + oldest.Area.Width / 2, oldest.Cpu.Top));
+    ASSERT_EQ(chart.Chosen(), 0u);
+    const std::wstring hovered = TextOf(chart.Handle());
+    const std::size_t indexer = hovered.find(L"Indexer");
+    ASSERT_NE(indexer, std::wstring::npos) << testing::PrintToString(hovered);
+    EXPECT_NE(hovered.find(FormatCpuTime(2500000), indexer), std::wstring::npos) << testing::PrintToString(hovered);
+    EXPECT_NE(hovered.find(FormatDiskBytes(3u << 20), indexer), std::wstring::npos) << testing::PrintToString(hovered);
+    EXPECT_EQ(hovered.find(L"Chat"), std::wstring::npos) << "another sign-in's";
+    EXPECT_EQ(TextOf(window.LblChosen->Handle()), hovered);
+
+    SetFocus(chart.Handle());
+    PressKey(VK_RIGHT);
+    ASSERT_EQ(chart.Chosen(), 1u);
+    const std::wstring focused = TextOf(chart.Handle());
+    // Below the figures, in the order they cost.
+    const std::size_t figures = focused.find(FormatCpuTime(90000000));
+    const std::size_t chat = focused.find(L"Chat ("), updater = focused.find(L"updater.exe ("),
+                      explorer = focused.find(L"explorer.exe (");
+    ASSERT_NE(figures, std::wstring::npos) << testing::PrintToString(focused);
+    ASSERT_NE(explorer, std::wstring::npos) << testing::PrintToString(focused);
+    EXPECT_LT(figures, chat);
+    EXPECT_LT(chat, updater);
+    EXPECT_LT(updater, explorer);
+    EXPECT_NE(focused.find(FormatCpuTime(700000), updater), std::wstring::npos) << testing::PrintToString(focused);
+    EXPECT_EQ(focused.find(L"Indexer"), std::wstring::npos) << "the sign-in before's";
+    EXPECT_EQ(TextOf(window.LblChosen->Handle()), focused);
     window.Close();
 }
 
