@@ -314,7 +314,9 @@ TWinControl* TWinControl::FindControl(HWND window)
 
 void TWinControl::SetVisible(bool visible)
 {
-    if (graphic_ && visible != visible_) Invalidate();
+    // Nothing to show, hide or lay out again (the form's accent line is set at every activation).
+    if (visible == visible_) return;
+    if (graphic_) Invalidate();
     visible_ = visible;
     if (handle_ && parent_) ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
     if (parent_) parent_->Realign();
