@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             info->RawData = entry.RawData;
             catalogue.push_back(std::move(info));
         }
-        const auto again = ParseSeenCatalogue(FormatSeenCatalogue(SeenEntries(catalogue), seen->Time));
+        const auto again = ParseSeenCatalogue(FormatSeenCatalogue(catalogue, seen->Time));
         FUZZ_CHECK(again && again->Time == seen->Time && again->Entries == seen->Entries);
         const NewEntries marks(*seen);
         for (const auto& entry : seen->Entries) FUZZ_CHECK(!marks.IsNew(entry.From, entry.Target));

@@ -51,14 +51,19 @@ std::wstring RemoveX86Suffix(std::wstring_view path)
     return result;
 }
 
-std::wstring ExpandFolderPlaceholder(std::wstring_view text, const FolderPlaceholderTable& table)
+const FolderPlaceholder* LeadingFolderPlaceholder(std::wstring_view text, const FolderPlaceholderTable& table)
 {
     for (const auto& row : table) {
         const auto n = row.Placeholder.size();
-        if (StartsWithIgnoringAsciiCase(text, row.Placeholder) && text.size() > n && text[n] == L'\\')
-            return row.Folder + std::wstring(text.substr(n));
+        if (StartsWithIgnoringAsciiCase(text, row.Placeholder) && text.size() > n && text[n] == L'\\') return &row;
     }
-    return std::wstring(text);
+    return nullptr;
+}
+
+std::wstring ExpandFolderPlaceholder(std::wstring_view text, const FolderPlaceholderTable& table)
+{
+    const FolderPlaceholder* row = LeadingFolderPlaceholder(text, table);
+    return row ? row->Folder + std::wstring(text.substr(row->Placeholder.size())) : std::wstring(text);
 }
 
 std::wstring ExpandFolderPlaceholder(std::wstring_view text)

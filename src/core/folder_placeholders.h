@@ -41,6 +41,9 @@ void SetFolderPlaceholders(FolderPlaceholderTable table);
 // The path with its first " (x86)" removed, ASCII case ignored.
 std::wstring RemoveX86Suffix(std::wstring_view path);
 
+// The row whose placeholder stands at the very start of text with a backslash after it, or null.
+const FolderPlaceholder* LeadingFolderPlaceholder(std::wstring_view text, const FolderPlaceholderTable& table);
+
 // Replaces a placeholder at the very start of text, when a backslash follows it, by its folder.
 std::wstring ExpandFolderPlaceholder(std::wstring_view text, const FolderPlaceholderTable& table);
 std::wstring ExpandFolderPlaceholder(std::wstring_view text);

@@ -28,13 +28,17 @@ private:
 
 bool LineMatches(std::wstring_view line, MatchValue& value, MatchMode mode)
 {
-    const std::wstring s = ExpandFolderPlaceholder(Trim(line));
+    // A line is matched as it stands, without a copy, unless a placeholder starts it.
+    const std::wstring_view trimmed = Trim(line);
+    std::wstring expanded;
+    std::wstring_view s = trimmed;
+    if (LeadingFolderPlaceholder(trimmed, FolderPlaceholders())) s = expanded = ExpandFolderPlaceholder(trimmed);
     if (s.empty() || s.starts_with(L"//")) return false;
     const std::wstring_view text = value.Text();
     if (mode == MatchMode::Name)
         return text.size() >= s.size() && CompareTextIgnoringCase(text.substr(0, s.size()), s) == 0;
     if (s.ends_with(L'*'))
-        return EqualsIgnoringAsciiCase(FileNamePart(text), std::wstring_view(s).substr(0, s.size() - 1));
+        return EqualsIgnoringAsciiCase(FileNamePart(text), s.substr(0, s.size() - 1));
     return value.Upper().find(UpperCaseText(s)) != std::wstring::npos;
 }
 

@@ -6,24 +6,63 @@
 
 namespace vornetta {
 
-std::vector<SeenEntry> SeenEntries(const TAutorunList& catalogue)
+namespace {
+
+// A JSON string as the JSON library writes it: quotes, backslashes and control characters
+// escaped, everything else as UTF-8.
+void AppendJsonString(std::string& out, std::string_view utf8)
 {
-    std::vector<SeenEntry> entries;
-    entries.reserve(catalogue.size());
-    for (const auto& entry : catalogue) entries.push_back({entry->From, entry->Target, entry->RawData});
-    return entries;
+    out += '"';
+    for (const char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                constexpr char kHex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xF];
+                out += kHex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
 }
 
-std::string FormatSeenCatalogue(const std::vector<SeenEntry>& entries, const UtcTime& time)
+}  // namespace
+
+std::string FormatSeenCatalogue(const TAutorunList& catalogue, const UtcTime& time)
 {
-    auto objects = nlohmann::ordered_json::array();
-    for (const auto& entry : entries) {
-        objects.push_back({{"From", EncodeUtf8(entry.From)},
-                           {"Target", EncodeUtf8(entry.Target)},
-                           {"RawData", EncodeUtf8(entry.RawData)}});
+    // Written straight out, not built as a document first: a catalogue of thousands of entries
+    // would otherwise be held twice more while the file is made.
+    std::size_t size = 64;
+    for (const auto& entry : catalogue) size += 64 + (entry->From.size() + entry->Target.size() + entry->RawData.size()) * 5 / 4;
+    std::string out;
+    out.reserve(size);
+    out += "{\n \"Time\": ";
+    AppendJsonString(out, FormatUtcTime(time));
+    out += ",\n \"Entries\": [";
+    const char* separator = "\n";
+    for (const auto& entry : catalogue) {
+        out += separator;
+        out += "  {\n   \"From\": ";
+        AppendJsonString(out, EncodeUtf8(entry->From));
+        out += ",\n   \"Target\": ";
+        AppendJsonString(out, EncodeUtf8(entry->Target));
+        out += ",\n   \"RawData\": ";
+        AppendJsonString(out, EncodeUtf8(entry->RawData));
+        out += "\n  }";
+        separator = ",\n";
     }
-    const nlohmann::ordered_json file{{"Time", FormatUtcTime(time)}, {"Entries", std::move(objects)}};
-    return file.dump(1) + "\n";
+    out += catalogue.empty() ? "]\n}\n" : "\n ]\n}\n";
+    return out;
 }
 
 std::optional<SeenCatalogue> ParseSeenCatalogue(std::string_view bytes)

@@ -27,12 +27,10 @@ struct SeenCatalogue {
     std::vector<SeenEntry> Entries;
 };
 
-// What the file keeps of every entry of the catalogue, in its order, switched off and whitelisted
-// ones too.
-std::vector<SeenEntry> SeenEntries(const TAutorunList& catalogue);
-
-// UTF-8 JSON: {"Time": "2024-05-01T10:20:30Z", "Entries": [{"From", "Target", "RawData"}, ...]}.
-std::string FormatSeenCatalogue(const std::vector<SeenEntry>& entries, const UtcTime& time);
+// UTF-8 JSON of every entry of the catalogue, in its order, switched off and whitelisted ones
+// too: {"Time": "2024-05-01T10:20:30Z", "Entries": [{"From", "Target", "RawData"}, ...]},
+// indented by one space a level.
+std::string FormatSeenCatalogue(const TAutorunList& catalogue, const UtcTime& time);
 
 // What such a file holds; none when the bytes are anything else (cut short, damaged, another
 // shape, a time that is no time), which counts as no previous run.

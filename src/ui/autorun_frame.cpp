@@ -156,7 +156,7 @@ TFrmAutorun::TFrmAutorun(TComponent* owner, TWinControl* parent)
     ListAutorun->SetAlign(TAlign::alClient);
     ListAutorun->SetPopupMenu(Menu);
 
-    PnlAutorun = &Create<TPanel>(*this, L"PnlAutorun", this);
+    PnlAutorun = &Create<TPanel>(*this, L"PnlAutorun", this, TPanelKind::Graphic);  // places the box and the button
     PnlAutorun->SetAlign(TAlign::alBottom);
     PnlAutorun->SetBounds(0, 0, 100, 49);
     PnlAutorun->SetPadding({0, 8, 0, 8});

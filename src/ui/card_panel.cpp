@@ -2,9 +2,9 @@
 
 namespace vornetta {
 
-TCard& TCardPanel::AddCard(std::wstring name)
+TCard& TCardPanel::AddCard(std::wstring name, TPanelKind kind)
 {
-    auto& card = TComponent::Create<TCard>(*Owner(), std::move(name), this);
+    auto& card = TComponent::Create<TCard>(*Owner(), std::move(name), this, kind);
     card.SetAlign(TAlign::alClient);
     card.SetVisible(false);
     cards_.push_back(&card);

@@ -16,7 +16,7 @@ class TCardPanel : public TPanel {
 public:
     using TPanel::TPanel;
 
-    TCard& AddCard(std::wstring name);
+    TCard& AddCard(std::wstring name, TPanelKind kind = TPanelKind::Window);
     int ActiveCardIndex() const { return active_; }
     void SetActiveCardIndex(int index);
     TCard* ActiveCard() const;

@@ -62,7 +62,8 @@ TWinControl::~TWinControl()
 
 void TWinControl::AfterConstruction()
 {
-    if (!parent_ || !parent_->HandleAllocated()) return;
+    const TWinControl* host = WindowedParent();
+    if (!host || !host->HandleAllocated()) return;
     if (graphic_) {
         parent_->Realign();
     } else {
@@ -76,16 +77,43 @@ HWND TWinControl::Handle()
     return handle_;
 }
 
+TWinControl* TWinControl::WindowedParent() const
+{
+    TWinControl* host = parent_;
+    while (host && host->graphic_) host = host->parent_;
+    return host;
+}
+
+bool TWinControl::ShownInParentWindow() const
+{
+    if (!visible_) return false;
+    for (const TWinControl* container = parent_; container && container->graphic_; container = container->parent_)
+        if (!container->visible_) return false;
+    return true;
+}
+
+void TWinControl::MakeChildWindows()
+{
+    for (auto* child : controls_) {
+        if (child->graphic_) {
+            child->MakeChildWindows();
+        } else {
+            child->Handle();
+        }
+    }
+}
+
 void TWinControl::CreateHandle()
 {
-    const HWND parentWindow = parent_ ? parent_->Handle() : nullptr;
+    TWinControl* host = WindowedParent();
+    const HWND parentWindow = host ? host->Handle() : nullptr;
     if (handle_) return;  // the parent's creation made ours already
     // A child of a window that is gone would be made without a parent, as a hidden top-level window.
     if (parent_ && !parentWindow) return;
     RegisterWindowClass(StaticWndProc);
     const auto params = GetCreateParams();
     const bool ownClass = params.className == nullptr;
-    DWORD style = params.style | (visible_ && parent_ ? WS_VISIBLE : 0);
+    DWORD style = params.style | (parent_ && ShownInParentWindow() ? WS_VISIBLE : 0);
     if (tabStop_) style = (style & ~WS_TABSTOP) | (*tabStop_ ? WS_TABSTOP : 0);
     // Tab and the dialog keys reach the controls inside our own containers.
     const DWORD exStyle = params.exStyle | (ownClass && parent_ ? WS_EX_CONTROLPARENT : 0);
@@ -105,7 +133,7 @@ void TWinControl::CreateHandle()
     HandleCreated();
     // The light look is every control's own; the others are asked for.
     if (ApplicationColorMode() != ColorMode::Light) ColorModeChanged();
-    for (auto* child : controls_) child->Handle();
+    MakeChildWindows();
     if (parent_) parent_->Realign();
     Realign();
 }
@@ -314,10 +342,24 @@ TWinControl* TWinControl::FindControl(HWND window)
 
 void TWinControl::SetVisible(bool visible)
 {
-    if (graphic_ && visible != visible_) Invalidate();
+    // Nothing to show, hide or lay out again (the form's accent line is set at every activation).
+    if (visible == visible_) return;
+    if (graphic_) Invalidate();
     visible_ = visible;
-    if (handle_ && parent_) ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
+    if (handle_ && parent_) ShowWindow(handle_, ShownInParentWindow() ? SW_SHOWNA : SW_HIDE);
+    if (graphic_) ShowChildWindows();
     if (parent_) parent_->Realign();
+}
+
+void TWinControl::ShowChildWindows()
+{
+    for (auto* child : controls_) {
+        if (child->graphic_) {
+            child->ShowChildWindows();
+        } else if (child->handle_) {
+            ShowWindow(child->handle_, child->ShownInParentWindow() ? SW_SHOWNA : SW_HIDE);
+        }
+    }
 }
 
 void TWinControl::SetColor(std::optional<Color> color)
@@ -334,8 +376,8 @@ Color TWinControl::BackgroundColor() const
 
 void TWinControl::ApplyColorMode()
 {
-    if (!handle_) return;
-    ColorModeChanged();
+    if (!handle_ && !graphic_) return;
+    if (handle_) ColorModeChanged();
     for (auto* child : controls_) child->ApplyColorMode();
 }
 
@@ -366,7 +408,8 @@ HFONT TWinControl::Font() const
 void TWinControl::Invalidate()
 {
     if (handle_) InvalidateRect(handle_, nullptr, TRUE);
-    if (graphic_ && parent_ && parent_->handle_) InvalidateRect(parent_->handle_, &placed_, FALSE);
+    if (!graphic_) return;
+    if (const TWinControl* host = WindowedParent(); host && host->handle_) InvalidateRect(host->handle_, &placed_, FALSE);
 }
 
 void TWinControl::PaintGraphicControls(HDC dc)
@@ -380,13 +423,17 @@ void TWinControl::PaintGraphicControls(HDC dc)
         IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
         child->Paint(dc, client);
         RestoreDC(dc, saved);
+        child->PaintGraphicControls(dc);
     }
 }
 
 TWinControl* TWinControl::GraphicAt(POINT point) const
 {
     for (auto* child : controls_) {
-        if (child->graphic_ && child->visible_ && PtInRect(&child->placed_, point)) return child;
+        if (!child->graphic_ || !child->visible_ || !PtInRect(&child->placed_, point)) continue;
+        if (child->controls_.empty()) return child;
+        // A container's own background takes no click.
+        if (TWinControl* inner = child->GraphicAt(point)) return inner;
     }
     return nullptr;
 }
@@ -403,10 +450,14 @@ void TWinControl::ScaleChanged()
 
 void TWinControl::Place(const RECT& pixels)
 {
-    if (graphic_ && !EqualRect(&placed_, &pixels)) {
-        Invalidate();
-        placed_ = pixels;
-        Invalidate();
+    if (graphic_) {
+        if (!EqualRect(&placed_, &pixels)) {
+            Invalidate();
+            placed_ = pixels;
+            Invalidate();
+        }
+        // A container's children lie within its place, in the same window.
+        if (!controls_.empty()) Realign();
         return;
     }
     placed_ = pixels;
@@ -419,9 +470,15 @@ void TWinControl::Place(const RECT& pixels)
 // the edges in their order, the client-aligned one in what is left, the others where they are.
 void TWinControl::Realign()
 {
-    if (!handle_) return;
     RECT area;
-    GetClientRect(handle_, &area);
+    if (graphic_) {
+        const TWinControl* host = WindowedParent();
+        if (!host || !host->handle_) return;
+        area = placed_;
+    } else {
+        if (!handle_) return;
+        GetClientRect(handle_, &area);
+    }
     area.left += Scale(padding_.Left);
     area.top += Scale(padding_.Top);
     area.right -= Scale(padding_.Right);
@@ -462,6 +519,8 @@ void TWinControl::Realign()
         if (child->align_ != TAlign::alNone) continue;
         const RECT& b = child->bounds_;
         RECT place = child->scaled_ ? RECT{Scale(b.left), Scale(b.top), Scale(b.right), Scale(b.bottom)} : b;
+        // A graphic container's own place is where its children's bounds start.
+        if (graphic_) OffsetRect(&place, placed_.left, placed_.top);
         if (const auto width = child->ContentWidth(place.bottom - place.top)) place.right = place.left + *width;
         child->Place(place);
     }

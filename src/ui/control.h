@@ -29,8 +29,9 @@ public:
     TWinControl(TComponent* owner, std::wstring name, TWinControl* parent);
     ~TWinControl() override;
 
-    // A graphic control has no window: the parent, a window of the program's own class, paints it
-    // and passes it the clicks and the cursor over it. It has no children.
+    // A graphic control has no window: the window it is in, one of the program's own class, paints
+    // it and passes it the clicks and the cursor over it. A graphic container only places its
+    // children: their windows are made in that window, and its graphic children are painted there.
     bool IsGraphic() const { return graphic_; }
     // Where the control was last laid out in its parent's client area, in pixels.
     RECT PlacedRect() const { return placed_; }
@@ -90,6 +91,8 @@ public:
 protected:
     struct Graphic {};
     TWinControl(TComponent* owner, std::wstring name, TWinControl* parent, Graphic);
+    // Makes the control graphic; only in a constructor, before its window could be made.
+    void MakeGraphic() { graphic_ = true; }
 
     struct CreateParams {
         const wchar_t* className = nullptr;  // nullptr: the program's own window class
@@ -128,9 +131,20 @@ private:
     friend class TForm;
     static LRESULT CALLBACK StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateHandle();
+    // The nearest control above this one with a window of its own, or null.
+    TWinControl* WindowedParent() const;
+    // The windows of the children, and through graphic containers of theirs.
+    void MakeChildWindows();
+    // Whether the window shows in its parent window: the control and each graphic container
+    // between them are visible.
+    bool ShownInParentWindow() const;
+    // A graphic container's windows below it show or hide with it.
+    void ShowChildWindows();
     void Place(const RECT& pixels);
+    // The graphic children, and those inside graphic containers, in the window's coordinates.
     void PaintGraphicControls(HDC dc);
-    // The visible graphic child under the point of the client area, or null.
+    // The visible graphic child under the point of the client area, or one inside a graphic
+    // container there (never the container itself), or null.
     TWinControl* GraphicAt(POINT point) const;
 
     TWinControl* parent_;

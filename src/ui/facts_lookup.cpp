@@ -9,9 +9,9 @@ FactsLookup::FactsLookup(std::function<void()> arrived)
       // Behind whatever the user is doing, the disk included: a signature check reads the whole file.
       queue_(
           [files = files_](Ask& ask) {
-              EntryFacts facts = ask.Whole ? ReadEntryFacts(ask.Entry, true, *files) : ReadEntryImpact(ask.Entry, *files);
-              return Found{AutorunIdentity(ask.Entry.From, ask.Entry.Target), std::move(ask.Entry.RawData),
-                           std::move(facts), ask.Whole};
+              const TAutorunInfo& entry = *ask.Entry;
+              EntryFacts facts = ask.Whole ? ReadEntryFacts(entry, true, *files) : ReadEntryImpact(entry, *files);
+              return Found{AutorunIdentity(entry.From, entry.Target), entry.RawData, std::move(facts), ask.Whole};
           },
           &FactsLookup::Unknown, arrived, true),
       // One short read a load, soon after the rows: not held behind the disk's other work.
@@ -23,17 +23,20 @@ FactsLookup::FactsLookup(std::function<void()> arrived)
 FactsLookup::Found FactsLookup::Unknown(Ask& ask)
 {
     // Nothing to say of the file; the row tells no more than its catalogue entry.
-    return {AutorunIdentity(ask.Entry.From, ask.Entry.Target), ask.Entry.RawData, {}, ask.Whole};
+    return {AutorunIdentity(ask.Entry->From, ask.Entry->Target), ask.Entry->RawData, {}, ask.Whole};
 }
 
-void FactsLookup::Look(const std::vector<TAutorunInfo>& entries)
+void FactsLookup::Look(std::vector<TAutorunInfo> entries)
 {
     // Each look follows a fresh catalogue; tasks are read anew once for it.
     files_->ForgetTasks();
+    std::vector<std::shared_ptr<const TAutorunInfo>> shared;
+    shared.reserve(entries.size());
+    for (auto& entry : entries) shared.push_back(std::make_shared<const TAutorunInfo>(std::move(entry)));
     std::vector<Ask> asks;
-    asks.reserve(entries.size() * 2);
+    asks.reserve(shared.size() * 2);
     for (const bool whole : {false, true})
-        for (const auto& entry : entries) asks.push_back({entry, whole});
+        for (const auto& entry : shared) asks.push_back({entry, whole});
     queue_.Replace(std::move(asks));
 }
 

@@ -54,10 +54,11 @@ TFrmVornetta::TFrmVornetta(TComponent* owner, std::wstring serviceUrl, UpdatePac
     BtnHome = &BtnHead->AddButton(L"BtnHome", L"\uCC98\uC74C\uD654\uBA74");  // 처음화면
     BtnHome->SetDown(true);
 
-    PnlMain = &Create<TCardPanel>(*this, L"PnlMain", this);
+    // The card panel and its card only place the list frame: the window paints them.
+    PnlMain = &Create<TCardPanel>(*this, L"PnlMain", this, TPanelKind::Graphic);
     PnlMain->SetAlign(TAlign::alClient);
     PnlMain->SetPadding({8, 0, 8, 0});
-    PnlAutorun = &PnlMain->AddCard(L"PnlAutorun");
+    PnlAutorun = &PnlMain->AddCard(L"PnlAutorun", TPanelKind::Graphic);
     PnlAutorun->SetColor(kWhite);
 
     FormCreate(std::move(serviceUrl), std::move(pacing));

@@ -47,9 +47,11 @@ void SeenFile::Record(const TAutorunList& catalogue)
     if (previous_.valid()) new_ = previous_.get();
     // One write at a time, in the order of the loads.
     if (writing_.valid()) writing_.get();
-    auto write = [path = path_, entries = SeenEntries(catalogue), time = CurrentUtcTime()] {
+    // The file's bytes are made here, from the catalogue as it is now, and only written on the
+    // thread: fewer bytes than a copy of the catalogue's texts would take.
+    auto write = [path = path_, bytes = FormatSeenCatalogue(catalogue, CurrentUtcTime())] {
         try {
-            ReplaceFileBytes(path, FormatSeenCatalogue(entries, time));
+            ReplaceFileBytes(path, bytes);
         } catch (const Win32Error&) {
             // The next load tries again; the marks of this run stand either way.
         }

@@ -1,10 +1,13 @@
 #include "core/seen_catalogue.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/text_lines.h"
 
 namespace vornetta {
 namespace {
@@ -34,7 +37,7 @@ TAutorunList Catalogue()
 TEST(SeenCatalogueTest, EveryEntryAndTheTimeGoThroughTheFileAndBack)
 {
     const UtcTime time{2024, 2, 29, 23, 5, 9};
-    const std::string bytes = FormatSeenCatalogue(SeenEntries(Catalogue()), time);
+    const std::string bytes = FormatSeenCatalogue(Catalogue(), time);
     EXPECT_TRUE(bytes.starts_with("{\n \"Time\": \"2024-02-29T23:05:09Z\",\n \"Entries\": [")) << bytes;
     EXPECT_NE(bytes.find("\"RawData\": \"\\\"C:\\\\Program Files\\\\q.exe\\\" /tray\""), std::string::npos) << bytes;
     // Nothing but kind code, target and command: names and states stay out.
@@ -51,15 +54,40 @@ TEST(SeenCatalogueTest, EveryEntryAndTheTimeGoThroughTheFileAndBack)
                   {L"SERV", L"svc", L"C:\\svc.exe"},
               }));
 
-    const auto empty = ParseSeenCatalogue(FormatSeenCatalogue(SeenEntries({}), time));
+    const auto empty = ParseSeenCatalogue(FormatSeenCatalogue({}, time));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->Entries.empty());
     EXPECT_TRUE(ParseSeenCatalogue("\xEF\xBB\xBF" + bytes)) << "a byte order mark is skipped";
 }
 
+// The file keeps its bytes: what the JSON library writes for the same document, indented by one
+// space, with every character that needs escaping.
+TEST(SeenCatalogueTest, TheFileIsWhatTheJsonLibraryWritesForTheSameDocument)
+{
+    std::wstring controls;
+    for (wchar_t c = 0; c < 0x20; ++c) controls += c;
+    TAutorunList catalogue = Catalogue();
+    catalogue.push_back(Entry(L"HKCU", L"HKCU\\Run\\\"quoted\" \\\\ slash/", controls + L"\x7F end"));
+    catalogue.push_back(
+        Entry(L"SERV", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00), L' ', L'\u00E9', L'\u4E2D'}, {wchar_t(0xD800), L'x'}));
+    catalogue.push_back(Entry(L"", L"", L""));
+    const TAutorunList empty;
+    const UtcTime time{2024, 2, 29, 23, 5, 9};
+    for (const TAutorunList* list : {static_cast<const TAutorunList*>(&catalogue), &empty}) {
+        auto objects = nlohmann::ordered_json::array();
+        for (const auto& entry : *list) {
+            objects.push_back({{"From", EncodeUtf8(entry->From)},
+                               {"Target", EncodeUtf8(entry->Target)},
+                               {"RawData", EncodeUtf8(entry->RawData)}});
+        }
+        const nlohmann::ordered_json file{{"Time", FormatUtcTime(time)}, {"Entries", std::move(objects)}};
+        EXPECT_EQ(FormatSeenCatalogue(*list, time), file.dump(1) + "\n");
+    }
+}
+
 TEST(SeenCatalogueTest, AnythingElseIsNoPreviousRun)
 {
-    const std::string good = FormatSeenCatalogue(SeenEntries(Catalogue()), {2024, 5, 1, 10, 20, 30});
+    const std::string good = FormatSeenCatalogue(Catalogue(), {2024, 5, 1, 10, 20, 30});
     const auto withTime = [](const std::string& time) {
         return "{\"Time\":\"" + time + "\",\"Entries\":[]}";
     };

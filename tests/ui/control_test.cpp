@@ -7,6 +7,7 @@
 
 #include "ui/form.h"
 #include "ui/panel.h"
+#include "ui/shape.h"
 #include "window_test_support.h"
 
 namespace vornetta {
@@ -171,6 +172,51 @@ TEST(ControlLayoutTest, AControlAddedToAShownParentIsOnScreenAtOnce)
     ASSERT_NE(composite.HandleAllocated(), nullptr);
     EXPECT_NE(composite.inner->HandleAllocated(), nullptr);
     EXPECT_EQ(GetParent(composite.inner->HandleAllocated()), composite.HandleAllocated());
+}
+
+// A graphic panel has no window: its children's windows are made in the window above it, within
+// the panel's place, and shown and hidden with it; that window paints the panel and the graphic
+// controls it holds.
+TEST(ControlLayoutTest, AGraphicPanelPlacesItsChildrenInTheWindowAboveIt)
+{
+    const Color white = Color::Rgb(255, 255, 255), yellow = Color::Rgb(255, 255, 0), blue = Color::Rgb(0, 0, 255);
+    TForm form(nullptr, L"Form", 300, 200);
+    form.SetColor(white);
+    auto& footer = TComponent::Create<TPanel>(form, L"Footer", &form, TPanelKind::Graphic);
+    footer.SetAlign(TAlign::alBottom);
+    footer.SetBounds(0, 0, 300, 50);
+    footer.SetPadding({0, 8, 0, 8});
+    footer.SetColor(yellow);
+    auto& box = TComponent::Create<TPanel>(form, L"Box", &footer);
+    box.SetBounds(2, 16, 100, 17);
+    auto& button = TComponent::Create<TPanel>(form, L"Button", &footer);
+    button.SetAlign(TAlign::alRight);
+    button.SetBounds(0, 0, 84, 33);
+    auto& mark = TComponent::Create<TShape>(form, L"Mark", &footer);
+    mark.SetBounds(150, 20, 10, 10);
+    mark.SetBrushColor(blue);
+    mark.SetPenColor(blue);
+    form.Show();
+    PumpMessages();
+
+    EXPECT_EQ(footer.Handle(), nullptr);
+    const HWND window = form.Handle();
+    EXPECT_EQ(GetParent(box.Handle()), window);
+    ExpectRect(PlaceIn(box, window), 2, 166, 102, 183);
+    ExpectRect(PlaceIn(button, window), 216, 158, 300, 192);
+    const testing_support::Capture shown(window);
+    EXPECT_EQ(shown.At(130, 155), yellow);
+    EXPECT_EQ(shown.At(155, 175), blue);
+    EXPECT_EQ(shown.At(130, 100), white);
+
+    footer.SetVisible(false);
+    EXPECT_FALSE(IsWindowVisible(box.Handle()));
+    EXPECT_FALSE(IsWindowVisible(button.Handle()));
+    box.SetVisible(true);
+    EXPECT_FALSE(IsWindowVisible(box.Handle())) << "shown within a hidden panel";
+    footer.SetVisible(true);
+    EXPECT_TRUE(IsWindowVisible(box.Handle()));
+    EXPECT_TRUE(IsWindowVisible(button.Handle()));
 }
 
 }  // namespace

@@ -40,9 +40,10 @@ ShellProbe::~ShellProbe()
 
 std::wstring ShellProbe::WaitFor(std::wstring_view text) const
 {
-    // The probe runs on its own, after the shell call returned.
+    // The probe runs on its own, after the shell call returned; started by the desktop shell's
+    // process, it may wait behind whatever else that process starts beside the tests.
     std::wstring output;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 800; ++i) {
         std::ifstream in(out_.c_str(), std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), {}};
         output.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
