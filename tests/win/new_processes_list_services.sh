@@ -8,12 +8,16 @@ set -u
 runs=$1
 shift
 # Two at a time, as a program often starts beside another.
+# Their words go to files: through a pipe, Wine's console hands them over after the process ended.
+words=$(mktemp -d)
+trap 'rm -rf "$words"' EXIT
 for run in $(seq 1 "$runs"); do
-  "$@" PlugPlay & first=$!
-  "$@" PlugPlay; second=$?
+  "$@" PlugPlay 2>"$words/first" & first=$!
+  "$@" PlugPlay 2>"$words/second"; second=$?
   wait "$first"; first=$?
   if [ "$first" -ne 0 ] || [ "$second" -ne 0 ]; then
     echo "starts $run of $runs (exit codes $first and $second): a catalogue held no Plug and Play service"
+    cat "$words/first" "$words/second"
     exit 1
   fi
 done
