@@ -106,7 +106,9 @@ int vornetta::RunProgram(const std::wstring& serviceUrl)
         PostQuitMessage(0);
     };
     vornetta::SetApplicationMainForm(&form);
-    form.Show();
+    // The start-up answer is often in by now: the first load then comes before the first paint,
+    // which shows its rows instead of an empty list.
+    form.Show(false);
     vornetta::MarkStart(L"main window shown");
 
     MSG message;

@@ -474,9 +474,10 @@ void TFrmAutorun::TakeLooks()
 
 void TFrmAutorun::LoadAutorun()
 {
-    // Messages already waiting are served first, once.
+    // Messages already waiting are served first, once; not the paint, which comes after the load
+    // and shows its rows.
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE)) {
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));
             break;

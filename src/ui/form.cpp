@@ -113,7 +113,7 @@ void TForm::Recolor()
     RedrawWindow(HandleAllocated(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-void TForm::Show()
+void TForm::Show(bool paintAtOnce)
 {
     const HWND window = Handle();
     if (!shown_) {
@@ -131,7 +131,7 @@ void TForm::Show()
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
+    if (paintAtOnce) UpdateWindow(window);
 }
 
 void TForm::Close()

@@ -25,7 +25,9 @@ public:
     HFONT Font() const override { return font_.get(); }
 
     // Centred on its monitor's work area the first time. The window has its size from its creation.
-    void Show();
+    // Painted at once, or else when its thread next takes its messages, after what waits for it
+    // there (the main window's first list, whose answer may be in already).
+    void Show(bool paintAtOnce = true);
     void Close();
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle style);

@@ -16,12 +16,19 @@ namespace {
 
 // QueryServiceConfigW's buffer must be aligned for the structure it fills.
 using ConfigBuffer = std::vector<QUERY_SERVICE_CONFIGW>;
+// The most a configuration takes, as QueryServiceConfigW documents it.
+constexpr DWORD kConfigRoom = 8192;
 
+// One call a service while the buffer holds the configuration (it keeps the largest size asked
+// for): each call is a round trip to the service manager, slow under Wine.
 bool QueryConfig(SC_HANDLE service, ConfigBuffer& buffer)
 {
+    constexpr DWORD kRecord = sizeof(QUERY_SERVICE_CONFIGW);
+    if (buffer.empty()) buffer.resize((kConfigRoom + kRecord - 1) / kRecord);
     DWORD needed = 0;
-    if (QueryServiceConfigW(service, nullptr, 0, &needed) || needed == 0) return false;
-    buffer.resize((needed + sizeof(QUERY_SERVICE_CONFIGW) - 1) / sizeof(QUERY_SERVICE_CONFIGW));
+    if (QueryServiceConfigW(service, buffer.data(), static_cast<DWORD>(buffer.size() * kRecord), &needed)) return true;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return false;
+    buffer.resize((needed + kRecord - 1) / kRecord);
     return QueryServiceConfigW(service, buffer.data(), needed, &needed);
 }
 

@@ -174,6 +174,31 @@ TEST_F(AutorunFrameTest, FirstLoadShowsSwitchedOnUnlistedEntriesAndTheBoxAddsThe
     EXPECT_GE(RowOf(L"On"), 0);
 }
 
+// A load serves what waits for the window first, but not its paint: the list is painted once, with
+// the rows, rather than empty first.
+TEST_F(AutorunFrameTest, ALoadPaintsTheListOnceWithItsRowsNotEmptyBefore)
+{
+    struct Paints {
+        int empty = 0;
+        int withRows = 0;
+    } paints;
+    const HWND list = frame_->ListAutorun->Handle();
+    const auto count = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+        if (message == WM_PAINT) {
+            auto& seen = *reinterpret_cast<Paints*>(data);
+            ++(ListView_GetItemCount(window) > 0 ? seen.withRows : seen.empty);
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    };
+    ASSERT_TRUE(SetWindowSubclass(list, count, 1, reinterpret_cast<DWORD_PTR>(&paints)));
+    InvalidateRect(list, nullptr, TRUE);
+    frame_->LoadAutorun();
+    PumpMessages();
+    RemoveWindowSubclass(list, count, 1);
+    EXPECT_EQ(paints.empty, 0);
+    EXPECT_GE(paints.withRows, 1);
+}
+
 // A RunOnce value has a row like any entry, but the switch button is disabled on it and its tip
 // says why; on a Run value the button works again.
 TEST_F(AutorunFrameTest, ARunOnceRowCannotBeSwitchedAndItsTipSaysWhy)

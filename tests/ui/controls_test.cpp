@@ -57,6 +57,22 @@ TEST_F(ControlsTest, CheckBoxTicksOnClickAndTellsAfterwards)
     EXPECT_EQ(Capture(box.Handle()).At(130, 8), Color::Rgb(255, 255, 255));
 }
 
+// Shown without its paint at once, a form is painted when its thread next takes its messages,
+// after what waits there.
+TEST(FormTest, AFormShownWithoutPaintingAtOnceIsPaintedWithItsMessages)
+{
+    TForm later(nullptr, L"Later", 200, 100);
+    later.Show(false);
+    EXPECT_TRUE(IsWindowVisible(later.Handle()));
+    EXPECT_TRUE(GetUpdateRect(later.Handle(), nullptr, FALSE)) << "painted already";
+    PumpMessages();
+    EXPECT_FALSE(GetUpdateRect(later.Handle(), nullptr, FALSE));
+
+    TForm now(nullptr, L"Now", 200, 100);
+    now.Show();
+    EXPECT_FALSE(GetUpdateRect(now.Handle(), nullptr, FALSE));
+}
+
 TEST_F(ControlsTest, CardPanelShowsOnlyItsActiveCard)
 {
     auto& cards = TComponent::Create<TCardPanel>(*form_, L"PnlMain", form_.get());
