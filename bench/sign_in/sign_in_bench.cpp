@@ -1,8 +1,8 @@
 // Times reading five sign-in records of 10 000 processes each, as the sign-in history window reads
-// them: alone (the fastest of a few rounds), and in the window, from its showing to the chart
-// filled, with the longest the window's thread went without serving its messages meanwhile,
-// which shows that the reading is not on it. Prints the figures, then TABLE lines for
-// scripts/bench.
+// them, each one's costliest processes named after a list of 200 entries: alone (the fastest of a
+// few rounds), and in the window, from its showing to the chart filled, with the longest the
+// window's thread went without serving its messages meanwhile, which shows that the reading is not
+// on it. Prints the figures, then TABLE lines for scripts/bench.
 
 #include <windows.h>
 
@@ -32,11 +32,22 @@ std::vector<test::RecordedProcess> Processes(int record)
     return processes;
 }
 
+// A list of 200 entries, half of them programs of the records, that names each sign-in's costliest.
+std::vector<ListedProgram> Listed()
+{
+    std::vector<ListedProgram> listed;
+    for (int i = 0; i < 200; ++i) {
+        const std::wstring file = L"C:\\Apps\\app" + std::to_wstring(i * 5) + L".exe";
+        listed.push_back({L"App " + std::to_wstring(i), file, L"\"" + file + L"\"", L""});
+    }
+    return listed;
+}
+
 SignInHistory Read(const std::wstring& folder)
 {
     // The log of starts as under Wine: none.
     return ReadSignInHistory(folder, kSid, [](std::size_t, std::vector<std::wstring>&) { return DWORD{ERROR_NOT_SUPPORTED}; },
-                             L"");
+                             L"", Listed());
 }
 
 int Run()

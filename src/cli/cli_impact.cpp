@@ -61,9 +61,21 @@ std::wstring DurationsMissing(DWORD error)
     return L"no start durations: the log of Windows' starts cannot be read: " + SystemErrorMessage(error);
 }
 
+// The catalogue's entries under the names the list shows, which name the costliest processes
+// that are theirs.
+std::vector<ListedProgram> CatalogueListed()
+{
+    TAutorunList catalogue;
+    ReadAutorun(catalogue);
+    std::vector<ShownEntry> shown;
+    for (const auto& entry : catalogue) shown.push_back({AutorunShownName(*entry, GetProductName), *entry});
+    return ReadListedPrograms(shown);
+}
+
 int ImpactHistory(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
 {
-    const SignInHistory history = ReadSignInHistory();
+    // Only the JSON names the costliest processes: the lines stay as they were, and need no catalogue.
+    const SignInHistory history = ReadSignInHistory(args.Json ? CatalogueListed() : std::vector<ListedProgram>{});
     if (history.SignIns.empty()) {
         Fail(err, kNoRecord);
         return kExitFailed;
@@ -76,12 +88,19 @@ int ImpactHistory(const Arguments& args, ConsoleStream& out, ConsoleStream& err)
         if (args.Json) {
             nlohmann::ordered_json switches = oldest ? nullptr : nlohmann::ordered_json::array();
             for (const auto& record : signIn.Switches) switches.push_back(nlohmann::ordered_json::parse(FormatHistoryLine(record)));
+            auto top = nlohmann::ordered_json::array();
+            for (const auto& cost : signIn.Costliest) {
+                nlohmann::ordered_json object{{"Name", EncodeUtf8(cost.Name)}};
+                AddImpact(object, cost.Impact);
+                top.push_back(std::move(object));
+            }
             list.push_back({{"SignIn", FormatUtcTime(signIn.When)},
                             {"CpuMs", Milliseconds(signIn.Totals.CpuUs)},
                             {"DiskBytes", signIn.Totals.DiskBytes},
                             {"DurationMs", signIn.Duration ? nlohmann::ordered_json(signIn.Duration->BootMs) : nullptr},
                             {"Processes", signIn.Totals.Processes},
-                            {"Switches", std::move(switches)}});
+                            {"Switches", std::move(switches)},
+                            {"Top", std::move(top)}});
         } else {
             text += DecodeUtf8(FormatUtcTime(signIn.When)) + L"\tCPU " + FormatCpuTime(signIn.Totals.CpuUs) + L"\tdisk " +
                     FormatDiskBytes(signIn.Totals.DiskBytes) + L"\tstart " +

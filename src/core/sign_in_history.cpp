@@ -8,6 +8,7 @@ namespace vornetta {
 namespace {
 
 constexpr std::int64_t kMatchSeconds = 2 * 60 * 60;
+constexpr std::size_t kCostliestShown = 5;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 std::int64_t DaysOf(int year, int month, int day)
@@ -130,7 +131,8 @@ SwitchCounts CountSwitches(const std::vector<HistoryRecord>& switches)
 
 std::vector<SignInSummary> SummariseSignIns(const std::vector<SignInRecord>& records,
                                             const std::vector<SignInDuration>& durations,
-                                            const std::vector<HistoryRecord>& history)
+                                            const std::vector<HistoryRecord>& history,
+                                            const std::vector<ListedProgram>& listed)
 {
     std::vector<const SignInRecord*> ordered;
     for (const auto& record : records) ordered.push_back(&record);
@@ -141,7 +143,8 @@ std::vector<SignInSummary> SummariseSignIns(const std::vector<SignInRecord>& rec
     const auto matched = MatchDurations(times, durations);
     std::vector<SignInSummary> summaries;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
-        SignInSummary summary{ordered[i]->When, TotalOf(*ordered[i]), std::nullopt, {}};
+        SignInSummary summary{ordered[i]->When, TotalOf(*ordered[i]), std::nullopt, {},
+                              CostliestProcesses(*ordered[i], listed, kCostliestShown)};
         if (matched[i]) summary.Duration = durations[*matched[i]];
         if (i > 0) summary.Switches = SwitchesBetween(history, times[i - 1], times[i]);
         summaries.push_back(std::move(summary));

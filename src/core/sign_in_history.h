@@ -57,12 +57,15 @@ struct SignInSummary {
     std::optional<SignInDuration> Duration;
     // Made since the sign-in before; none for the oldest, whose previous sign-in is not recorded.
     std::vector<HistoryRecord> Switches;
+    std::vector<ProcessCost> Costliest{};  // its five costliest processes, named after the listed entries
 };
 
-// The records (in any order) oldest first, each with its totals, its duration and its switches.
+// The records (in any order) oldest first, each with its totals, its duration, its switches and
+// its costliest processes, named after the listed entries where they are theirs.
 std::vector<SignInSummary> SummariseSignIns(const std::vector<SignInRecord>& records,
                                             const std::vector<SignInDuration>& durations,
-                                            const std::vector<HistoryRecord>& history);
+                                            const std::vector<HistoryRecord>& history,
+                                            const std::vector<ListedProgram>& listed = {});
 
 // A scale of readable steps (1, 2 or 5 times the least step times a power of ten), from
 // zero to Top in up to four steps, Top at or above the largest figure (figures above an eighth of

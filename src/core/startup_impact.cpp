@@ -296,6 +296,49 @@ bool CostsMore(const EntryImpact& a, const EntryImpact& b)
     return a.DiskBytes > b.DiskBytes;
 }
 
+std::vector<ProcessCost> CostliestProcesses(const SignInRecord& record, const std::vector<ListedProgram>& listed,
+                                            std::size_t count)
+{
+    struct Ranked {
+        std::size_t At;  // in the record
+        EntryImpact Impact;
+    };
+    std::vector<Ranked> ranked;
+    for (std::size_t i = 0; i < record.Processes.size(); ++i) {
+        const SignInProcess& process = record.Processes[i];
+        const std::uint64_t cpu = process.CpuUs.value_or(0), disk = process.DiskBytes.value_or(0);
+        if (cpu == 0 && disk == 0) continue;
+        ranked.push_back({i, {GradeImpact(cpu, disk), cpu, disk}});
+    }
+    const auto costsMore = [](const Ranked& a, const Ranked& b) {
+        if (CostsMore(a.Impact, b.Impact)) return true;
+        return !CostsMore(b.Impact, a.Impact) && a.At < b.At;
+    };
+    const std::size_t kept = std::min(count, ranked.size());
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end(), costsMore);
+    ranked.resize(kept);
+
+    // Only the few kept are named: matching every process against every entry would cost far more.
+    std::vector<OwnProcesses> owners;
+    owners.reserve(listed.size());
+    std::vector<EntryProgram> programs;
+    programs.reserve(listed.size());
+    for (const auto& entry : listed) programs.push_back(entry.Program());
+    for (const auto& program : programs) owners.emplace_back(program);
+    std::vector<ProcessCost> costliest;
+    for (const auto& [at, impact] : ranked) {
+        const SignInProcess& process = record.Processes[at];
+        std::wstring name(FileNamePart(Trim(process.Image)));
+        for (std::size_t e = 0; e < listed.size(); ++e) {
+            if (programs[e].File.empty() || !owners[e].Contain(process)) continue;
+            name = listed[e].Name;
+            break;
+        }
+        costliest.push_back({std::move(name), impact});
+    }
+    return costliest;
+}
+
 SignInTotals TotalOf(const SignInRecord& record)
 {
     SignInTotals totals;

@@ -83,6 +83,36 @@ EntryImpact MeasureEntry(const SignInRecord* record, const EntryProgram& program
 // CPU time, then the more disk bytes, first.
 bool CostsMore(const EntryImpact& a, const EntryImpact& b);
 
+// A listed entry beside what tells its processes apart, holding the texts an EntryProgram views.
+struct ListedProgram {
+    std::wstring Name;  // as the list shows the entry
+    std::wstring File;
+    std::wstring Command;
+    std::wstring Service;
+
+    EntryProgram Program() const { return {File, Command, Service}; }
+    bool operator==(const ListedProgram&) const = default;
+};
+
+// What one process of a record cost, by its own figures.
+struct ProcessCost {
+    std::wstring Name;  // the first listed entry whose own process it is; else the file name of its image
+    EntryImpact Impact;
+
+    bool operator==(const ProcessCost& other) const
+    {
+        return Name == other.Name && Impact.Level == other.Impact.Level && Impact.CpuUs == other.Impact.CpuUs &&
+               Impact.DiskBytes == other.Impact.DiskBytes;
+    }
+};
+
+// The record's costliest processes, at most count, in the order a sort by impact shows entries
+// (CostsMore on each one's own figures, graded as an entry's), ties in the record's order. A
+// process that cost nothing (no figure, or zero of both) is not among them. An entry's own
+// process is told as MeasureEntry tells it, so it takes the name the list gives that entry.
+std::vector<ProcessCost> CostliestProcesses(const SignInRecord& record, const std::vector<ListedProgram>& listed,
+                                            std::size_t count);
+
 // The whole sign-in: every process's figures summed.
 struct SignInTotals {
     std::uint64_t CpuUs = 0;

@@ -756,8 +756,16 @@ void TFrmAutorun::BtnSaveClick()
 
 void TFrmAutorun::ShowSignIns()
 {
-    TSignInHistoryWindow window(this, [path = HistoryPath] {
-        return ReadSignInHistory(SignInRecordFolder(), CurrentUserSid(), QueryBootEvents, path);
+    // The rows name the costliest processes that are their entries'; what their entries run is
+    // read with the records, whether or not the rows' facts have come in yet.
+    std::vector<ShownEntry> shown;
+    for (int row = 0; row < ListAutorun->RowCount(); ++row) {
+        const TAutorunItem& item = *ListAutorun->RowRecord(row);
+        if (const TAutorunInfo* entry = FindAutorunEntry(FListAutoObj, item.From, item.Target))
+            shown.push_back({item.FileName, *entry});
+    }
+    TSignInHistoryWindow window(this, [path = HistoryPath, shown = std::move(shown)] {
+        return ReadSignInHistory(SignInRecordFolder(), CurrentUserSid(), QueryBootEvents, path, ReadListedPrograms(shown));
     });
     window.ShowModal(GetAncestor(Handle(), GA_ROOT));
 }

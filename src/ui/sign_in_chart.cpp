@@ -1,6 +1,7 @@
 #include "ui/sign_in_chart.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include <algorithm>
 
@@ -77,6 +78,22 @@ std::wstring SwitchesText(const std::vector<HistoryRecord>& switches)
     return text;
 }
 
+std::wstring SwitchesTip(const std::vector<HistoryRecord>& switches)
+{
+    constexpr std::size_t kNamed = 8;  // a tip of more lines would cover the chart
+    std::wstring tip = SwitchesText(switches);
+    for (std::size_t i = 0; i < switches.size() && i < kNamed; ++i) {
+        const HistoryRecord& record = switches[i];
+        const wchar_t* phrase = record.Delay ? L"%1 (\uC9C0\uC5F0)"  // %1 (지연)
+                                : record.After ? L"%1 (\uCF1C\uC9D0)"  // %1 (켜짐)
+                                               : L"%1 (\uAEBC\uC9D0)";  // %1 (꺼짐)
+        tip += L"\r\n" + WithValue(Translate(phrase), record.Caption.empty() ? record.Target : record.Caption);
+    }
+    if (switches.size() > kNamed)
+        tip += L"\r\n" + WithValue(Translate(L"\uC678 %1\uAC1C"), std::to_wstring(switches.size() - kNamed));  // 외 %1개
+    return tip;
+}
+
 std::wstring SignInText(const SignInSummary& signIn, bool oldest)
 {
     std::wstring text = WithValues(Translate(L"%1: CPU %2, \uB514\uC2A4\uD06C %3, \uD504\uB85C\uC138\uC2A4 %4\uAC1C"),  // %1: CPU %2, 디스크 %3, 프로세스 %4개
@@ -84,11 +101,21 @@ std::wstring SignInText(const SignInSummary& signIn, bool oldest)
                                     FormatDiskBytes(signIn.Totals.DiskBytes), std::to_wstring(signIn.Totals.Processes)});
     if (signIn.Duration)
         text += L", " + WithValue(Translate(L"\uC2DC\uC791 \uC18C\uC694 \uC2DC\uAC04 %1"), Seconds(signIn.Duration->BootMs));  // 시작 소요 시간 %1
-    if (oldest || signIn.Switches.empty()) return text;
-    std::wstring names;
-    for (const auto& record : signIn.Switches)
-        names += (names.empty() ? L"" : L", ") + (record.Caption.empty() ? record.Target : record.Caption);
-    return text + L"; " + SwitchesText(signIn.Switches) + L": " + names;
+    if (!oldest && !signIn.Switches.empty()) {
+        std::wstring names;
+        for (const auto& record : signIn.Switches)
+            names += (names.empty() ? L"" : L", ") + (record.Caption.empty() ? record.Target : record.Caption);
+        text += L"; " + SwitchesText(signIn.Switches) + L": " + names;
+    }
+    if (signIn.Costliest.empty()) return text;
+    std::wstring costliest;
+    for (const auto& cost : signIn.Costliest)
+        costliest += (costliest.empty() ? L"" : L", ") +
+                     WithValues(Translate(L"%1 (CPU %2, \uB514\uC2A4\uD06C %3)"),  // %1 (CPU %2, 디스크 %3)
+                                {cost.Name, FormatCpuTime(cost.Impact.CpuUs), FormatDiskBytes(cost.Impact.DiskBytes)});
+    // On a line of its own: the label under the chart shows the figures first.
+    return text + L"\r\n" +
+           WithValue(Translate(L"\uBE44\uC6A9\uC774 \uAC00\uC7A5 \uD070 \uD504\uB85C\uC138\uC2A4: %1"), costliest);  // 비용이 가장 큰 프로세스: %1
 }
 
 TSignInChart::TSignInChart(TComponent* owner, std::wstring name, TWinControl* parent)
@@ -102,6 +129,48 @@ void TSignInChart::HandleCreated()
     // A control with no children: the dialog keys stop at it, they do not look inside it.
     const HWND window = HandleAllocated();
     SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CONTROLPARENT));
+    // A popup takes no layout from its owner: mirrored with the chart by its own style.
+    const bool mirrored = (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    tips_ = CreateWindowExW(WS_EX_TOPMOST | (mirrored ? WS_EX_LAYOUTRTL : 0), TOOLTIPS_CLASSW, nullptr,
+                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, window, nullptr, GetModuleHandleW(nullptr),
+                            nullptr);
+    PlaceTips();
+}
+
+RECT TSignInChart::MarkerArea(const ChartLayout& layout, std::size_t signIn) const
+{
+    const int x = layout.MarkerX[signIn - 1];
+    const int radius = Scale(9);
+    return {x - radius, layout.Plot.Top, x + radius, std::max(layout.Plot.Bottom(), layout.Plot.Top + 2 * radius)};
+}
+
+void TSignInChart::PlaceTips()
+{
+    if (!tips_) return;
+    const HWND window = HandleAllocated();
+    const bool mirrored = (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window;
+    for (std::size_t id = 0; id < tipTexts_.size(); ++id) {
+        tool.uId = id;
+        SendMessageW(tips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    tipTexts_.clear();
+    // Lines break where the tip says, not at the control's whim; in the chart's font, at its dpi,
+    // which has the script of the captions.
+    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, Scale(480));
+    SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+    const ChartLayout layout = Layout();
+    for (std::size_t i = 1; i < signIns_.size(); ++i) {
+        if (signIns_[i].Switches.empty()) continue;
+        tipTexts_.push_back(SwitchesTip(signIns_[i].Switches));
+        tool.uFlags = TTF_SUBCLASS | (mirrored ? TTF_RTLREADING : 0);
+        tool.uId = tipTexts_.size() - 1;
+        tool.rect = MarkerArea(layout, i);
+        tool.lpszText = tipTexts_.back().data();
+        SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 void TSignInChart::SetSignIns(std::vector<SignInSummary> signIns)
@@ -111,6 +180,7 @@ void TSignInChart::SetSignIns(std::vector<SignInSummary> signIns)
     notice_.clear();
     chosen_.reset();
     if (!signIns_.empty()) Choose(signIns_.size() - 1);
+    PlaceTips();
     Invalidate();
 }
 
@@ -180,6 +250,11 @@ LRESULT TSignInChart::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS:
         Invalidate();
         break;
+    case WM_SIZE: {
+        const LRESULT result = TWinControl::WndProc(message, wParam, lParam);
+        PlaceTips();
+        return result;
+    }
     default:
         break;
     }
@@ -260,10 +335,10 @@ void TSignInChart::Paint(HDC dc, const RECT& client)
     for (std::size_t i = 1; i < signIns_.size(); ++i) {
         const std::size_t count = CountSwitches(signIns_[i].Switches).Total();
         if (count == 0) continue;
+        const RECT area = MarkerArea(layout, i);
         const int x = layout.MarkerX[i - 1];
         Fill(dc, {x, layout.Plot.Top, 1, layout.Plot.Height}, marker.get());
-        const int radius = Scale(9);
-        const RECT badge{x - radius, layout.Plot.Top, x + radius, layout.Plot.Top + 2 * radius};
+        const RECT badge{area.left, area.top, area.right, area.top + (area.right - area.left)};
         const SelectedObject brush(dc, marker.get());
         const SelectedObject pen(dc, GetStockObject(NULL_PEN));
         Ellipse(dc, badge.left, badge.top, badge.right, badge.bottom);

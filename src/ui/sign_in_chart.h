@@ -15,12 +15,16 @@
 
 namespace vornetta {
 
-// The figures of a sign-in as one line: its time, CPU time, disk bytes, duration, processes and
-// the switches made before it, by name.
+// The figures of a sign-in: its time, CPU time, disk bytes, duration, processes and the switches
+// made before it, by name; then, on a line of its own, its costliest processes with their figures.
 std::wstring SignInText(const SignInSummary& signIn, bool oldest);
 
 // "2 switched off, 1 switched on, 1 delayed"; empty for none.
 std::wstring SwitchesText(const std::vector<HistoryRecord>& switches);
+
+// The tip of a span's marker: its switches counted, then a line for each of the first eight, its
+// caption with what was done (off, on, delayed), and how many more past them.
+std::wstring SwitchesTip(const std::vector<HistoryRecord>& switches);
 
 class TSignInChart : public TWinControl {
 public:
@@ -37,6 +41,11 @@ public:
 
     // The layout of the chart at its size now, in its client pixels.
     ChartLayout Layout() const;
+    // Where the marker of the switches made before sign-in i (from 1) stands, its line and its
+    // badge, in client pixels; the same layout as Layout's.
+    RECT MarkerArea(const ChartLayout& layout, std::size_t signIn) const;
+    // The tooltip control that tells each marker's switches.
+    HWND Tips() const { return tips_; }
 
     // The chosen sign-in changed.
     std::function<void()> OnChoose;
@@ -48,6 +57,8 @@ protected:
 
 private:
     std::optional<std::size_t> GroupAt(int x) const;
+    // One tool for each marker, where the layout puts it now.
+    void PlaceTips();
 
     std::vector<SignInSummary> signIns_;
     std::wstring notice_;
@@ -55,6 +66,8 @@ private:
     // Where the cursor was when the sign-ins came: a window shown under a cursor that stays hears
     // of the mouse too, which must not take the choice from the newest.
     POINT cursorAtArrival_{};
+    HWND tips_ = nullptr;  // owned by the chart's window, which destroys it
+    std::vector<std::wstring> tipTexts_;  // by tool id: what each tool of tips_ says
 };
 
 }  // namespace vornetta

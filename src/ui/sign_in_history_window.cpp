@@ -11,7 +11,7 @@ constexpr UINT kArrivedMessage = WM_APP + 1;
 
 // Layout at 96 dpi.
 constexpr int kWidth = 640;
-constexpr int kHeight = 420;
+constexpr int kHeight = 460;  // room below the chart for the chosen sign-in's figures and costliest processes
 constexpr int kMargin = 12;
 constexpr int kChartHeight = 290;
 constexpr int kButtonWidth = 96;

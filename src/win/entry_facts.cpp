@@ -198,14 +198,25 @@ EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify)
 EntryFacts ReadEntryImpact(const TAutorunInfo& entry, FactsCache& cache)
 {
     EntryFacts facts = EntryCommand(entry, cache);
-    if (const SignInRecord* signIn = cache.SignIn()) {
-        // The record holds each command as it was started: variables expanded.
-        const std::wstring command = ExpandEnvironment(facts.Command);
-        const std::wstring_view service =
-            KindOf(entry.From) == AutorunKind::Service ? std::wstring_view(entry.Target) : std::wstring_view();
-        facts.Impact = MeasureEntry(signIn, {facts.File, command, service}, true);
-    }
+    if (const SignInRecord* signIn = cache.SignIn())
+        facts.Impact = MeasureEntry(signIn, ListedProgramOf({}, entry.From, entry.Target, facts).Program(), true);
     return facts;
+}
+
+ListedProgram ListedProgramOf(std::wstring name, std::wstring_view from, const std::wstring& target, const EntryFacts& facts)
+{
+    // The record holds each command as it was started: variables expanded.
+    return {std::move(name), facts.File, ExpandEnvironment(facts.Command),
+            KindOf(from) == AutorunKind::Service ? target : std::wstring()};
+}
+
+std::vector<ListedProgram> ReadListedPrograms(const std::vector<ShownEntry>& shown)
+{
+    FactsCache cache;
+    std::vector<ListedProgram> listed;
+    for (const auto& [name, entry] : shown)
+        listed.push_back(ListedProgramOf(name, entry.From, entry.Target, EntryCommand(entry, cache)));
+    return listed;
 }
 
 EntryFacts ReadEntryFacts(const TAutorunInfo& entry, bool verify, FactsCache& cache)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/autorun_info.h"
 #include "core/startup_impact.h"
@@ -65,6 +66,20 @@ private:
     std::optional<std::unordered_map<std::wstring, TaskExecAction>> tasks_;  // by the path upper-cased
     std::optional<std::optional<SignInRecord>> signIn_;  // outer: read yet
 };
+
+// What tells the entry's processes apart in a sign-in record, as its impact is measured, under the
+// name the list shows: the file and command of its facts (variables expanded, as the record holds
+// commands) and, for a service, its name.
+ListedProgram ListedProgramOf(std::wstring name, std::wstring_view from, const std::wstring& target, const EntryFacts& facts);
+
+// An entry of the list under the name the list shows it by.
+struct ShownEntry {
+    std::wstring Name;
+    TAutorunInfo Entry;
+};
+// What tells each one's processes apart, its command read as ReadEntryImpact reads it (a
+// shortcut's target, a task's action): reads files and the scheduler, never on the window's thread.
+std::vector<ListedProgram> ReadListedPrograms(const std::vector<ShownEntry>& shown);
 
 // The entry's command, file and impact, without looking at the file itself: Facts stay empty.
 EntryFacts ReadEntryImpact(const TAutorunInfo& entry, FactsCache& cache);

@@ -19,7 +19,7 @@ BootLogAnswer AnswerOf(DWORD error)
 }
 
 SignInHistory ReadSignInHistory(const std::wstring& folder, const std::wstring& sid, const BootEventSource& source,
-                                const std::wstring& historyPath)
+                                const std::wstring& historyPath, const std::vector<ListedProgram>& listed)
 {
     SignInHistory read;
     const std::vector<SignInRecord> records = ReadSignIns(folder, sid);
@@ -32,13 +32,13 @@ SignInHistory ReadSignInHistory(const std::wstring& folder, const std::wstring& 
     } catch (const Win32Error& error) {
         read.SwitchesError = error.Code();
     }
-    read.SignIns = SummariseSignIns(records, durations.Durations, switches);
+    read.SignIns = SummariseSignIns(records, durations.Durations, switches, listed);
     return read;
 }
 
-SignInHistory ReadSignInHistory()
+SignInHistory ReadSignInHistory(const std::vector<ListedProgram>& listed)
 {
-    return ReadSignInHistory(SignInRecordFolder(), CurrentUserSid(), QueryBootEvents, UserHistoryFilePath());
+    return ReadSignInHistory(SignInRecordFolder(), CurrentUserSid(), QueryBootEvents, UserHistoryFilePath(), listed);
 }
 
 }  // namespace vornetta

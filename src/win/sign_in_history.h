@@ -24,10 +24,10 @@ struct SignInHistory {
 };
 
 // The records of the user in the folder, the starts the source gives, the switches of the
-// history file.
+// history file; each sign-in's costliest processes named after the listed entries.
 SignInHistory ReadSignInHistory(const std::wstring& folder, const std::wstring& sid, const BootEventSource& source,
-                                const std::wstring& historyPath);
+                                const std::wstring& historyPath, const std::vector<ListedProgram>& listed);
 // The same for the user running this process, where Windows and the program keep them.
-SignInHistory ReadSignInHistory();
+SignInHistory ReadSignInHistory(const std::vector<ListedProgram>& listed);
 
 }  // namespace vornetta

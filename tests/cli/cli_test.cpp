@@ -1672,6 +1672,39 @@ TEST_F(CliTest, ImpactHistoryShowsEverySignInWithTheSwitchesBetween)
     EXPECT_TRUE(split[2].ends_with("Z\tCPU 300 ms\tdisk 0 bytes\tstart -\t2 processes\t1 switched on")) << split[2];
 }
 
+// Each sign-in's five costliest processes, as its impact grades them: a listed entry's own by the
+// entry's name, any other by its file's.
+TEST_F(CliTest, ImpactHistoryJsonGivesEachSignInsCostliestProcesses)
+{
+    const std::wstring program = L"C:\\nowhere\\" + wtag_ + L".exe";
+    AddRun(HKEY_CURRENT_USER, kRunPath, wtag_ + L"Listed", L"\"" + program + L"\" /tray");
+    test::SignInRecords records;
+    records.Write(1, {{L"C:\\Tools\\old.exe", 10, 4, L"100", L"0"}}, 2 * 3600);
+    records.Write(2, {{L"C:\\Tools\\p1.exe", 10, 4, L"1000", L"0"}, {program, 11, 4, L"2000000", L"4194304"},
+                      {L"C:\\Tools\\p2.exe", 12, 4, L"400000", L"0"}, {L"C:\\Tools\\p3.exe", 13, 4, L"3000", L"0"},
+                      {L"C:\\Tools\\p4.exe", 14, 4, L"0", L"0"}, {L"C:\\Tools\\p5.exe", 15, 4, L"4000", L"0"},
+                      {L"C:\\Tools\\p6.exe", 16, 4, L"2000", L"0"}},
+                  3600);
+    const CliRun json = RunCli(L"impact --history --json");
+    ASSERT_EQ(json.ExitCode, 0u) << json.Err;
+    const auto parsed = nlohmann::ordered_json::parse(json.Out, nullptr, false);
+    ASSERT_TRUE(parsed.is_array()) << json.Out;
+    ASSERT_EQ(parsed.size(), 2u) << json.Out;
+    EXPECT_EQ(parsed[0].at("Top"), nlohmann::ordered_json::parse(R"([{"Name":"old.exe","Impact":"low","CpuMs":0,"DiskBytes":0}])"));
+    const auto& top = parsed[1].at("Top");
+    ASSERT_EQ(top.size(), 5u) << top.dump();
+    EXPECT_EQ(top[0], nlohmann::ordered_json::parse(R"({"Name":")" + tag_ + R"(Listed","Impact":"high","CpuMs":2000,"DiskBytes":4194304})"));
+    EXPECT_EQ(top[1].at("Name"), "p2.exe");
+    EXPECT_EQ(top[1].at("Impact"), "medium");
+    std::vector<std::string> rest;
+    for (std::size_t i = 2; i < top.size(); ++i) rest.push_back(top[i].at("Name").get<std::string>());
+    EXPECT_EQ(rest, (std::vector<std::string>{"p5.exe", "p3.exe", "p6.exe"})) << top.dump();
+    // The existing fields first, as they were.
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : parsed[1].items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"SignIn", "CpuMs", "DiskBytes", "DurationMs", "Processes", "Switches", "Top"}));
+}
+
 TEST_F(CliTest, ImpactHistoryWithoutARecordEndsWithOne)
 {
     test::SignInRecords records;

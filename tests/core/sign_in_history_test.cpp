@@ -132,6 +132,26 @@ TEST(SignInHistoryTest, EachRecordIsSummedAndTheyStandOldestFirst)
     EXPECT_FALSE(summaries[1].Duration);
 }
 
+// Each sign-in carries the costliest processes of its own record, five at most, named after the
+// listed entries.
+TEST(SignInHistoryTest, EachSignInCarriesItsOwnCostliestProcesses)
+{
+    SignInRecord newer{At(12, 9), {}};
+    for (std::uint32_t pid = 1; pid <= 7; ++pid)
+        newer.Processes.push_back({L"C:\\Tools\\p" + std::to_wstring(pid) + L".exe", pid, std::nullopt, pid * 1000u, 0u});
+    const SignInRecord older{At(11, 9), {{L"C:\\Tools\\tray.exe", 1, std::nullopt, 8000u, 0u}}};
+    const std::vector<ListedProgram> listed = {{L"Tray", L"C:\\Tools\\tray.exe", L"C:\\Tools\\tray.exe", L""},
+                                               {L"Seven", L"C:\\Tools\\p7.exe", L"C:\\Tools\\p7.exe", L""}};
+    const auto summaries = SummariseSignIns({newer, older}, {}, {}, listed);
+    ASSERT_EQ(summaries.size(), 2u);
+    ASSERT_EQ(summaries[0].Costliest.size(), 1u);
+    EXPECT_EQ(summaries[0].Costliest[0].Name, L"Tray");
+    std::vector<std::wstring> names;
+    for (const auto& cost : summaries[1].Costliest) names.push_back(cost.Name);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Seven", L"p6.exe", L"p5.exe", L"p4.exe", L"p3.exe"}));
+    EXPECT_EQ(summaries[1].Costliest[0].Impact.CpuUs, 7000u);
+}
+
 TEST(SignInHistoryTest, ScalesRiseInReadableSteps)
 {
     struct Case {

@@ -5,6 +5,14 @@
 #include <string>
 
 namespace vornetta {
+
+// Found by the test macros beside the type: a failed comparison then shows the names and figures.
+void PrintTo(const ProcessCost& cost, std::ostream* out)
+{
+    *out << testing::PrintToString(cost.Name) << " " << ImpactName(cost.Impact.Level) << " " << cost.Impact.CpuUs << " us "
+         << cost.Impact.DiskBytes << " bytes";
+}
+
 namespace {
 
 SignInProcess Process(std::wstring image, std::uint32_t pid, std::optional<std::uint32_t> parent,
@@ -222,6 +230,72 @@ TEST(StartupImpactTest, SortedByImpactTheCostliestComeFirst)
         for (std::size_t j = 0; j < std::size(order); ++j)
             EXPECT_EQ(CostsMore(order[i], order[j]), i < j) << i << " " << j;
     }
+}
+
+ProcessCost Cost(std::wstring name, ImpactLevel level, std::uint64_t cpuUs, std::uint64_t diskBytes)
+{
+    return {std::move(name), {level, cpuUs, diskBytes}};
+}
+
+// A sign-in's costliest processes stand in the order of a sort by impact: by grade, then CPU time,
+// then disk bytes; what ties keeps the record's order, and only what cost something is ranked.
+TEST(StartupImpactTest, TheCostliestProcessesRankAsEntriesDo)
+{
+    const std::wstring a = L"C:\\Tools\\a.exe", b = L"C:\\Tools\\b.exe", c = L"C:\\Tools\\c.exe";
+    const struct {
+        const char* what;
+        std::vector<SignInProcess> processes;
+        std::vector<ProcessCost> expected;
+    } cases[] = {
+        {"none", {}, {}},
+        {"fewer than five, nothing measured passed over",
+         {Process(a, 1, 0, 200000, 0), Process(b, 2, 0, std::nullopt, std::nullopt), Process(c, 3, 0, 0, 0),
+          Process(L"C:\\Tools\\d.exe", 4, 0, 0, 4096)},
+         {Cost(L"a.exe", ImpactLevel::Low, 200000, 0), Cost(L"d.exe", ImpactLevel::Low, 0, 4096)}},
+        {"the grade before the CPU time: 4 MB of disk is high, 900 ms is medium",
+         {Process(a, 1, 0, 900000, 0), Process(b, 2, 0, 1000, 4u << 20), Process(c, 3, 0, 1000, 1000)},
+         {Cost(L"b.exe", ImpactLevel::High, 1000, 4u << 20), Cost(L"a.exe", ImpactLevel::Medium, 900000, 0),
+          Cost(L"c.exe", ImpactLevel::Low, 1000, 1000)}},
+        {"ties in the record's order, disk bytes deciding an equal CPU time",
+         {Process(a, 1, 0, 5000, 10), Process(b, 2, 0, 5000, 20), Process(c, 3, 0, 5000, 10), Process(a, 4, 0, 5000, 20)},
+         {Cost(L"b.exe", ImpactLevel::Low, 5000, 20), Cost(L"a.exe", ImpactLevel::Low, 5000, 20),
+          Cost(L"a.exe", ImpactLevel::Low, 5000, 10), Cost(L"c.exe", ImpactLevel::Low, 5000, 10)}},
+        {"five of seven, a huge one first",
+         {Process(L"p1.exe", 1, 0, 10), Process(L"p2.exe", 2, 0, 20), Process(L"p3.exe", 3, 0, 30),
+          Process(L"huge.exe", 4, 0, UINT64_MAX, UINT64_MAX), Process(L"p5.exe", 5, 0, 50), Process(L"p6.exe", 6, 0, 60),
+          Process(L"p7.exe", 7, 0, 70)},
+         {Cost(L"huge.exe", ImpactLevel::High, UINT64_MAX, UINT64_MAX), Cost(L"p7.exe", ImpactLevel::Low, 70, 0),
+          Cost(L"p6.exe", ImpactLevel::Low, 60, 0), Cost(L"p5.exe", ImpactLevel::Low, 50, 0),
+          Cost(L"p3.exe", ImpactLevel::Low, 30, 0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CostliestProcesses({{2026, 12, 14, 8, 0, 0}, c.processes}, {}, 5), c.expected);
+    }
+}
+
+// A process the impact of a listed entry counts as the entry's own takes the entry's name: by its
+// file, or by a host's command or service; its children and any other process keep their file's.
+TEST(StartupImpactTest, TheCostliestProcessesAreNamedAfterTheirEntries)
+{
+    const std::wstring svchost = L"C:\\Windows\\System32\\svchost.exe";
+    const SignInRecord record{{2026, 12, 14, 8, 0, 0},
+                              {Process(L"C:\\Tools\\Tray.exe", 10, 4, 5000),
+                               Process(L"C:\\Tools\\helper.exe", 11, 10, 4000),  // started by the tray
+                               Hosted(svchost, svchost + L" -k netsvcs -p -s Schedule", 12, 4, 3000),
+                               Hosted(svchost, svchost + L" -k LocalService", 13, 4, 2000),
+                               Process(L"  C:\\Other\\unlisted.exe ", 14, 4, 1000)}};
+    const std::vector<ListedProgram> listed = {
+        {L"No file", L"", svchost + L" -k netsvcs -p", L"Schedule"},  // whose file is not known: owns nothing
+        {L"Tray", L"c:\\tools\\tray.exe", L"\"C:\\Tools\\Tray.exe\" /quiet", L""},
+        {L"Task Scheduler", svchost, svchost + L" -k netsvcs -p", L"Schedule"},
+        {L"Tray again", L"C:\\Tools\\Tray.exe", L"C:\\Tools\\Tray.exe", L""},
+    };
+    const std::vector<ProcessCost> expected = {
+        Cost(L"Tray", ImpactLevel::Low, 5000, 0), Cost(L"helper.exe", ImpactLevel::Low, 4000, 0),
+        Cost(L"Task Scheduler", ImpactLevel::Low, 3000, 0), Cost(L"svchost.exe", ImpactLevel::Low, 2000, 0),
+        Cost(L"unlisted.exe", ImpactLevel::Low, 1000, 0)};
+    EXPECT_EQ(CostliestProcesses(record, listed, 5), expected);
 }
 
 TEST(StartupImpactTest, FiguresAreShownInTheirSize)

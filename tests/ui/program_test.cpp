@@ -1079,6 +1079,93 @@ TEST_F(ProgramWindowTest, AnArabicUserSeesTheWindowMirrored)
     EXPECT_TRUE(child_->WaitForExit(5000));
 }
 
+// Read from the right, the chart is mirrored: the oldest sign-in, here the costliest, stands at
+// the right, its CPU bar the tallest of the right half on screen; a marker's tip is mirrored with it.
+TEST_F(ProgramWindowTest, AnArabicUserSeesTheOldestSignInAtTheRightOfTheChart)
+{
+    wchar_t locale[LOCALE_NAME_MAX_LENGTH]{};
+    GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH);
+    if (!std::wstring(locale).starts_with(L"ar-")) GTEST_SKIP() << "runs as an Arabic user (LANG=ar_EG.UTF-8)";
+    const test::OwnHistory history;
+    const std::wstring name = AddRunValue(L"ArChart");
+    test::SignInRecords records;
+    records.Write(1, {{L"C:\\Tools\\a.exe", 10, 4, L"3000000", L"0"}}, 2 * 3600);
+    records.Write(2, {{L"C:\\Tools\\a.exe", 10, 4, L"1000000", L"0"}}, 3600);
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER then{{now.dwLowDateTime, now.dwHighDateTime}};
+    then.QuadPart -= 90ull * 60 * 10000000;  // between the two sign-ins
+    SYSTEMTIME utc{};
+    FileTimeToSystemTime(reinterpret_cast<const FILETIME*>(&then), &utc);
+    ASSERT_TRUE(AppendHistory(history.Path(), {{utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute, utc.wSecond},
+                                               L"cli", L"HKCU", L"HKCU\\" + std::wstring(test::kRunPath) + L"\\" + name,
+                                               name, true, false, false}));
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({name}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+    SetCursorPos(0, 0);  // no sign-in under the pointer
+
+    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
+    // The program's windows owned by the list's: the dialog, and the tips of its chart.
+    const auto owned = [&](const wchar_t* className) {
+        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+            wchar_t found[64]{};
+            GetClassNameW(window, found, 64);
+            const bool tips = std::wstring(found) == TOOLTIPS_CLASSW;
+            if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) != nullptr &&
+                (className ? tips : !tips && GetWindow(window, GW_OWNER) == main_))
+                return window;
+        }
+        return HWND{};
+    };
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = owned(nullptr)) != nullptr; }, 5000));
+    EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
+    // The records are in once the chart's name holds the newest sign-in's CPU time.
+    HWND chart = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return TextOf(chart = FocusOf(dialog)).find(L"1.0 s") != std::wstring::npos; }, 10000))
+        << testing::PrintToString(TextOf(chart));
+
+    // On screen, the columns of the CPU time's blue, left to right: each sign-in's bar, and the
+    // square of its name above them (a few pixels high).
+    const testing_support::Capture screen = Drawn(chart);
+    const Color cpu = Color::Rgb(0x1F, 0x6F, 0xD1);
+    const auto inkAt = [&](int x) { return screen.CountNear({x, 0, x + 1, screen.Height()}, cpu, 24); };
+    int tallestX = -1, tallest = 0, tallestLeft = 0;
+    for (int x = 0; x < screen.Width(); ++x) {
+        const int ink = inkAt(x);
+        if (ink > tallest) {
+            tallest = ink;
+            tallestX = x;
+        }
+        if (x < screen.Width() / 2) tallestLeft = std::max(tallestLeft, ink);
+    }
+    EXPECT_GT(tallestX, screen.Width() / 2) << "the oldest, costliest sign-in at the right";
+    EXPECT_GT(tallestLeft, 20) << "the newest's bar at the left";
+    EXPECT_LT(tallestLeft * 2, tallest) << "a third of the oldest's";
+
+    // The marker between them, by its colour; under the pointer its tip shows, read from the right.
+    const Color markerColour = Color::Rgb(0xB0, 0x30, 0x60);
+    POINT marker{-1, -1};
+    for (int y = 0; y < screen.Height() && marker.x < 0; ++y)
+        for (int x = 0; x < screen.Width() && marker.x < 0; ++x)
+            if (screen.CountNear({x, y, x + 1, y + 1}, markerColour, 16) == 1 &&
+                screen.CountNear({x, y, x + 1, y + 6}, markerColour, 16) == 6)
+                marker = {x, y + 3};
+    ASSERT_GE(marker.x, 0) << "a marker on screen";
+    RECT place{};
+    GetWindowRect(chart, &place);
+    SetCursorPos(place.left + marker.x, place.top + marker.y);
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (tip = owned(TOOLTIPS_CLASSW)) != nullptr; }, 5000)) << "a tip";
+    if (tip) {
+        EXPECT_TRUE(GetWindowLongW(tip, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) << "the tip mirrored";
+    }
+    SetCursorPos(0, 0);
+    Type({{VK_ESCAPE}});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
+}
+
 // A user whose Windows is set to dark gets a dark window, every text on it readable, and the light
 // one back the moment the setting changes, without a restart.
 TEST_F(ProgramWindowTest, InTheDarkEveryTextReadsAndTheLightComesBackLive)
@@ -1209,6 +1296,40 @@ TEST_F(ProgramWindowTest, SignInHistoryOpensFromTheMenuAndTheArrowsGoBetweenSign
     Type({{VK_ESCAPE}});
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
     EXPECT_TRUE(IsWindowEnabled(main_)) << "the list is the user's again";
+}
+
+// The newest sign-in's costliest processes are in the chart's name: the process of a row's entry
+// under the row's name, another under its file's.
+TEST_F(ProgramWindowTest, SignInHistoryNamesTheCostliestProcessesAsTheListNamesTheirEntries)
+{
+    const std::wstring name = AddRunValue(L"Costly");
+    test::SignInRecords records;
+    records.Write(1, {{L"C:\\Tools\\other.exe", 10, 4, L"1000000", L"0"}, {L"C:\\nowhere\\" + name + L".exe", 11, 4, L"3000000", L"0"}},
+                  3600);
+    ASSERT_NO_FATAL_FAILURE(Start(Answering(AnswerHidingAllBut({name}))));
+    MainWindowParts parts(main_);
+    ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
+    SetCursorPos(0, 0);  // no sign-in under the pointer
+    // At once, before the row's own facts may have come in.
+    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
+    HWND dialog = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        for (HWND window = GetTopWindow(nullptr); window && !dialog; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == child_->Id() && IsWindowVisible(window) && TextOf(window) == L"Sign-in history") dialog = window;
+        }
+        return dialog != nullptr;
+    }, 5000));
+    ASSERT_NE(dialog, nullptr);
+    std::wstring chart;
+    EXPECT_TRUE(WaitFor([&] { return (chart = TextOf(FocusOf(dialog))).find(L"2 processes") != std::wstring::npos; }, 10000))
+        << testing::PrintToString(chart);
+    EXPECT_NE(chart.find(L"Costliest processes: " + name + L" (CPU 3.0 s, disk 0 bytes), other.exe (CPU 1.0 s, disk 0 bytes)"),
+              std::wstring::npos)
+        << testing::PrintToString(chart);
+    Type({{VK_ESCAPE}});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
 }
 
 TEST_F(ProgramWindowTest, EachProgramUndoesTheOthersSwitchAndRecentChangesSwitchesBack)

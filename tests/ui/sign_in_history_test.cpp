@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <optional>
 #include <string>
@@ -39,6 +41,10 @@ SignInHistory ThreeSignIns()
         {{2026, 12, 14, 8, 0, 0}, {25000000, 10u << 20, 150}, std::nullopt,
          {Switched({2026, 12, 13, 12, 0, 0}, L"Updater", false), Switched({2026, 12, 13, 12, 1, 0}, L"Chat", false)}},
     };
+    history.SignIns[0].Costliest = {{L"Indexer", {ImpactLevel::High, 2500000, 3u << 20}}};
+    history.SignIns[1].Costliest = {{L"Chat", {ImpactLevel::High, 9000000, 12u << 20}},
+                                    {L"updater.exe", {ImpactLevel::Medium, 700000, 0}},
+                                    {L"explorer.exe", {ImpactLevel::Low, 250000, 4096}}};
     history.DurationsError = ERROR_NOT_SUPPORTED;
     return history;
 }
@@ -121,6 +127,195 @@ TEST_F(SignInHistoryWindowTest, TheArrowsGoBetweenSignInsAndTheChosenOnesFigures
     EXPECT_EQ(GetFocus(), chart.Handle()) << "the arrows stay in the chart";
     EXPECT_EQ(TextOf(window.LblChosen->Handle()), TextOf(chart.Handle()));
     window.Close();
+}
+
+// Hovering a sign-in or reaching it with the arrows shows its figures and its costliest
+// processes, costliest first, with theirs: also as the chart's name for screen readers.
+TEST_F(SignInHistoryWindowTest, TheChosenSignInShowsItsCostliestProcesses)
+{
+    TSignInHistoryWindow window(nullptr, [] { return ThreeSignIns(); });
+    window.Show();
+    TSignInChart& chart = *window.ChartSignIns;
+    ASSERT_TRUE(WaitUntil([&] { return chart.SignIns().size() == 3; }));
+    EXPECT_EQ(TextOf(chart.Handle()).find(L"Chat ("), std::wstring::npos) << "the newest has none recorded";
+
+    const ChartGroup oldest = chart.Layout().Groups[0];
+    SendMessageW(chart.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(oldest.Area.Left + oldest.Area.Width / 2, oldest.Cpu.Top));
+    ASSERT_EQ(chart.Chosen(), 0u);
+    const std::wstring hovered = TextOf(chart.Handle());
+    const std::size_t indexer = hovered.find(L"Indexer");
+    ASSERT_NE(indexer, std::wstring::npos) << testing::PrintToString(hovered);
+    EXPECT_NE(hovered.find(FormatCpuTime(2500000), indexer), std::wstring::npos) << testing::PrintToString(hovered);
+    EXPECT_NE(hovered.find(FormatDiskBytes(3u << 20), indexer), std::wstring::npos) << testing::PrintToString(hovered);
+    EXPECT_EQ(hovered.find(L"Chat"), std::wstring::npos) << "another sign-in's";
+    EXPECT_EQ(TextOf(window.LblChosen->Handle()), hovered);
+
+    SetFocus(chart.Handle());
+    PressKey(VK_RIGHT);
+    ASSERT_EQ(chart.Chosen(), 1u);
+    const std::wstring focused = TextOf(chart.Handle());
+    // Below the figures, in the order they cost.
+    const std::size_t figures = focused.find(FormatCpuTime(90000000));
+    const std::size_t chat = focused.find(L"Chat ("), updater = focused.find(L"updater.exe ("),
+                      explorer = focused.find(L"explorer.exe (");
+    ASSERT_NE(figures, std::wstring::npos) << testing::PrintToString(focused);
+    ASSERT_NE(explorer, std::wstring::npos) << testing::PrintToString(focused);
+    EXPECT_LT(figures, chat);
+    EXPECT_LT(chat, updater);
+    EXPECT_LT(updater, explorer);
+    EXPECT_NE(focused.find(FormatCpuTime(700000), updater), std::wstring::npos) << testing::PrintToString(focused);
+    EXPECT_EQ(focused.find(L"Indexer"), std::wstring::npos) << "the sign-in before's";
+    EXPECT_EQ(TextOf(window.LblChosen->Handle()), focused);
+    window.Close();
+}
+
+struct Tool {
+    RECT Rect;
+    std::wstring Text;
+    UINT Flags;
+};
+
+// The tools of a tooltip control as they stand.
+std::vector<Tool> ToolsOf(HWND tips)
+{
+    std::vector<Tool> tools;
+    const auto count = static_cast<UINT>(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0));
+    for (UINT i = 0; i < count; ++i) {
+        TTTOOLINFOW info{};
+        info.cbSize = sizeof info;
+        SendMessageW(tips, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&info));
+        wchar_t text[2048]{};
+        info.lpszText = text;
+        SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
+        tools.push_back({info.rect, text, info.uFlags});
+    }
+    return tools;
+}
+
+std::vector<std::wstring> LinesOf(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find(L"\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        if (end == std::wstring::npos) return lines;
+        at = end + 2;
+    }
+}
+
+// The three sign-ins with ten switches before the middle one: off and on by turns, the third a
+// delay.
+SignInHistory TenSwitchesBeforeTheMiddle()
+{
+    SignInHistory history = ThreeSignIns();
+    for (int i = 1; i <= 10; ++i) {
+        HistoryRecord record = Switched({2026, 12, 12, 12, i, 0}, L"Entry " + std::to_wstring(i), i % 2 == 0);
+        if (i == 3) record.Delay = DelayChange{0, 120, 120};
+        history.SignIns[1].Switches.push_back(std::move(record));
+    }
+    return history;
+}
+
+// Each marker's tip counts its switches and names them with what was done, eight at most and how
+// many more; it stands where the marker does, also after the chart is laid out again.
+TEST_F(SignInHistoryWindowTest, EachMarkersTipNamesItsSwitchesWhereTheMarkerStands)
+{
+    const SignInHistory history = TenSwitchesBeforeTheMiddle();
+    const auto& many = history.SignIns[1].Switches;
+    TSignInHistoryWindow window(nullptr, [&] { return history; });
+    window.Show();
+    TSignInChart& chart = *window.ChartSignIns;
+    ASSERT_TRUE(WaitUntil([&] { return chart.SignIns().size() == 3; }));
+    ASSERT_NE(chart.Tips(), nullptr);
+    const auto tools = ToolsOf(chart.Tips());
+    ASSERT_EQ(tools.size(), 2u);
+    const ChartLayout layout = chart.Layout();
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const RECT marker = chart.MarkerArea(layout, i + 1);
+        EXPECT_TRUE(EqualRect(&tools[i].Rect, &marker));
+        // Over the marker's line, between the two sign-ins' bars.
+        EXPECT_LT(tools[i].Rect.left, layout.MarkerX[i]);
+        EXPECT_GT(tools[i].Rect.right, layout.MarkerX[i]);
+        EXPECT_GT(tools[i].Rect.left, layout.Groups[i].Disk.Right());
+        EXPECT_LT(tools[i].Rect.right, layout.Groups[i + 1].Cpu.Left);
+        EXPECT_EQ(tools[i].Flags & TTF_RTLREADING, 0u) << "read from the left here";
+    }
+    const auto what = [](const wchar_t* phrase, const wchar_t* caption) { return WithValue(Translate(phrase), caption); };
+    const std::wstring off = L"%1 (\uAEBC\uC9D0)", on = L"%1 (\uCF1C\uC9D0)", delayed = L"%1 (\uC9C0\uC5F0)";  // 꺼짐, 켜짐, 지연
+    EXPECT_EQ(LinesOf(tools[1].Text), (std::vector<std::wstring>{SwitchesText(history.SignIns[2].Switches),
+                                                                 what(off.c_str(), L"Updater"), what(off.c_str(), L"Chat")}));
+    const std::vector<std::wstring> lines = LinesOf(tools[0].Text);
+    ASSERT_EQ(lines.size(), 10u) << testing::PrintToString(tools[0].Text);
+    EXPECT_EQ(lines[0], SwitchesText(many));
+    EXPECT_EQ(lines[1], what(off.c_str(), L"Entry 1"));
+    EXPECT_EQ(lines[2], what(on.c_str(), L"Entry 2"));
+    EXPECT_EQ(lines[3], what(delayed.c_str(), L"Entry 3"));
+    EXPECT_EQ(lines[8], what(on.c_str(), L"Entry 8"));  // the eighth
+    EXPECT_EQ(lines[9], WithValue(Translate(L"\uC678 %1\uAC1C"), L"2"));  // 외 %1개
+    EXPECT_EQ(tools[0].Text.find(L"Entry 9"), std::wstring::npos);
+
+    // Narrower: the markers move, and their tips with them.
+    const RECT before = tools[1].Rect;
+    chart.SetBounds(12, 12, 400, 290);
+    testing_support::PumpMessages();
+    const auto moved = ToolsOf(chart.Tips());
+    ASSERT_EQ(moved.size(), 2u);
+    const RECT now = chart.MarkerArea(chart.Layout(), 2);
+    EXPECT_TRUE(EqualRect(&moved[1].Rect, &now));
+    EXPECT_FALSE(EqualRect(&moved[1].Rect, &before));
+
+    // Under the pointer the tip shows.
+    POINT at{(now.left + now.right) / 2, now.top + (now.right - now.left) / 2};  // the badge's middle
+    ClientToScreen(chart.Handle(), &at);
+    SetCursorPos(at.x, at.y);
+    ScreenToClient(chart.Handle(), &at);
+    SendMessageW(chart.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(chart.Tips()) != FALSE; }));
+    SetCursorPos(0, 0);
+    window.Close();
+}
+
+// A screenshot in the light and the dark look with the keyboard on a sign-in and the pointer on a
+// marker: its tip is on screen over the chart.
+TEST_F(SignInHistoryWindowTest, AMarkersTipShowsOverTheChartInTheLightAndDarkLooks)
+{
+    for (const auto& [mode, name] : {std::pair{ColorMode::Light, L"light"}, std::pair{ColorMode::Dark, L"dark"}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        const test::InMode inMode(mode);
+        TSignInHistoryWindow window(nullptr, [] { return TenSwitchesBeforeTheMiddle(); });
+        window.Show();
+        TSignInChart& chart = *window.ChartSignIns;
+        ASSERT_TRUE(WaitUntil([&] { return chart.SignIns().size() == 3; }));
+        SetForegroundWindow(window.Handle());
+        SetFocus(chart.Handle());
+        const RECT marker = chart.MarkerArea(chart.Layout(), 1);
+        POINT at{(marker.left + marker.right) / 2, marker.top + (marker.right - marker.left) / 2};
+        ClientToScreen(chart.Handle(), &at);
+        SetCursorPos(at.x, at.y);
+        ScreenToClient(chart.Handle(), &at);
+        SendMessageW(chart.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(chart.Tips()) != FALSE; }));
+        EXPECT_EQ(chart.Chosen(), 1u) << "the sign-in after the marker";
+        EXPECT_EQ(GetFocus(), chart.Handle());
+        RedrawWindow(window.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testing_support::PumpMessages();
+        EXPECT_TRUE(testing_support::SaveScreenshot(window.Handle(), std::wstring(L"sign_in_history_tip_") + name + L".png"));
+
+        // On screen the tip's middle is its own colour, not the chart's beneath it.
+        RECT tip{};
+        GetWindowRect(chart.Tips(), &tip);
+        POINT middle{(tip.left + tip.right) / 2, (tip.top + tip.bottom) / 2};
+        ScreenToClient(chart.Handle(), &middle);
+        const Capture screen(chart.Handle(), Capture::Source::Screen);
+        const Capture drawn(chart.Handle());
+        ASSERT_TRUE(middle.x >= 0 && middle.y >= 0 && middle.x < drawn.Width() && middle.y < drawn.Height())
+            << "the tip stands over the chart";
+        EXPECT_NE(screen.Background({middle.x - 20, middle.y - 4, middle.x + 20, middle.y + 4}),
+                  drawn.Background({middle.x - 20, middle.y - 4, middle.x + 20, middle.y + 4}));
+        SetCursorPos(0, 0);
+        window.Close();
+    }
 }
 
 // One screenshot per colour mode; in each the tallest bar is the costliest sign-in's, and on screen

@@ -149,13 +149,18 @@ const std::wstring_view kShippedCells[][8] = {
     {L"시작 소요 시간 없음: 시작 기록을 읽을 권한이 없습니다", L"No start durations: reading the log of starts needs more rights", L"起動所要時間なし: 起動記録を読み取る権限がありません", L"无启动耗时：没有读取启动日志的权限", L"Нет длительности запусков: нет прав на чтение журнала запусков", L"Nessuna durata dell'avvio: mancano i diritti per leggere il registro degli avvii", L"Aucune durée de démarrage : droits insuffisants pour lire le journal des démarrages", L"لا توجد مدد بدء التشغيل: لا توجد صلاحية لقراءة سجل بدء التشغيل"},
     {L"시작 소요 시간 없음: 시작 기록을 읽을 수 없습니다: %1", L"No start durations: the log of starts cannot be read: %1", L"起動所要時間なし: 起動記録を読み取れません: %1", L"无启动耗时：无法读取启动日志：%1", L"Нет длительности запусков: журнал запусков не читается: %1", L"Nessuna durata dell'avvio: impossibile leggere il registro degli avvii: %1", L"Aucune durée de démarrage : impossible de lire le journal des démarrages : %1", L"لا توجد مدد بدء التشغيل: تتعذر قراءة سجل بدء التشغيل: %1"},
     {L"읽을 수 있는 로그인 기록이 없습니다: 관리자 권한이 필요합니다", L"No sign-in record can be read: it needs administrator rights", L"読み取れるサインイン記録がありません: 管理者権限が必要です", L"没有可读取的登录记录：需要管理员权限", L"Нет доступных записей о входах: нужны права администратора", L"Nessun record di accesso leggibile: servono i diritti di amministratore", L"Aucun enregistrement de connexion lisible : des droits d'administrateur sont nécessaires", L"لا يوجد سجل تسجيل دخول قابل للقراءة: يلزم امتلاك صلاحيات المسؤول"},
+    {L"%1 (CPU %2, 디스크 %3)", L"%1 (CPU %2, disk %3)", L"%1 (CPU %2、ディスク %3)", L"%1（CPU %2，磁盘 %3）", L"%1 (ЦП %2, диск %3)", L"%1 (CPU %2, disco %3)", L"%1 (processeur %2, disque %3)", L"%1 (المعالج %2، القرص %3)"},
+    {L"비용이 가장 큰 프로세스: %1", L"Costliest processes: %1", L"負荷の大きいプロセス: %1", L"开销最大的进程：%1", L"Самые затратные процессы: %1", L"Processi più costosi: %1", L"Processus les plus coûteux : %1", L"أكثر العمليات تكلفة: %1"},
+    {L"%1 (꺼짐)", L"%1 (off)", L"%1 (オフ)", L"%1（已关闭）", L"%1 (выключено)", L"%1 (disattivato)", L"%1 (désactivé)", L"%1 (متوقف)"},
+    {L"%1 (켜짐)", L"%1 (on)", L"%1 (オン)", L"%1（已开启）", L"%1 (включено)", L"%1 (attivato)", L"%1 (activé)", L"%1 (مُشغَّل)"},
+    {L"%1 (지연)", L"%1 (delayed)", L"%1 (遅延)", L"%1（已延迟）", L"%1 (отложено)", L"%1 (ritardato)", L"%1 (différé)", L"%1 (مؤجل)"},
 };
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 125u);
+    ASSERT_EQ(kBlocks, 130u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {
