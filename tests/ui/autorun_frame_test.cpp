@@ -1945,6 +1945,11 @@ TEST_F(AutorunFrameTest, AServiceSwitchedOffInTheWindowIsOffSinceItsSwitchInTheH
             CloseServiceHandle(manager);
         }
     } cleanup{manager, name};
+    // A run whose clean-up met a lost service handle left its service behind.
+    if (const SC_HANDLE leftover = OpenServiceW(manager, name.c_str(), DELETE)) {
+        DeleteService(leftover);
+        CloseServiceHandle(leftover);
+    }
     const SC_HANDLE service = CreateServiceW(manager, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
                                              SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_IGNORE,
                                              L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr, nullptr, nullptr);
