@@ -462,6 +462,25 @@ protected:
         return WaitFor([&] { return !GetUpdateRect(main_, nullptr, FALSE); }, 10000);
     }
 
+    // "Sign-in history..." from the list's menu by the keyboard, up past "Recent changes", "Undo",
+    // the sort, "Copy", "Search online" and the two removals: its dialog, owned by the main window,
+    // in any language; none when it did not show within five seconds.
+    HWND OpenSignInHistory() const
+    {
+        Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
+        HWND dialog = nullptr;
+        WaitFor([&] {
+            for (HWND window = GetTopWindow(nullptr); window && !dialog; window = GetWindow(window, GW_HWNDNEXT)) {
+                wchar_t found[64]{};
+                GetClassNameW(window, found, 64);
+                if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == main_ && std::wstring(found) != TOOLTIPS_CLASSW)
+                    dialog = window;
+            }
+            return dialog != nullptr;
+        }, 5000);
+        return dialog;
+    }
+
     // Keys as a user types them, one chord after the other, each acted on before the next.
     void Type(std::initializer_list<std::initializer_list<WORD>> chords) const
     {
@@ -1105,21 +1124,18 @@ TEST_F(ProgramWindowTest, AnArabicUserSeesTheOldestSignInAtTheRightOfTheChart)
     ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
     SetCursorPos(0, 0);  // no sign-in under the pointer
 
-    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
-    // The program's windows owned by the list's: the dialog, and the tips of its chart.
-    const auto owned = [&](const wchar_t* className) {
+    const HWND dialog = OpenSignInHistory();
+    ASSERT_NE(dialog, nullptr);
+    // A tip the program shows: owned by one of its windows.
+    const auto shownTip = [] {
         for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
             wchar_t found[64]{};
             GetClassNameW(window, found, 64);
-            const bool tips = std::wstring(found) == TOOLTIPS_CLASSW;
-            if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) != nullptr &&
-                (className ? tips : !tips && GetWindow(window, GW_OWNER) == main_))
+            if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) != nullptr && std::wstring(found) == TOOLTIPS_CLASSW)
                 return window;
         }
         return HWND{};
     };
-    HWND dialog = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = owned(nullptr)) != nullptr; }, 5000));
     EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
     // The records are in once the chart's name holds the newest sign-in's CPU time.
     HWND chart = nullptr;
@@ -1157,7 +1173,7 @@ TEST_F(ProgramWindowTest, AnArabicUserSeesTheOldestSignInAtTheRightOfTheChart)
     GetWindowRect(chart, &place);
     SetCursorPos(place.left + marker.x, place.top + marker.y);
     HWND tip = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return (tip = owned(TOOLTIPS_CLASSW)) != nullptr; }, 5000)) << "a tip";
+    EXPECT_TRUE(WaitFor([&] { return (tip = shownTip()) != nullptr; }, 5000)) << "a tip";
     if (tip) {
         EXPECT_TRUE(GetWindowLongW(tip, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) << "the tip mirrored";
     }
@@ -1256,9 +1272,6 @@ DWORD RunCli(const std::wstring& arguments)
     return cli.Started() && cli.WaitForExit(60000) ? cli.ExitCode() : 0xFFFFFFFF;
 }
 
-// One history for both programs: the window's undo (the menu's item, Ctrl+Z) switches back what
-// the console companion switched as well as its own switches, the companion's undo what the
-// window switched; the recent changes window lists every switch with the way back.
 // "Sign-in history..." from the list's menu by the keyboard: the chart has the focus, names the
 // newest sign-in, Left names the one before, Esc closes the window.
 TEST_F(ProgramWindowTest, SignInHistoryOpensFromTheMenuAndTheArrowsGoBetweenSignIns)
@@ -1272,17 +1285,7 @@ TEST_F(ProgramWindowTest, SignInHistoryOpensFromTheMenuAndTheArrowsGoBetweenSign
     ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
     SetCursorPos(0, 0);  // no sign-in under the pointer
 
-    // Up past "Recent changes", "Undo", the sort, "Copy", "Search online" and the two removals.
-    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
-    HWND dialog = nullptr;
-    EXPECT_TRUE(WaitFor([&] {
-        for (HWND window = GetTopWindow(nullptr); window && !dialog; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == child_->Id() && IsWindowVisible(window) && TextOf(window) == L"Sign-in history") dialog = window;
-        }
-        return dialog != nullptr;
-    }, 5000));
+    const HWND dialog = OpenSignInHistory();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), main_);
     // The chart has the focus once the records are read; its name is the newest sign-in's figures.
@@ -1311,16 +1314,7 @@ TEST_F(ProgramWindowTest, SignInHistoryNamesTheCostliestProcessesAsTheListNamesT
     ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
     SetCursorPos(0, 0);  // no sign-in under the pointer
     // At once, before the row's own facts may have come in.
-    Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
-    HWND dialog = nullptr;
-    EXPECT_TRUE(WaitFor([&] {
-        for (HWND window = GetTopWindow(nullptr); window && !dialog; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == child_->Id() && IsWindowVisible(window) && TextOf(window) == L"Sign-in history") dialog = window;
-        }
-        return dialog != nullptr;
-    }, 5000));
+    const HWND dialog = OpenSignInHistory();
     ASSERT_NE(dialog, nullptr);
     std::wstring chart;
     EXPECT_TRUE(WaitFor([&] { return (chart = TextOf(FocusOf(dialog))).find(L"2 processes") != std::wstring::npos; }, 10000))
@@ -1332,6 +1326,9 @@ TEST_F(ProgramWindowTest, SignInHistoryNamesTheCostliestProcessesAsTheListNamesT
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
 }
 
+// One history for both programs: the window's undo (the menu's item, Ctrl+Z) switches back what
+// the console companion switched as well as its own switches, the companion's undo what the
+// window switched; the recent changes window lists every switch with the way back.
 TEST_F(ProgramWindowTest, EachProgramUndoesTheOthersSwitchAndRecentChangesSwitchesBack)
 {
     const test::OwnHistory history;
