@@ -2,7 +2,8 @@
 // Items worked on one by one on a thread of their own; the results are taken on the caller's
 // thread. The thread keeps what it shares alive, so the queue's end never waits for the item in
 // hand (a file on a share whose server is gone): it stops the thread at the next item and leaves
-// that one to finish on its own.
+// that one to finish on its own. The thread starts with the first items, so a queue that is never
+// given any costs none (a thread's stack is about a megabyte of working set under Wine).
 
 #include <windows.h>
 #include <objbase.h>
@@ -28,12 +29,11 @@ public:
     // queue yields the processor and the disk to everything else.
     BackgroundQueue(std::function<Result(Item&)> work, std::function<Result(Item&)> unknown,
                     std::function<void()> arrived, bool background)
-        : shared_(std::make_shared<Shared>())
+        : shared_(std::make_shared<Shared>()), background_(background)
     {
         shared_->work = std::move(work);
         shared_->unknown = std::move(unknown);
         shared_->arrived = std::move(arrived);
-        std::thread([shared = shared_, background] { shared->Run(background); }).detach();
     }
     ~BackgroundQueue()
     {
@@ -50,7 +50,7 @@ public:
     BackgroundQueue(const BackgroundQueue&) = delete;
     BackgroundQueue& operator=(const BackgroundQueue&) = delete;
 
-    // Added after what still waits.
+    // Added after what still waits. Append and Replace are called on one thread, the caller's.
     void Append(std::vector<Item> items) { Put(std::move(items), false); }
     // In place of what still waits.
     void Replace(std::vector<Item> items) { Put(std::move(items), true); }
@@ -115,15 +115,22 @@ private:
 
     void Put(std::vector<Item> items, bool replace)
     {
+        const bool start = !started_ && !items.empty();
         {
             const std::lock_guard guard(shared_->lock);
             if (replace) shared_->waiting.clear();
             for (auto& item : items) shared_->waiting.push_back(std::move(item));
         }
+        if (start) {
+            started_ = true;
+            std::thread([shared = shared_, background = background_] { shared->Run(background); }).detach();
+        }
         shared_->wake.notify_one();
     }
 
     std::shared_ptr<Shared> shared_;
+    bool background_;
+    bool started_ = false;
 };
 
 }  // namespace vornetta

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -2310,6 +2311,38 @@ TEST(BackgroundQueueTest, AnItemWhoseWorkThrowsGivesUnknownAndTheQueueGoesOn)
         Sleep(5);
     }
     EXPECT_EQ(results, (std::vector<int>{10, -1, 30}));
+}
+
+int ThreadsOfThisProcess()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    int count = 0;
+    THREADENTRY32 thread{};
+    thread.dwSize = sizeof thread;
+    for (BOOL more = Thread32First(snapshot, &thread); more; more = Thread32Next(snapshot, &thread))
+        count += thread.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return count;
+}
+
+// A queue makes its thread with its first items: one that is never given any (the menu's
+// locations until the menu opens) costs no thread, whose stack is about a megabyte under Wine.
+TEST(BackgroundQueueTest, TheThreadStartsWithTheFirstItems)
+{
+    const int before = ThreadsOfThisProcess();
+    ASSERT_GT(before, 0);
+    std::optional<BackgroundQueue<int, int>> queue;
+    queue.emplace([](int& item) { return item * 10; }, [](int&) { return -1; }, [] {}, false);
+    queue->Replace({});
+    EXPECT_LE(ThreadsOfThisProcess(), before) << "a thread before any item";
+    queue->Append({7});
+    std::vector<int> results;
+    for (int i = 0; i < 1000 && results.empty(); ++i) {
+        results = queue->Take();
+        Sleep(5);
+    }
+    EXPECT_EQ(results, std::vector<int>{70});
 }
 
 // Closing stops after the entry in hand, however many still wait: the look at the first entry's
