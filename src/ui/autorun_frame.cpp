@@ -261,7 +261,7 @@ std::optional<KnownRow> TFrmAutorun::FocusedRow() const
 {
     const int row = ListAutorun->FocusedRow();
     const auto* item = row < 0 ? nullptr : ListAutorun->RowRecord(row);
-    const auto* entry = item ? FindAutorunEntry(FListAutoObj, item->From, item->Target) : nullptr;
+    const auto* entry = item ? FindAutorunEntry(*FListAutoObj, item->From, item->Target) : nullptr;
     if (!entry) return std::nullopt;
     return KnownRow{*entry, *item, KnownFacts(*item)};
 }
@@ -333,7 +333,7 @@ std::wstring TFrmAutorun::RowHint(const TAutorunItem& item) const
 
 std::wstring TFrmAutorun::StateHint(const TAutorunItem& item) const
 {
-    const TAutorunInfo* entry = FindAutorunEntry(FListAutoObj, item.From, item.Target);
+    const TAutorunInfo* entry = FindAutorunEntry(*FListAutoObj, item.From, item.Target);
     if (!entry) return {};
     std::wstring offSince;
     if (const auto since = OffSince(*entry, FNow.SwitchedOff))
@@ -456,7 +456,7 @@ void TFrmAutorun::TakeLooks()
         FPictures.insert_or_assign(asked.File, picture);
     }
     // Rows stay where they are, and so does the focus; only their names and pictures change.
-    for (const auto& entry : FListAutoObj) {
+    for (const auto& entry : *FListAutoObj) {
         const auto picture = pictures.find(entry->FileName);
         if (picture == pictures.end()) continue;
         const auto row = FRowIndex.Find(entry->From, entry->Target);
@@ -517,24 +517,24 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
 {
     if (!ListAutorun->Handle()) return;  // closed
     FLoaded = true;
-    FListAutoObj = std::move(catalogue);
+    FListAutoObj = std::make_shared<const TAutorunList>(std::move(catalogue));
     {
         Rows rows(*ListAutorun);
         const AutorunFilter filter{ChkAllList->Checked(), FFileWhite, FNameWhite};
-        MergeAutorunRows(rows, FRowIndex, FListAutoObj, filter,
+        MergeAutorunRows(rows, FRowIndex, *FListAutoObj, filter,
                          [this](const TAutorunInfo& entry) { return DescribeEntry(entry); });
     }
     FRowLooks.Look(std::exchange(FNewLooks, {}));
-    if (FSeenFile) FSeenFile->Record(FListAutoObj);
+    if (FSeenFile) FSeenFile->Record(*FListAutoObj);
     // The facts of the rows come in after the list shows, for entries new or changed since the last look.
-    std::vector<TAutorunInfo> unknown;
-    for (const auto& entry : FListAutoObj) {
+    std::vector<std::shared_ptr<const TAutorunInfo>> unknown;
+    for (const auto& entry : *FListAutoObj) {
         const std::wstring identity = AutorunIdentity(entry->From, entry->Target);
         const auto known = FEntryFacts.find(identity);
         if (known != FEntryFacts.end() && known->second.Whole && known->second.RawData == entry->RawData &&
             !(FLookAgain && known->second.Facts.FileGone()))
             continue;
-        if (FRowIndex.Find(identity)) unknown.push_back(*entry);
+        if (FRowIndex.Find(identity)) unknown.emplace_back(FListAutoObj, entry.get());
     }
     FFactsLookup.Look(std::move(unknown));
     FFactsLookup.LookNow(HistoryPath);
@@ -547,12 +547,13 @@ void TFrmAutorun::MergeAutorun(TAutorunList catalogue)
 void TFrmAutorun::SortByImpact()
 {
     // Ties keep the catalogue's order.
+    const TAutorunList& catalogue = *FListAutoObj;
     std::unordered_map<std::wstring, std::size_t> place;
-    for (std::size_t i = 0; i < FListAutoObj.size(); ++i)
-        place.try_emplace(AutorunIdentity(FListAutoObj[i]->From, FListAutoObj[i]->Target), i);
+    for (std::size_t i = 0; i < catalogue.size(); ++i)
+        place.try_emplace(AutorunIdentity(catalogue[i]->From, catalogue[i]->Target), i);
     const auto placeOf = [&](const TAutorunItem& item) {
         const auto found = place.find(AutorunIdentity(item.From, item.Target));
-        return found == place.end() ? FListAutoObj.size() : found->second;
+        return found == place.end() ? catalogue.size() : found->second;
     };
     ListAutorun->Sort([&](const TAutorunItem& a, const TAutorunItem& b) {
         const EntryImpact first = RowImpact(a), second = RowImpact(b);
@@ -664,7 +665,7 @@ void TFrmAutorun::ChangeEntry(const std::wstring& from, const std::wstring& targ
     } reenable{*this};
 
     // The entry of the last load knows where its source read it.
-    const auto* entry = FindAutorunEntry(FListAutoObj, from, target);
+    const auto* entry = FindAutorunEntry(*FListAutoObj, from, target);
     if (!entry) {
         LoadAutorun();
         return;
@@ -691,7 +692,7 @@ void TFrmAutorun::ChangeEntry(const std::wstring& from, const std::wstring& targ
         if (delay) {
             // A delay may be half written (our task made, the entry not yet off): the rows show it.
             LoadAutorun();
-            remember(FListAutoObj);
+            remember(*FListAutoObj);
             throw;
         }
         // The list stays as it was for the error report; the state is read aside.
@@ -701,7 +702,7 @@ void TFrmAutorun::ChangeEntry(const std::wstring& from, const std::wstring& targ
         throw;
     }
     LoadAutorun();
-    remember(FListAutoObj);
+    remember(*FListAutoObj);
     // The load asked before this switch was in the history, which may tell since when it is off.
     FFactsLookup.LookNow(HistoryPath);
 }
@@ -738,7 +739,7 @@ void TFrmAutorun::ChkAllListClick()
 
 void TFrmAutorun::SaveList(const std::wstring& path) const
 {
-    WriteFileBytes(path, FormatSavedList(FListAutoObj));
+    WriteFileBytes(path, FormatSavedList(*FListAutoObj));
 }
 
 void TFrmAutorun::BtnSaveClick()
@@ -761,7 +762,7 @@ void TFrmAutorun::ShowSignIns()
     std::vector<ShownEntry> shown;
     for (int row = 0; row < ListAutorun->RowCount(); ++row) {
         const TAutorunItem& item = *ListAutorun->RowRecord(row);
-        if (const TAutorunInfo* entry = FindAutorunEntry(FListAutoObj, item.From, item.Target))
+        if (const TAutorunInfo* entry = FindAutorunEntry(*FListAutoObj, item.From, item.Target))
             shown.push_back({item.FileName, *entry});
     }
     TSignInHistoryWindow window(this, [path = HistoryPath, shown = std::move(shown)] {

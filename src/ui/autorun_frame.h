@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -124,7 +125,7 @@ public:
     TMenuItem* BtnRemoveMissing = nullptr;
     TMenuItem* BtnSignIns = nullptr;
 
-    const TAutorunList& ListAutoObj() const { return FListAutoObj; }
+    const TAutorunList& ListAutoObj() const { return *FListAutoObj; }
 
     // Where the entry web page goes; ShellOpen unless a test looks at the address.
     std::function<void(std::wstring_view address)> OpenAddress;
@@ -183,7 +184,8 @@ private:
     const NameList* FFileWhite = nullptr;
     const NameList* FNameWhite = nullptr;
     const NameList* FNameBlack = nullptr;
-    TAutorunList FListAutoObj;
+    // Never changed, only replaced: the facts lookup holds the entries it has yet to look at.
+    std::shared_ptr<const TAutorunList> FListAutoObj = std::make_shared<const TAutorunList>();
     std::future<TAutorunList> FPrefetched;
     ULONGLONG FPrefetchedAt = 0;  // GetTickCount64 when the read began
     int FPrefetchedModals = 0;    // ApplicationModalShows then

@@ -26,17 +26,14 @@ FactsLookup::Found FactsLookup::Unknown(Ask& ask)
     return {AutorunIdentity(ask.Entry->From, ask.Entry->Target), ask.Entry->RawData, {}, ask.Whole};
 }
 
-void FactsLookup::Look(std::vector<TAutorunInfo> entries)
+void FactsLookup::Look(std::vector<std::shared_ptr<const TAutorunInfo>> entries)
 {
     // Each look follows a fresh catalogue; tasks are read anew once for it.
     files_->ForgetTasks();
-    std::vector<std::shared_ptr<const TAutorunInfo>> shared;
-    shared.reserve(entries.size());
-    for (auto& entry : entries) shared.push_back(std::make_shared<const TAutorunInfo>(std::move(entry)));
     std::vector<Ask> asks;
-    asks.reserve(shared.size() * 2);
+    asks.reserve(entries.size() * 2);
     for (const bool whole : {false, true})
-        for (const auto& entry : shared) asks.push_back({entry, whole});
+        for (const auto& entry : entries) asks.push_back({entry, whole});
     queue_.Replace(std::move(asks));
 }
 

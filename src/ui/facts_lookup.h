@@ -32,7 +32,7 @@ public:
 
     // These entries, in this order, replace whatever was still waiting: first the impact of
     // each, then the rest of their facts. Files seen before cost nothing.
-    void Look(std::vector<TAutorunInfo> entries);
+    void Look(std::vector<std::shared_ptr<const TAutorunInfo>> entries);
     // The facts found since the last call.
     std::vector<Found> Take() { return queue_.Take(); }
 
@@ -44,7 +44,7 @@ public:
 
 private:
     struct Ask {
-        // Both asks of an entry share it: a thousand entries are not copied twice more.
+        // The catalogue's own entry, shared by both asks of it: a thousand entries are not copied.
         std::shared_ptr<const TAutorunInfo> Entry;
         bool Whole = false;
     };

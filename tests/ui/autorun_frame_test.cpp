@@ -2351,11 +2351,13 @@ TEST(FactsLookupTest, AStopLeavesTheEntriesThatStillWait)
 {
     constexpr int kEntries = 5;
     const std::wstring folder = L"C:\\Gone\\" + test::TestTag() + L"\\";
-    std::vector<TAutorunInfo> entries(kEntries);
+    std::vector<std::shared_ptr<const TAutorunInfo>> entries;
     for (int i = 0; i < kEntries; ++i) {
-        entries[i].From = L"HKCU";
-        entries[i].Target = L"HKCU\\Run\\" + std::to_wstring(i);
-        entries[i].RawData = entries[i].FileName = folder + L"app" + std::to_wstring(i) + L".exe";
+        auto entry = std::make_shared<TAutorunInfo>();
+        entry->From = L"HKCU";
+        entry->Target = L"HKCU\\Run\\" + std::to_wstring(i);
+        entry->RawData = entry->FileName = folder + L"app" + std::to_wstring(i) + L".exe";
+        entries.push_back(std::move(entry));
     }
     // Shared with the hook, which the lookup's thread may still hold when the test fails.
     struct Held {
