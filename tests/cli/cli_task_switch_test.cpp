@@ -24,6 +24,7 @@
 #include "win/folders.h"
 #include "win/history_file.h"
 #include "win/own_history.h"
+#include "win/scoped_service.h"
 #include "win/services.h"
 #include "win/startup_folders.h"
 #include "win/task_service.h"
@@ -75,47 +76,6 @@ private:
     HANDLE previous_;
     std::wstring path_;
     HANDLE file_ = INVALID_HANDLE_VALUE;
-};
-
-// A real service of the test's own, deleted again however the test ends: an automatic one would
-// be started at every cold start of the Wine server.
-class ScopedService {
-public:
-    ScopedService(const std::wstring& name, DWORD start) : name_(name)
-    {
-        const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-        if (!manager) return;
-        Delete(manager);  // left behind by a run that was killed
-        const SC_HANDLE service =
-            CreateServiceW(manager, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS, start,
-                           SERVICE_ERROR_IGNORE, L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr, nullptr, nullptr);
-        created_ = service != nullptr;
-        if (service) CloseServiceHandle(service);
-        CloseServiceHandle(manager);
-    }
-    ~ScopedService()
-    {
-        if (const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS)) {
-            Delete(manager);
-            CloseServiceHandle(manager);
-        }
-    }
-    ScopedService(const ScopedService&) = delete;
-    ScopedService& operator=(const ScopedService&) = delete;
-
-    bool Created() const { return created_; }
-
-private:
-    void Delete(SC_HANDLE manager) const
-    {
-        if (const SC_HANDLE service = OpenServiceW(manager, name_.c_str(), DELETE)) {
-            DeleteService(service);
-            CloseServiceHandle(service);
-        }
-    }
-
-    std::wstring name_;
-    bool created_ = false;
 };
 
 struct CommandRun {

@@ -47,6 +47,7 @@
 #include "win/seen_file.h"
 #include "win/seeded_catalogue.h"
 #include "win/services.h"
+#include "win/scoped_service.h"
 #include "win/sign_in_fixture.h"
 #include "win/test_program_folder.h"
 #include "win/win32_error.h"
@@ -1932,30 +1933,8 @@ TEST_F(AutorunFrameTest, AServiceSwitchedOffInTheWindowIsOffSinceItsSwitchInTheH
     const EnglishPhrases english;
     FreshHistory();
     const std::wstring name = tag_ + L"Service";
-    const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    ASSERT_NE(manager, nullptr);
-    struct Cleanup {
-        SC_HANDLE manager;
-        std::wstring name;
-        ~Cleanup()
-        {
-            if (const SC_HANDLE service = OpenServiceW(manager, name.c_str(), DELETE)) {
-                DeleteService(service);
-                CloseServiceHandle(service);
-            }
-            CloseServiceHandle(manager);
-        }
-    } cleanup{manager, name};
-    // A run whose clean-up met a lost service handle left its service behind.
-    if (const SC_HANDLE leftover = OpenServiceW(manager, name.c_str(), DELETE)) {
-        DeleteService(leftover);
-        CloseServiceHandle(leftover);
-    }
-    const SC_HANDLE service = CreateServiceW(manager, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
-                                             SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_IGNORE,
-                                             L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(service, nullptr) << GetLastError();
-    CloseServiceHandle(service);
+    const test::ScopedService service(name, SERVICE_AUTO_START);
+    ASSERT_TRUE(service.Created()) << service.Error();
 
     frame_->LoadAutorun();
     auto& list = *frame_->ListAutorun;

@@ -12,6 +12,7 @@
 
 #include "autorun_fixture.h"
 #include "fake_task_service.h"
+#include "scoped_service.h"
 #include "core/text.h"
 #include "win/folders.h"
 #include "win/run_keys.h"
@@ -94,13 +95,6 @@ protected:
         }
         for (const auto& [root, key, name] : values_) DeleteValue(root, key, name);
         for (const auto& [root, key] : trees_) DeleteTree(root, key);
-        if (manager_) {
-            if (const SC_HANDLE service = OpenServiceW(manager_, TestTag().c_str(), DELETE)) {
-                DeleteService(service);
-                CloseServiceHandle(service);
-            }
-            CloseServiceHandle(manager_);
-        }
     }
 
     std::wstring MakeFile(const std::wstring& folder, const std::wstring& name)
@@ -125,14 +119,8 @@ protected:
 
     void MakeService()
     {
-        manager_ = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-        ASSERT_NE(manager_, nullptr);
-        const SC_HANDLE service =
-            CreateServiceW(manager_, TestTag().c_str(), TestTag().c_str(), SERVICE_ALL_ACCESS,
-                           SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
-                           L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(service, nullptr);
-        CloseServiceHandle(service);
+        service_.emplace(TestTag(), SERVICE_DEMAND_START);
+        ASSERT_TRUE(service_->Created()) << service_->Error();
     }
 
     // A written approval record: 12 bytes, the state byte, three zeros and a time of the switch.
@@ -163,7 +151,7 @@ private:
     std::vector<std::wstring> files_;
     std::vector<Value> values_;
     std::vector<std::pair<HKEY, std::wstring>> trees_;
-    SC_HANDLE manager_ = nullptr;
+    std::optional<ScopedService> service_;
 };
 
 TEST_F(AutorunTest, ReadsTheSourcesInTheirOrderAndRefillsTheList)

@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "core/text_lines.h"
 #include "fake_task_service.h"
+#include "scoped_service.h"
 #include "test_program_folder.h"
 #include "win/autorun.h"
 #include "win/history_file.h"
@@ -89,41 +90,6 @@ TEST(ProcessSnapshotTest, AProgramIsFoundByItsFullPathOncePerProcess)
     EXPECT_EQ(ended.Count(there.Path()), 0u);
 }
 
-// A service created for the test, deleted again however the test ends.
-class TestService {
-public:
-    TestService(std::wstring name, DWORD start) : name_(std::move(name))
-    {
-        const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-        if (!manager) return;
-        const SC_HANDLE service = CreateServiceW(manager, name_.c_str(), name_.c_str(), SERVICE_ALL_ACCESS,
-                                                 SERVICE_WIN32_OWN_PROCESS, start, SERVICE_ERROR_IGNORE,
-                                                 L"C:\\Vornetta\\svc.exe", nullptr, nullptr, nullptr, nullptr, nullptr);
-        created_ = service != nullptr;
-        if (service) CloseServiceHandle(service);
-        CloseServiceHandle(manager);
-    }
-    ~TestService()
-    {
-        const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-        if (!manager) return;
-        if (const SC_HANDLE service = OpenServiceW(manager, name_.c_str(), DELETE)) {
-            DeleteService(service);
-            CloseServiceHandle(service);
-        }
-        CloseServiceHandle(manager);
-    }
-    TestService(const TestService&) = delete;
-    TestService& operator=(const TestService&) = delete;
-
-    bool Created() const { return created_; }
-    const std::wstring& Name() const { return name_; }
-
-private:
-    std::wstring name_;
-    bool created_ = false;
-};
-
 // A history file of the test's own, removed at the end.
 class TestHistory {
 public:
@@ -150,8 +116,8 @@ private:
 // as long as no later record saw the entry on. Wine's scheduler lists no tasks: the fake stands in.
 TEST(EntriesNowTest, ServicesAndTasksAreOffSinceTheHistorysSwitchOff)
 {
-    const TestService off(TestTag() + L"Off", SERVICE_DISABLED);
-    const TestService backOn(TestTag() + L"BackOn", SERVICE_DEMAND_START);
+    const test::ScopedService off(TestTag() + L"Off", SERVICE_DISABLED);
+    const test::ScopedService backOn(TestTag() + L"BackOn", SERVICE_DEMAND_START);
     ASSERT_TRUE(off.Created() && backOn.Created());
     FakeScheduler scheduler;
     scheduler.Tasks = {{L"Beta", VARIANT_FALSE}, {L"Delta", VARIANT_FALSE}, {L"Alpha", VARIANT_TRUE}};

@@ -14,6 +14,7 @@
 #include "autorun_fixture.h"
 #include "core/text.h"
 #include "fake_task_service.h"
+#include "scoped_service.h"
 #include "shortcut_fixture.h"
 #include "signed_fixtures.h"
 #include "win/files.h"
@@ -69,14 +70,6 @@ protected:
         EXPECT_EQ(scheduler_.LiveObjects, 0);
         for (const auto& path : files_) DeleteFileW(path.c_str());
         for (const auto& name : values_) DeleteValue(HKEY_CURRENT_USER, kRunPath, name);
-        if (!service_.empty()) {
-            const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-            if (const SC_HANDLE service = OpenServiceW(manager, service_.c_str(), DELETE)) {
-                DeleteService(service);
-                CloseServiceHandle(service);
-            }
-            CloseServiceHandle(manager);
-        }
     }
 
     // The catalogue's entry for a Run value of the current user.
@@ -124,7 +117,6 @@ protected:
     std::wstring temp_;
     std::vector<std::wstring> files_;
     std::vector<std::wstring> values_;
-    std::wstring service_;
     FakeScheduler scheduler_;
 };
 
@@ -167,20 +159,12 @@ TEST_F(EntryFactsTest, ServiceImagePathsAreFoundAsTheServiceManagerFindsThem)
 {
     ASSERT_NO_FATAL_FAILURE(TrustTestRoot());
     // One real service through the catalogue ...
-    service_ = tag_;
     const std::wstring image = L"\"" + SignedProgram() + L"\" -service";
-    const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    ASSERT_NE(manager, nullptr);
-    const SC_HANDLE created =
-        CreateServiceW(manager, service_.c_str(), service_.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                       SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, image.c_str(), nullptr, nullptr, nullptr, nullptr,
-                       nullptr);
-    ASSERT_NE(created, nullptr) << GetLastError();
-    CloseServiceHandle(created);
-    CloseServiceHandle(manager);
+    const ScopedService created(tag_, SERVICE_DEMAND_START, image);
+    ASSERT_TRUE(created.Created()) << created.Error();
     TAutorunList list;
     ReadServices(list);
-    const TAutorunInfo* service = Find(list, L"SERV", service_);
+    const TAutorunInfo* service = Find(list, L"SERV", tag_);
     ASSERT_NE(service, nullptr);
     const EntryFacts facts = ReadEntryFacts(*service, true);
     EXPECT_EQ(facts.Command, image);
