@@ -9,6 +9,8 @@
 int wmain(int argc, wchar_t** argv)
 {
     if (argc != 2) return 2;
+    // Tells the caller that this process got past Wine's own start-up.
+    std::fputws(L"started\n", stderr);
     vornetta::TAutorunList catalogue;
     vornetta::ReadAutorun(catalogue);
     if (vornetta::FindAutorunEntry(catalogue, vornetta::kFromService, argv[1])) return 0;
