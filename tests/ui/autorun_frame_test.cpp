@@ -123,6 +123,15 @@ protected:
     // test's while it runs: after a load a row keeps its entry, not its number.
     const TAutorunItem* ItemOf(const std::wstring& name) const { return frame_->ListAutorun->RowRecord(RowOf(name)); }
 
+    // Pumps until the value's row has its facts, which a removal needs; false when it has none
+    // after 2 000 turns.
+    bool WaitForFacts(const std::wstring& name)
+    {
+        const auto known = [&] { return RowOf(name) >= 0 && frame_->KnownFacts(*frame_->ListAutorun->RowRecord(RowOf(name))); };
+        for (int i = 0; i < 2000 && !known(); ++i) PumpMessages();
+        return known();
+    }
+
     // The row a scan finds, for comparing with the index.
     int ScanFor(const std::wstring& name) const
     {
@@ -2057,10 +2066,7 @@ TEST_F(AutorunFrameTest, ARemovalWhoseFileHangsLeavesTheWindowFree)
     frame_->Confirm = [](const std::wstring&) { return true; };
     frame_->LoadAutorun();
     auto& list = *frame_->ListAutorun;
-    for (int i = 0; i < 2000 && !(RowOf(L"Gone") >= 0 && frame_->KnownFacts(*list.RowRecord(RowOf(L"Gone")))); ++i)
-        PumpMessages();
-    ASSERT_GE(RowOf(L"Gone"), 0);
-    ASSERT_NE(frame_->KnownFacts(*list.RowRecord(RowOf(L"Gone"))), nullptr);
+    ASSERT_TRUE(WaitForFacts(L"Gone"));
     const HangingLook hanging(L"Gone" + tag_);
     const ULONGLONG start = GetTickCount64();
     list.SelectRow(RowOf(L"Gone"));
@@ -2151,8 +2157,7 @@ TEST_F(AutorunFrameTest, ARefusedRemovalIsToldAndATakenPlaceOffersNoUndo)
     frame_->HistoryPath = history + L".missing\\history.jsonl";
     frame_->LoadAutorun();
     auto& list = *frame_->ListAutorun;
-    for (int i = 0; i < 2000 && !(RowOf(L"Gone") >= 0 && frame_->KnownFacts(*list.RowRecord(RowOf(L"Gone")))); ++i)
-        PumpMessages();
+    ASSERT_TRUE(WaitForFacts(L"Gone"));
     list.SelectRow(RowOf(L"Gone"));
     frame_->Menu->OnPopup();
     frame_->BtnRemove->OnClick();
@@ -2217,8 +2222,7 @@ TEST_F(AutorunFrameTest, RecentChangesPutsARemovalBackAsItsUndo)
     frame_->ShowMessage = [&](const std::wstring& text) { told.push_back(text); };
     frame_->LoadAutorun();
     auto& list = *frame_->ListAutorun;
-    for (int i = 0; i < 2000 && !(RowOf(L"Gone") >= 0 && frame_->KnownFacts(*list.RowRecord(RowOf(L"Gone")))); ++i)
-        PumpMessages();
+    ASSERT_TRUE(WaitForFacts(L"Gone"));
     list.SelectRow(RowOf(L"Gone"));
     frame_->Menu->OnPopup();
     frame_->BtnRemove->OnClick();

@@ -470,11 +470,8 @@ protected:
         Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
         HWND dialog = nullptr;
         WaitFor([&] {
-            for (HWND window = GetTopWindow(nullptr); window && !dialog; window = GetWindow(window, GW_HWNDNEXT)) {
-                wchar_t found[64]{};
-                GetClassNameW(window, found, 64);
-                if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == main_ && std::wstring(found) != TOOLTIPS_CLASSW)
-                    dialog = window;
+            for (const HWND window : ShownWindows()) {
+                if (!dialog && GetWindow(window, GW_OWNER) == main_ && window != ShownOfClass(TOOLTIPS_CLASSW)) dialog = window;
             }
             return dialog != nullptr;
         }, 5000);
@@ -515,15 +512,36 @@ protected:
         return last;
     }
 
+    // The program's visible top-level windows besides the main one, topmost first: its dialogs,
+    // menus and tips.
+    std::vector<HWND> ShownWindows() const
+    {
+        std::vector<HWND> windows;
+        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == child_->Id() && window != main_ && IsWindowVisible(window)) windows.push_back(window);
+        }
+        return windows;
+    }
+
+    // The first of them of that class (a tip, a menu); null for none.
+    HWND ShownOfClass(const wchar_t* className) const
+    {
+        for (const HWND window : ShownWindows()) {
+            wchar_t found[64]{};
+            GetClassNameW(window, found, 64);
+            if (std::wstring(found) == className) return window;
+        }
+        return nullptr;
+    }
+
     // The update question: the one visible window of the program besides the main one with its
     // Yes and No buttons; null while there is none.
     HWND Question() const
     {
         std::vector<HWND> found;
-        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process != child_->Id() || window == main_ || !IsWindowVisible(window)) continue;
+        for (const HWND window : ShownWindows()) {
             const auto buttons = ChildrenOfClass(window, L"Button");
             if (std::count_if(buttons.begin(), buttons.end(), [](HWND button) { return ButtonType(button) <= BS_DEFPUSHBUTTON; }) == 2)
                 found.push_back(window);
@@ -673,16 +691,7 @@ TEST_F(ProgramWindowTest, TheKeyboardSwitchesAnEntryShowsTheWholeListAndReloads)
     EXPECT_TRUE(WaitFor([&] { return rows.Count() == 4; }, 10000)) << "Alt+F5 reloads";
 
     // The list's pop-up menu, from Shift+F10 and from the menu key.
-    const auto menuShown = [&] {
-        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            wchar_t className[16]{};
-            GetClassNameW(window, className, 16);
-            if (process == child_->Id() && IsWindowVisible(window) && std::wstring(className) == L"#32768") return true;
-        }
-        return false;
-    };
+    const auto menuShown = [&] { return ShownOfClass(L"#32768") != nullptr; };
     for (const auto chord : {std::initializer_list<WORD>{VK_SHIFT, VK_F10}, std::initializer_list<WORD>{VK_APPS}}) {
         Type({chord});
         EXPECT_TRUE(WaitFor(menuShown, 5000)) << "key " << *(chord.end() - 1);
@@ -814,15 +823,6 @@ TEST_F(ProgramWindowTest, StartLaterIsReachedByTheKeyboardAndARefusalIsToldInWin
     ASSERT_NO_FATAL_FAILURE(WaitForRows(1, parts));
     const RemoteList rows(parts.list);
     SetCursorPos(0, 0);  // no row under the pointer
-    const auto shown = [&] {
-        std::vector<HWND> windows;
-        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == child_->Id() && window != main_ && IsWindowVisible(window)) windows.push_back(window);
-        }
-        return windows;
-    };
     const auto className = [](HWND window) {
         wchar_t name[64]{};
         GetClassNameW(window, name, 64);
@@ -834,7 +834,7 @@ TEST_F(ProgramWindowTest, StartLaterIsReachedByTheKeyboardAndARefusalIsToldInWin
     Type({{VK_RETURN}});
     HWND message = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        const auto windows = shown();
+        const auto windows = ShownWindows();
         message = windows.size() == 1 && className(windows[0]) == L"VornettaWindow" ? windows[0] : nullptr;
         return message != nullptr;
     }, 10000)) << "the program's own message, and no crash report beside it";
@@ -859,12 +859,12 @@ TEST_F(ProgramWindowTest, StartLaterIsReachedByTheKeyboardAndARefusalIsToldInWin
     EXPECT_EQ(records[0].Delay, (DelayChange{0, 60, 0}));
 
     Type({{VK_RETURN}});
-    EXPECT_TRUE(WaitFor([&] { return shown().empty(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return ShownWindows().empty(); }, 5000));
     // Up from the sub-menu's first choice is its last.
     Type({{VK_APPS}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_RIGHT}, {VK_UP},
           {VK_RETURN}});
     // Nothing comes of it: no message, no record, within a second, where a write takes a tenth.
-    EXPECT_FALSE(WaitFor([&] { return !shown().empty() || ReadHistory(history.Path()).size() != 1; }, 1000))
+    EXPECT_FALSE(WaitFor([&] { return !ShownWindows().empty() || ReadHistory(history.Path()).size() != 1; }, 1000))
         << "the start at sign-in it had already";
     EXPECT_EQ(rows.Text(0, 0), name);
 
@@ -896,20 +896,11 @@ TEST_F(ProgramWindowTest, AGoneProgramsRowIsRemovedFromTheKeyboardAndCtrlZBrings
         return testing_support::Capture(main_, testing_support::Capture::Source::Screen)
                    .CountNear(corner, Color::Rgb(240, 0, 0), 60) >= 3;
     }, 20000)) << "the program's file is found missing";
-    const auto shown = [&] {
-        std::vector<HWND> windows;
-        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == child_->Id() && window != main_ && IsWindowVisible(window)) windows.push_back(window);
-        }
-        return windows;
-    };
 
     Type({{VK_APPS}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_UP}, {VK_RETURN}});
     HWND question = nullptr;
     ASSERT_TRUE(WaitFor([&] {
-        const auto windows = shown();
+        const auto windows = ShownWindows();
         question = windows.size() == 1 ? windows[0] : nullptr;
         return question != nullptr;
     }, 10000)) << "the confirmation";
@@ -950,7 +941,7 @@ TEST_F(ProgramWindowTest, AGoneProgramsRowIsRemovedFromTheKeyboardAndCtrlZBrings
     records = ReadHistory(history.Path());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(records[1].Undo);
-    EXPECT_TRUE(shown().empty()) << "nothing to tell";
+    EXPECT_TRUE(ShownWindows().empty()) << "nothing to tell";
 
     PostMessageW(main_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(child_->WaitForExit(5000));
@@ -1126,16 +1117,6 @@ TEST_F(ProgramWindowTest, AnArabicUserSeesTheOldestSignInAtTheRightOfTheChart)
 
     const HWND dialog = OpenSignInHistory();
     ASSERT_NE(dialog, nullptr);
-    // A tip the program shows: owned by one of its windows.
-    const auto shownTip = [] {
-        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
-            wchar_t found[64]{};
-            GetClassNameW(window, found, 64);
-            if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) != nullptr && std::wstring(found) == TOOLTIPS_CLASSW)
-                return window;
-        }
-        return HWND{};
-    };
     EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
     // The records are in once the chart's name holds the newest sign-in's CPU time.
     HWND chart = nullptr;
@@ -1173,7 +1154,7 @@ TEST_F(ProgramWindowTest, AnArabicUserSeesTheOldestSignInAtTheRightOfTheChart)
     GetWindowRect(chart, &place);
     SetCursorPos(place.left + marker.x, place.top + marker.y);
     HWND tip = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return (tip = shownTip()) != nullptr; }, 5000)) << "a tip";
+    EXPECT_TRUE(WaitFor([&] { return (tip = ShownOfClass(TOOLTIPS_CLASSW)) != nullptr; }, 5000)) << "a tip";
     if (tip) {
         EXPECT_TRUE(GetWindowLongW(tip, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) << "the tip mirrored";
     }
@@ -1383,10 +1364,8 @@ TEST_F(ProgramWindowTest, EachProgramUndoesTheOthersSwitchAndRecentChangesSwitch
     Type({{VK_SHIFT, VK_TAB}, {VK_SHIFT, VK_TAB}, {VK_APPS}, {VK_UP}, {VK_RETURN}});
     HWND recent = nullptr;
     EXPECT_TRUE(WaitFor([&] {
-        for (HWND window = GetTopWindow(nullptr); window && !recent; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == child_->Id() && IsWindowVisible(window) && TextOf(window) == L"Recent changes") recent = window;
+        for (const HWND window : ShownWindows()) {
+            if (!recent && TextOf(window) == L"Recent changes") recent = window;
         }
         return recent != nullptr;
     }, 5000));

@@ -77,15 +77,21 @@ inline std::string Utf16Bytes(const std::wstring& text)
     return bytes;
 }
 
+// The time that many seconds ago.
+inline FILETIME SecondsAgo(int seconds)
+{
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    return {time.LowPart, time.HighPart};
+}
+
 // Writes the file and gives it this age in seconds, for the newest-file rule.
 inline void WriteRecordFile(const std::wstring& path, const std::string& bytes, int ageSeconds)
 {
     WriteFileBytes(path, bytes);
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart -= static_cast<ULONGLONG>(ageSeconds) * 10000000ULL;
-    const FILETIME then{time.LowPart, time.HighPart};
+    const FILETIME then = SecondsAgo(ageSeconds);
     const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     SetFileTime(file, nullptr, nullptr, &then);

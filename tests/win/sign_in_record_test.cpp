@@ -185,11 +185,7 @@ UtcTime LastWriteOf(const std::wstring& path)
 // creation time of its own (it reports the last write), so there only Windows tells the two apart.
 void SetCreated(const std::wstring& path, int ageSeconds)
 {
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart -= static_cast<ULONGLONG>(ageSeconds) * 10000000ULL;
-    const FILETIME then{time.LowPart, time.HighPart};
+    const FILETIME then = test::SecondsAgo(ageSeconds);
     const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(SetFileTime(file, &then, nullptr, nullptr));
