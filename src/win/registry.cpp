@@ -75,7 +75,30 @@ UniqueRegKey OpenForWriting(HKEY rootKey, std::wstring_view key, std::wstring_vi
     return OpenForWriting(rootKey, key, name, status);
 }
 
-std::function<void()> gValuesSizedHook;
+std::function<void(DWORD)> gEnumerationHook;
+
+// The key's last write time; zero when it cannot be asked.
+std::uint64_t LastWritten(HKEY key)
+{
+    FILETIME written{};
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, &written) != ERROR_SUCCESS)
+        return 0;
+    return (std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
+}
+
+// Enumeration goes by index: a value or key another program deletes meanwhile moves those after
+// it one place down, and one of them would be missed (one added, read twice). A reading the
+// key's last write spans is made again; a key changed without pause keeps the last reading.
+template <typename Read>
+void ReadSteadily(HKEY key, Read read)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::uint64_t before = LastWritten(key);
+        read();
+        if (before == 0 || LastWritten(key) == before) return;
+    }
+}
 
 // A call given no buffer, or one smaller than the data, may still answer ERROR_SUCCESS with the
 // size it needs when the value grew after its size was asked: that is more data too.
@@ -139,15 +162,19 @@ int ReadNames(HKEY rootKey, std::wstring_view key, std::vector<std::wstring>& na
     if (!opened) return 0;
     // Room for the longest name the registry allows (16383 for values, 255 for keys).
     std::wstring buffer(32768, L'\0');
-    for (DWORD index = 0;; ++index) {
-        DWORD length = static_cast<DWORD>(buffer.size());
-        const LSTATUS status =
-            kind == NameKind::Keys
-                ? RegEnumKeyExW(opened.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr)
-                : RegEnumValueW(opened.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
-        if (status != ERROR_SUCCESS) break;
-        names.emplace_back(buffer.data(), length);
-    }
+    ReadSteadily(opened.get(), [&] {
+        names.clear();
+        for (DWORD index = 0;; ++index) {
+            if (gEnumerationHook) gEnumerationHook(index);
+            DWORD length = static_cast<DWORD>(buffer.size());
+            const LSTATUS status =
+                kind == NameKind::Keys
+                    ? RegEnumKeyExW(opened.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr)
+                    : RegEnumValueW(opened.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+            if (status != ERROR_SUCCESS) break;
+            names.emplace_back(buffer.data(), length);
+        }
+    });
     return static_cast<int>(names.size());
 }
 
@@ -231,41 +258,45 @@ int TReg::ReadValues(HKEY rootKey, std::wstring_view key, std::vector<TRegValue>
     if (!opened) return 0;
     std::wstring name;
     std::vector<std::uint8_t> data;
-    int resizes = 0;
-    for (DWORD index = 0;;) {
-        // Buffers as large as the key's longest name and data; a value that grows meanwhile makes
-        // the enumeration answer ERROR_MORE_DATA, and the sizes are asked again.
-        if (name.empty()) {
-            DWORD longestName = 0;
-            DWORD longestData = 0;
-            if (RegQueryInfoKeyW(opened.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 &longestName, &longestData, nullptr, nullptr) != ERROR_SUCCESS)
-                break;
-            name.resize(longestName + 1);
-            data.resize(longestData);
-            if (gValuesSizedHook) gValuesSizedHook();
+    ReadSteadily(opened.get(), [&] {
+        values.clear();
+        name.clear();
+        int resizes = 0;
+        for (DWORD index = 0;;) {
+            // Buffers as large as the key's longest name and data; a value that grows meanwhile
+            // makes the enumeration answer ERROR_MORE_DATA, and the sizes are asked again.
+            if (name.empty()) {
+                DWORD longestName = 0;
+                DWORD longestData = 0;
+                if (RegQueryInfoKeyW(opened.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     &longestName, &longestData, nullptr, nullptr) != ERROR_SUCCESS)
+                    break;
+                name.resize(longestName + 1);
+                data.resize(longestData);
+            }
+            if (gEnumerationHook) gEnumerationHook(index);
+            DWORD nameLength = static_cast<DWORD>(name.size());
+            DWORD dataSize = static_cast<DWORD>(data.size());
+            DWORD type = REG_NONE;
+            const LSTATUS answer =
+                RegEnumValueW(opened.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
+            const LSTATUS status = Fitted(answer, dataSize, data.size());
+            if (status == ERROR_MORE_DATA && ++resizes <= 4) {
+                name.clear();
+                continue;
+            }
+            if (status != ERROR_SUCCESS) break;
+            values.push_back({std::wstring(name.data(), nameLength), type, {data.begin(), data.begin() + dataSize}});
+            resizes = 0;
+            ++index;
         }
-        DWORD nameLength = static_cast<DWORD>(name.size());
-        DWORD dataSize = static_cast<DWORD>(data.size());
-        DWORD type = REG_NONE;
-        const LSTATUS answer =
-            RegEnumValueW(opened.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
-        const LSTATUS status = Fitted(answer, dataSize, data.size());
-        if (status == ERROR_MORE_DATA && ++resizes <= 4) {
-            name.clear();
-            continue;
-        }
-        if (status != ERROR_SUCCESS) break;
-        values.push_back({std::wstring(name.data(), nameLength), type, {data.begin(), data.begin() + dataSize}});
-        resizes = 0;
-        ++index;
-    }
+    });
     return static_cast<int>(values.size());
 }
 
-void SetValuesSizedHook(std::function<void()> hook)
+void SetEnumerationHook(std::function<void(DWORD index)> hook)
 {
-    gValuesSizedHook = std::move(hook);
+    gEnumerationHook = std::move(hook);
 }
 
 bool TReg::Parse(std::wstring_view text, HKEY& rootKey, std::wstring& key, std::wstring& name)

@@ -67,9 +67,10 @@ public:
     static LSTATUS RemoveValue(HKEY rootKey, std::wstring_view key, std::wstring_view name);
 };
 
-// Runs inside ReadValues right after it asked the key's sizes, where another program may change
-// the key before the values are read. Tests only; an empty function removes it.
-void SetValuesSizedHook(std::function<void()> hook);
+// Runs inside ReadValues, ReadValueNames and ReadKeyNames before each value or key is asked for
+// by its index, where another program may change the key meanwhile. Tests only; an empty
+// function removes it.
+void SetEnumerationHook(std::function<void(DWORD index)> hook);
 
 std::wstring RootKeyToStr(HKEY rootKey, bool shortName);
 HKEY StrToRootKey(std::wstring_view text);

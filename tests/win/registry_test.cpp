@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -261,18 +262,70 @@ TEST_F(RegistryTest, AValueWrittenWhileTheKeyIsReadComesInWhole)
         RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
         TReg::WriteBinary(HKEY_CURRENT_USER, key_, before, {});
         bool wrote = false;
-        SetValuesSizedHook([&] {
+        SetEnumerationHook([&](DWORD) {
             if (std::exchange(wrote, true)) return;
             TReg::WriteBinary(HKEY_CURRENT_USER, key_, L"Grows", written);
         });
         std::vector<TRegValue> values;
         TReg::ReadValues(HKEY_CURRENT_USER, key_, values);
-        SetValuesSizedHook({});
+        SetEnumerationHook({});
         EXPECT_TRUE(wrote);
         const auto grown = std::find_if(values.begin(), values.end(), [](const TRegValue& v) { return v.Name == L"Grows"; });
         ASSERT_NE(grown, values.end());
         EXPECT_EQ(grown->Data, written);
         EXPECT_EQ(values.size(), std::wstring_view(before) == L"Grows" ? 1u : 2u);
+    }
+}
+
+// Another program deleting a value or key the reading has passed, while the key is read: those
+// after it move one index down, and none of them is missed.
+TEST_F(RegistryTest, AnEntryDeletedWhileTheKeyIsReadMakesNoOtherMissing)
+{
+    const auto readValues = [&] {
+        std::vector<TRegValue> values;
+        TReg::ReadValues(HKEY_CURRENT_USER, key_, values);
+        std::vector<std::wstring> names;
+        for (const auto& value : values) names.push_back(value.Name);
+        return names;
+    };
+    const auto readValueNames = [&] {
+        std::vector<std::wstring> names;
+        TReg::ReadValueNames(HKEY_CURRENT_USER, key_, names);
+        return names;
+    };
+    const auto readKeyNames = [&] {
+        std::vector<std::wstring> names;
+        TReg::ReadKeyNames(HKEY_CURRENT_USER, key_, names);
+        return names;
+    };
+    const struct {
+        const char* Reading;
+        std::function<std::vector<std::wstring>()> Read;
+        bool Keys;
+    } cases[] = {{"values", readValues, false}, {"value names", readValueNames, false}, {"key names", readKeyNames, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Reading);
+        RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str());
+        for (const wchar_t* name : {L"A", L"B", L"C"}) {
+            if (c.Keys) {
+                TReg::WriteInteger(HKEY_CURRENT_USER, key_ + L"\\" + name, L"v", 1);
+            } else {
+                TReg::WriteInteger(HKEY_CURRENT_USER, key_, name, 1);
+            }
+        }
+        bool deleted = false;
+        SetEnumerationHook([&](DWORD index) {
+            if (index != 1 || std::exchange(deleted, true)) return;
+            if (c.Keys) {
+                RegDeleteTreeW(HKEY_CURRENT_USER, (key_ + L"\\A").c_str());
+            } else {
+                TReg::RemoveValue(HKEY_CURRENT_USER, key_, L"A");
+            }
+        });
+        const auto names = c.Read();
+        SetEnumerationHook({});
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"B", L"C"}));
     }
 }
 
