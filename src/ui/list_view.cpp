@@ -338,7 +338,8 @@ void TListViewBase::ScaleChanged()
 LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_KEYDOWN: {
+    case WM_KEYDOWN:
+    case WM_CHAR: {  // the arrow keys, and the first letters of a name
         const int focused = FocusedRow();
         const LRESULT result = TWinControl::WndProc(message, wParam, lParam);
         if (OnClick && FocusedRow() != focused) {

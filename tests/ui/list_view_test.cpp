@@ -149,6 +149,27 @@ TEST_F(ListViewTest, RecordsAreFreedWithTheirRowsAndSelectionStaysWithItsRow)
     EXPECT_EQ(freed_.back(), L"last") << "destroying the list frees what it still holds";
 }
 
+// Typing the start of a name goes to the next row that begins with it, case ignored, round from
+// the end of the list to its start; letters typed in quick succession make one name. Like the
+// arrow keys, it counts as a click, so what acts on the focused row follows it.
+TEST_F(ListViewTest, TypingTheStartOfANameGoesToItsRow)
+{
+    for (const auto* name : {L"Alpha", L"beta", L"Bravo", L"Charlie"}) list_->AddRow({name, L"SERV"});
+    list_->SelectRow(3);
+    int clicks = 0;
+    list_->OnClick = [&] { ++clicks; };
+    const auto type = [&](wchar_t letter) {
+        SendMessageW(list_->Handle(), WM_CHAR, letter, 1);
+        return list_->FocusedRow();
+    };
+    EXPECT_EQ(type(L'b'), 1);
+    EXPECT_EQ(type(L'R'), 2);
+    EXPECT_EQ(type(L'x'), 2) << "no name begins with brx";
+    EXPECT_EQ(list_->FirstSelectedRow(), 2);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(list_->ClickedRow(), 2);
+}
+
 TEST_F(ListViewTest, ClicksDoubleClicksAndKeysRaiseTheirEvents)
 {
     list_->AddRow({L"a", L"SERV"});
