@@ -112,6 +112,7 @@ void TListViewBase::EndUpdate()
 {
     if (updating_ == 0 || --updating_ > 0) return;
     if (const HWND window = HandleAllocated()) {
+        FitAutoColumn();
         SendMessageW(window, WM_SETREDRAW, TRUE, 0);
         // The scroll bars and the header were held too.
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -173,6 +174,25 @@ void TListViewBase::ApplyColumns()
     }
     // Column 0 keeps the icon; the auto-sized column follows the list's width.
     SendMessageW(window, WM_SIZE, 0, 0);
+}
+
+void TListViewBase::FitAutoColumn()
+{
+    const HWND window = HandleAllocated();
+    if (!window || autoColumn_ < 0 || autoColumn_ >= static_cast<int>(columns_.size())) return;
+    RECT client;
+    GetClientRect(window, &client);
+    int width = client.right;
+    // Rows that no longer fit bring the vertical scroll bar as soon as the list draws again. Room
+    // left for it while the drawing is held spares a second fit then, which the list would carry
+    // out in view; a bar of another width is fitted to when it comes.
+    if (!(GetWindowLongW(window, GWL_STYLE) & WS_VSCROLL) && RowCount() > ListView_GetCountPerPage(window))
+        width -= GetSystemMetrics(SM_CXVSCROLL);
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+        if (i != autoColumn_) width -= ListView_GetColumnWidth(window, i);
+    }
+    width = std::max(0, width);
+    if (ListView_GetColumnWidth(window, autoColumn_) != width) ListView_SetColumnWidth(window, autoColumn_, width);
 }
 
 void TListViewBase::ApplyRowHeight()
@@ -384,15 +404,7 @@ LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SIZE: {
         const LRESULT result = DefaultProc(message, wParam, lParam);
-        if (autoColumn_ >= 0 && autoColumn_ < static_cast<int>(columns_.size())) {
-            RECT client;
-            GetClientRect(HandleAllocated(), &client);
-            int others = 0;
-            for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
-                if (i != autoColumn_) others += ListView_GetColumnWidth(HandleAllocated(), i);
-            }
-            ListView_SetColumnWidth(HandleAllocated(), autoColumn_, std::max(0, static_cast<int>(client.right) - others));
-        }
+        FitAutoColumn();
         return result;
     }
     default:

@@ -81,6 +81,8 @@ protected:
 
 private:
     void ApplyColumns();
+    // Column autoColumn_ takes the width the others leave.
+    void FitAutoColumn();
     void ApplyRowHeight();
     void KeyDown(WORD key);
 

@@ -111,6 +111,27 @@ TEST_F(ListViewTest, FirstColumnTakesTheWidthTheSecondLeaves)
     EXPECT_EQ(ListView_GetColumnWidth(list_->Handle(), 0), client.right - 90);
 }
 
+// Rows added in an update that no longer fit bring the vertical scroll bar, and the first column
+// fits beside it; rows that just fit leave it the width up to the edge.
+TEST_F(ListViewTest, TheFirstColumnFitsBesideTheScrollBarOnlyWhenTheRowsOverflow)
+{
+    list_->AddRow({L"measure", L"SERV"});
+    const int fit = ListView_GetCountPerPage(list_->Handle());
+    ASSERT_GT(fit, 1);
+    for (const int rows : {fit, fit + 1}) {
+        list_->Clear();
+        list_->BeginUpdate();
+        for (int row = 0; row < rows; ++row) list_->AddRow({L"row " + std::to_wstring(row), L"SERV"});
+        list_->EndUpdate();
+        PumpMessages();
+        const bool bar = (GetWindowLongW(list_->Handle(), GWL_STYLE) & WS_VSCROLL) != 0;
+        EXPECT_EQ(bar, rows > fit) << rows << " rows";
+        RECT client;
+        GetClientRect(list_->Handle(), &client);
+        EXPECT_EQ(ListView_GetColumnWidth(list_->Handle(), 0), client.right - 90) << rows << " rows";
+    }
+}
+
 TEST_F(ListViewTest, SwitchedOffRowsAreDrawnInGreyText)
 {
     list_->AddRow({L"WWWWWWWW", L"HKLM", -1, true});
