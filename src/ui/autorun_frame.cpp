@@ -12,6 +12,7 @@
 #include "core/translation.h"
 #include "service_config.h"
 #include "ui/application.h"
+#include "ui/aside.h"
 #include "ui/delay_text.h"
 #include "ui/form.h"
 #include "ui/message_dialog.h"
@@ -488,12 +489,19 @@ void TFrmAutorun::LoadAutorun()
     if (!Handle()) return;
 
     TAutorunList catalogue;
+    const std::uint64_t asked = ++FLoadsAsked;
     const bool fresh = GetTickCount64() - FPrefetchedAt <= kPrefetchFreshMs && ApplicationModalShows() == FPrefetchedModals;
     if (FPrefetched.valid() && fresh) {
         catalogue = FPrefetched.get();
     } else {
         FPrefetched = {};
-        ReadAutorun(catalogue);
+        catalogue = Aside([] {
+            TAutorunList read;
+            ReadAutorun(read);
+            return read;
+        }, AsidePaint::Held);
+        // A load asked while this one read (a reload posted meanwhile) has merged a later reading.
+        if (asked != FLoadsAsked || !Handle()) return;
     }
     MergeAutorun(std::move(catalogue));
 }
@@ -664,8 +672,10 @@ void TFrmAutorun::ChangeEntry(const std::wstring& from, const std::wstring& targ
         }
     } reenable{*this};
 
-    // The entry of the last load knows where its source read it.
-    const auto* entry = FindAutorunEntry(*FListAutoObj, from, target);
+    // The entry of the last load knows where its source read it; it is held while a load made
+    // meanwhile replaces the list.
+    const std::shared_ptr<const TAutorunList> loaded = FListAutoObj;
+    const auto* entry = FindAutorunEntry(*loaded, from, target);
     if (!entry) {
         LoadAutorun();
         return;
@@ -680,14 +690,16 @@ void TFrmAutorun::ChangeEntry(const std::wstring& from, const std::wstring& targ
         const auto* now = FindAutorunEntry(readBack, from, target);
         record.After = now != nullptr && now->Enabled;
         if (record.Delay) record.Delay->After = now ? CurrentDelay(*now) : 0;
-        (void)AppendHistory(HistoryPath, record);
+        Aside([&] { (void)AppendHistory(HistoryPath, record); });
     };
     try {
-        if (delay) {
-            SetAutorunDelay(*entry, *delay);
-        } else {
-            SetAutorunEnabled(*entry, enabled);
-        }
+        Aside([&] {
+            if (delay) {
+                SetAutorunDelay(*entry, *delay);
+            } else {
+                SetAutorunEnabled(*entry, enabled);
+            }
+        });
     } catch (const Win32Error&) {
         if (delay) {
             // A delay may be half written (our task made, the entry not yet off): the rows show it.
@@ -697,7 +709,7 @@ void TFrmAutorun::ChangeEntry(const std::wstring& from, const std::wstring& targ
         }
         // The list stays as it was for the error report; the state is read aside.
         TAutorunList readBack;
-        if (!HistoryPath.empty()) ReadAutorun(readBack);
+        if (!HistoryPath.empty()) Aside([&] { ReadAutorun(readBack); });
         remember(readBack);
         throw;
     }

@@ -189,6 +189,7 @@ private:
     std::future<TAutorunList> FPrefetched;
     ULONGLONG FPrefetchedAt = 0;  // GetTickCount64 when the read began
     int FPrefetchedModals = 0;    // ApplicationModalShows then
+    std::uint64_t FLoadsAsked = 0;  // loads begun: one that a later load overtook merges nothing
     bool FLoaded = false;
     bool FSwitching = false;  // a switch and its load are under way: the button stays disabled
     bool FSortByImpact = false;  // the user chose the order by startup impact

@@ -3,6 +3,7 @@
 #include "core/error_report.h"
 #include "core/translation.h"
 #include "service_config.h"
+#include "ui/aside.h"
 #include "ui/autorun_frame.h"
 #include "ui/delay_text.h"
 #include "ui/recent_changes.h"
@@ -202,10 +203,15 @@ void RowCommands::StartupApps()
     if (row && KindOf(row->Entry.From) == AutorunKind::PackagedApp) Open(L"ms-settings:startupapps");
 }
 
+std::vector<HistoryRecord> RowCommands::History() const
+{
+    return Aside([this] { return ReadHistory(frame_.HistoryPath); });
+}
+
 std::optional<HistoryRecord> RowCommands::UndoRecord() const
 {
     if (frame_.HistoryPath.empty()) return std::nullopt;
-    auto records = ReadHistory(frame_.HistoryPath);
+    auto records = History();
     const auto next = NextUndo(records);
     if (!next || !CanSwitchBack(records[*next])) return std::nullopt;
     return std::move(records[*next]);
@@ -251,7 +257,7 @@ void RowCommands::UndoShown()
     frame_.LoadAutorun();
     if (!frame_.Handle()) return;
     // Read again: another undo may have taken it back since the menu opened.
-    if (WaitsForUndo(ReadHistory(frame_.HistoryPath), ReferenceTo(shown)) && CanSwitchBack(shown)) SwitchBack(shown);
+    if (WaitsForUndo(History(), ReferenceTo(shown)) && CanSwitchBack(shown)) SwitchBack(shown);
 }
 
 void RowCommands::Recent()
@@ -267,10 +273,10 @@ void RowCommands::Recent()
         frame_.LoadAutorun();
         if (!frame_.Handle()) return;
         SetBack(record, std::nullopt);
-        recent.SetRecords(ReadHistory(frame_.HistoryPath));
+        recent.SetRecords(History());
     };
-    recent.SetRecords(ReadHistory(frame_.HistoryPath));
-    removals_.AfterDone = [this, &recent] { recent.SetRecords(ReadHistory(frame_.HistoryPath)); };
+    recent.SetRecords(History());
+    removals_.AfterDone = [this, &recent] { recent.SetRecords(History()); };
     recent.ShowModal(GetAncestor(frame_.Handle(), GA_ROOT));
     removals_.AfterDone = nullptr;
 }

@@ -84,6 +84,8 @@ private:
     void Open(std::wstring_view address) const;
     void SearchFor(const KnownRow& row) const;
     void Start(const std::optional<ProgramStart>& start) const;
+    // The user's history, read off the window's thread; throws Win32Error when it cannot be read.
+    std::vector<HistoryRecord> History() const;
     // The history's record the next undo switches back, when its entry is listed and switchable.
     // Throws Win32Error when the history cannot be read.
     std::optional<HistoryRecord> UndoRecord() const;

@@ -33,6 +33,20 @@ std::wstring DurationsNote(DWORD error)
                      SystemErrorMessage(error));
 }
 
+std::wstring NoSignInsNote(DWORD error)
+{
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+        return Translate(L"\uC77D\uC744 \uC218 \uC788\uB294 \uB85C\uADF8\uC778 \uAE30\uB85D\uC774 \uC5C6\uC2B5\uB2C8\uB2E4: \uAD00\uB9AC\uC790 \uAD8C\uD55C\uC774 \uD544\uC694\uD569\uB2C8\uB2E4");  // 읽을 수 있는 로그인 기록이 없습니다: 관리자 권한이 필요합니다
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return Translate(L"\uB85C\uADF8\uC778 \uAE30\uB85D \uC5C6\uC74C: Windows\uAC00 \uC774 \uC0AC\uC6A9\uC790\uC758 \uB85C\uADF8\uC778\uC744 \uAE30\uB85D\uD558\uC9C0 \uC54A\uC558\uC2B5\uB2C8\uB2E4");  // 로그인 기록 없음: Windows가 이 사용자의 로그인을 기록하지 않았습니다
+    default:
+        return WithValue(Translate(L"\uB85C\uADF8\uC778 \uAE30\uB85D\uC744 \uC77D\uC744 \uC218 \uC5C6\uC2B5\uB2C8\uB2E4: %1"),  // 로그인 기록을 읽을 수 없습니다: %1
+                         SystemErrorMessage(error));
+    }
+}
+
 TSignInHistoryWindow::TSignInHistoryWindow(TComponent* owner, std::function<SignInHistory()> read)
     : TForm(owner, L"SignInHistory", kWidth, kHeight), read_(std::move(read))
 {
@@ -80,7 +94,7 @@ void TSignInHistoryWindow::Arrived()
     if (taken.empty()) return;
     SignInHistory& history = taken.back();
     if (history.SignIns.empty()) {
-        ChartSignIns->SetNotice(Translate(L"\uC77D\uC744 \uC218 \uC788\uB294 \uB85C\uADF8\uC778 \uAE30\uB85D\uC774 \uC5C6\uC2B5\uB2C8\uB2E4: \uAD00\uB9AC\uC790 \uAD8C\uD55C\uC774 \uD544\uC694\uD569\uB2C8\uB2E4"));  // 읽을 수 있는 로그인 기록이 없습니다: 관리자 권한이 필요합니다
+        ChartSignIns->SetNotice(NoSignInsNote(history.RecordsError));
         return;
     }
     ChartSignIns->SetSignIns(std::move(history.SignIns));

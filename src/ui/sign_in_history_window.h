@@ -17,6 +17,8 @@ namespace vornetta {
 
 // What the note under the chart says for the answer of the log of starts; empty when it was read.
 std::wstring DurationsNote(DWORD error);
+// What the chart says where no sign-in came, for why none did (see ReadSignIns).
+std::wstring NoSignInsNote(DWORD error);
 
 class TSignInHistoryWindow : public TForm {
 public:

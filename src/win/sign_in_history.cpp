@@ -22,7 +22,7 @@ SignInHistory ReadSignInHistory(const std::wstring& folder, const std::wstring& 
                                 const std::wstring& historyPath, const std::vector<ListedProgram>& listed)
 {
     SignInHistory read;
-    const std::vector<SignInRecord> records = ReadSignIns(folder, sid);
+    const std::vector<SignInRecord> records = ReadSignIns(folder, sid, read.RecordsError);
     if (records.empty()) return read;
     const BootDurations durations = ReadBootDurations(source);
     read.DurationsError = durations.Error;

@@ -19,6 +19,7 @@ BootLogAnswer AnswerOf(DWORD error);
 
 struct SignInHistory {
     std::vector<SignInSummary> SignIns;  // oldest first
+    DWORD RecordsError = 0;    // why there are no sign-ins (see ReadSignIns)
     DWORD DurationsError = 0;  // why the log of starts could not be read (the durations are missing)
     DWORD SwitchesError = 0;   // why the history of switches could not be read (the switches are missing)
 };

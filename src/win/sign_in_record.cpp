@@ -65,13 +65,20 @@ bool Newer(const RecordFile& a, const RecordFile& b)
 }
 
 // The user's record files in the folder, in the order the folder lists them.
-std::vector<RecordFile> RecordFiles(const std::wstring& folder, const std::wstring& sid)
+// error: why none is listed (ERROR_FILE_NOT_FOUND for none of the user's, ERROR_PATH_NOT_FOUND
+// for no folder, ERROR_ACCESS_DENIED without the rights to look).
+std::vector<RecordFile> RecordFiles(const std::wstring& folder, const std::wstring& sid, DWORD& error)
 {
     std::vector<RecordFile> files;
+    error = ERROR_FILE_NOT_FOUND;
     if (folder.empty() || sid.empty()) return files;
     WIN32_FIND_DATAW found{};
     const UniqueFindHandle search(FindFirstFileW((folder + L"\\" + sid + L"_StartupInfo*.xml").c_str(), &found));
-    if (!search) return files;
+    if (!search) {
+        error = GetLastError();
+        return files;
+    }
+    error = ERROR_SUCCESS;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back({found.cFileName, found.ftLastWriteTime});
     } while (FindNextFileW(search.get(), &found));
@@ -168,9 +175,9 @@ std::optional<SignInRecord> ReadSignInRecord(const std::wstring& path)
     return record;
 }
 
-std::vector<SignInRecord> ReadSignIns(const std::wstring& folder, const std::wstring& sid)
+std::vector<SignInRecord> ReadSignIns(const std::wstring& folder, const std::wstring& sid, DWORD& error)
 {
-    std::vector<RecordFile> files = RecordFiles(folder, sid);
+    std::vector<RecordFile> files = RecordFiles(folder, sid, error);
     const std::size_t kept = std::min<std::size_t>(files.size(), kMaxRecords);
     std::partial_sort(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(kept), files.end(), Newer);
     files.resize(kept);
@@ -179,17 +186,14 @@ std::vector<SignInRecord> ReadSignIns(const std::wstring& folder, const std::wst
         auto record = ReadSignInRecord(folder + L"\\" + file->Name);
         if (record && !record->Processes.empty()) records.push_back(std::move(*record));
     }
+    if (records.empty() && error == ERROR_SUCCESS) error = ERROR_INVALID_DATA;
     return records;
-}
-
-std::vector<SignInRecord> ReadSignIns()
-{
-    return ReadSignIns(SignInRecordFolder(), CurrentUserSid());
 }
 
 std::optional<SignInRecord> ReadLastSignIn(const std::wstring& folder, const std::wstring& sid)
 {
-    const std::vector<RecordFile> files = RecordFiles(folder, sid);
+    DWORD error = ERROR_SUCCESS;
+    const std::vector<RecordFile> files = RecordFiles(folder, sid, error);
     const auto newest = std::min_element(files.begin(), files.end(), Newer);
     if (newest == files.end()) return std::nullopt;
     return ReadSignInRecord(folder + L"\\" + newest->Name);

@@ -4,6 +4,8 @@
 // last sign-in, each listing the processes of the first minutes with their CPU time and disk
 // bytes. Reading them needs administrator rights.
 
+#include <windows.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,9 +28,10 @@ std::optional<SignInRecord> ReadSignInRecord(const std::wstring& path);
 // The user's records in the folder, oldest first: the newest five, as many as Windows keeps. A
 // record's time is its file's last write: Windows writes a file again for a later sign-in, and a
 // file written again keeps its creation time. A file that cannot be read or holds no process
-// (damaged, or no record at all) is passed over.
-std::vector<SignInRecord> ReadSignIns(const std::wstring& folder, const std::wstring& sid);
-std::vector<SignInRecord> ReadSignIns();
+// (damaged, or no record at all) is passed over. error: ERROR_SUCCESS when one was read, else
+// why none was: ERROR_FILE_NOT_FOUND (none of the user's), ERROR_PATH_NOT_FOUND (no folder),
+// ERROR_ACCESS_DENIED (no rights to look), ERROR_INVALID_DATA (listed, none readable).
+std::vector<SignInRecord> ReadSignIns(const std::wstring& folder, const std::wstring& sid, DWORD& error);
 
 // The newest record of the user in the folder; none when there is none or it cannot be read.
 std::optional<SignInRecord> ReadLastSignIn(const std::wstring& folder, const std::wstring& sid);

@@ -148,6 +148,17 @@ bool OfThisUserOrEveryUser(const OwnTask& task, const std::wstring& userSid)
     return !userSid.empty() && EqualsIgnoringAsciiCase(task.UserId, userSid);
 }
 
+// The names, upper-cased, of the tasks of ours that the Run values and startup files would have.
+std::unordered_set<std::wstring> ClaimedNames(const TAutorunList& list, const std::wstring& userSid,
+                                              std::wstring_view commonFolder)
+{
+    std::unordered_set<std::wstring> names;
+    for (const auto& entry : list)
+        if (HasOwnTaskPlace(*entry))
+            names.insert(UpperCaseText(OwnTaskNameOf(*entry, ApprovalOf(*entry, commonFolder), userSid)));
+    return names;
+}
+
 }  // namespace
 
 void SetAutorunDelay(const TAutorunInfo& entry, std::uint32_t seconds)
@@ -204,7 +215,15 @@ void KeepOwnTasksTrue(TAutorunList& list, const std::vector<OwnTask>& tasks)
         }
     };
     for (const auto& plan : follow) attempt([&] { RegisterOwnTask(plan); });
-    for (const auto& name : orphans) attempt([&] { DeleteOwnTask(name); });
+    if (orphans.empty()) return;
+    // The load may have read the Run values and startup files before another program added one
+    // and delayed it; a delay holds this lock until it is set, so they are read again under it.
+    TAutorunList now;
+    ReadStartupFolders(now);
+    ReadRunKeys(now);
+    const auto claimedNow = ClaimedNames(now, userSid, commonFolder);
+    for (const auto& name : orphans)
+        if (!claimedNow.contains(UpperCaseText(name))) attempt([&] { DeleteOwnTask(name); });
 }
 
 void DeleteDelayTask(const TAutorunInfo& entry)

@@ -57,6 +57,8 @@ using UniqueIcon = UniqueHandle<ClosedBy<HICON, &DestroyIcon>>;
 using UniqueBitmap = UniqueHandle<ClosedBy<HBITMAP, &DeleteObject>>;
 // CreateFileW answers INVALID_HANDLE_VALUE for a failure; callers store nullptr in its place.
 using UniqueFileHandle = UniqueHandle<ClosedBy<HANDLE, &CloseHandle>>;
+// An event or another kernel object whose making answers nullptr for a failure.
+using UniqueKernelObject = UniqueHandle<ClosedBy<HANDLE, &CloseHandle>>;
 // WinHTTP session, connection and request handles.
 using UniqueInternet = UniqueHandle<ClosedBy<HINTERNET, &WinHttpCloseHandle>>;
 

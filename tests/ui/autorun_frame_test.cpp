@@ -514,6 +514,38 @@ TEST_F(AutorunFrameTest, AfterItsCommandChangesARowTellsNothingOfTheOldProgram)
 
 // F5 is the user's "look again": a program that was missing and has been put back gets its name,
 // picture and facts, without a restart.
+// The window's thread reads no key: a load, and the load after a switch, read on another thread,
+// while the window still answers what another program sends it.
+TEST_F(AutorunFrameTest, LoadsReadOffTheWindowsThreadWhileTheWindowAnswers)
+{
+    const HWND form = form_->Handle();
+    const DWORD windowThread = GetCurrentThreadId();
+    std::atomic<int> onWindowThread{0};
+    std::atomic<int> aside{0};
+    std::atomic<int> unanswered{0};
+    SetEnumerationHook([&](DWORD index) {
+        if (index != 0) return;
+        if (GetCurrentThreadId() == windowThread) {
+            ++onWindowThread;
+            return;
+        }
+        ++aside;
+        DWORD_PTR length = 0;
+        if (!SendMessageTimeoutW(form, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 2000, &length)) ++unanswered;
+    });
+    frame_->LoadAutorun();
+    const int afterLoad = aside;
+    frame_->ListAutorun->SelectRow(RowOf(L"On"));
+    frame_->ListAutorunClick();
+    frame_->BtnAutorunClick();
+    SetEnumerationHook({});
+    EXPECT_EQ(onWindowThread, 0);
+    EXPECT_GT(afterLoad, 0);
+    EXPECT_GT(aside, afterLoad) << "the load after the switch";
+    EXPECT_EQ(unanswered, 0);
+    EXPECT_FALSE(frame_->ListAutorun->RowRecord(RowOf(L"On"))->Enabled);
+}
+
 TEST_F(AutorunFrameTest, F5LooksAgainAtAProgramThatWasMissing)
 {
     wchar_t temp[MAX_PATH]{};

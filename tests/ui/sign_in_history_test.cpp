@@ -15,6 +15,7 @@
 #include "color_settings.h"
 #include "core/translation.h"
 #include "screenshot.h"
+#include "win/win32_error.h"
 #include "window_test_support.h"
 
 namespace vornetta {
@@ -89,16 +90,33 @@ TEST_F(SignInHistoryWindowTest, ReadsOffTheWindowsThreadAndSaysReadingUntilItArr
     CloseHandle(release);
 }
 
-TEST_F(SignInHistoryWindowTest, NoRecordIsSaidInOneLine)
+// Where no sign-in comes, the chart says why in one line: the rights only where they were
+// missing, Windows keeping none where there is none, else the system's own words.
+TEST_F(SignInHistoryWindowTest, NoRecordIsSaidInOneLineWithItsCause)
 {
-    TSignInHistoryWindow window(nullptr, [] { return SignInHistory{}; });
-    window.Show();
-    const HWND chart = window.ChartSignIns->Handle();
     const std::wstring reading = Translate(L"\uC77D\uB294 \uC911\u2026");  // 읽는 중…
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(chart) != reading; }));
-    EXPECT_NE(TextOf(chart).find(L':'), std::wstring::npos) << "what is missing, then why";
-    EXPECT_TRUE(window.ChartSignIns->SignIns().empty());
-    window.Close();
+    std::vector<std::wstring> said;
+    for (const DWORD error : {ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ERROR_INVALID_DATA}) {
+        SCOPED_TRACE(error);
+        TSignInHistoryWindow window(nullptr, [error] {
+            SignInHistory none;
+            none.RecordsError = error;
+            return none;
+        });
+        window.Show();
+        const HWND chart = window.ChartSignIns->Handle();
+        ASSERT_TRUE(WaitUntil([&] { return TextOf(chart) != reading; }));
+        EXPECT_NE(TextOf(chart).find(L':'), std::wstring::npos) << "what is missing, then why";
+        EXPECT_EQ(TextOf(chart), NoSignInsNote(error));
+        EXPECT_TRUE(window.ChartSignIns->SignIns().empty());
+        said.push_back(TextOf(chart));
+        window.Close();
+    }
+    EXPECT_NE(said[0], said[1]);
+    EXPECT_NE(said[1], said[2]);
+    EXPECT_NE(said[2].find(SystemErrorMessage(ERROR_INVALID_DATA)), std::wstring::npos);
+    // Found missing or not there: the same words, the rights not named.
+    EXPECT_EQ(NoSignInsNote(ERROR_FILE_NOT_FOUND), said[1]);
 }
 
 // The chart takes Tab first; Left and Right go between the sign-ins, and the chosen one's

@@ -217,14 +217,30 @@ TEST_F(SignInRecordTest, EveryRecordOfTheUserIsASignInAtItsFilesLastWrite)
         if (files[i].Age == 60) newest = path;
     }
     Write(L"S-1-5-21-10_StartupInfo1.xml", file(L"C:\\someone-else.exe"), 30);
-    const std::vector<SignInRecord> records = ReadSignIns(folder_, sid);
+    DWORD error = ERROR_GEN_FAILURE;
+    const std::vector<SignInRecord> records = ReadSignIns(folder_, sid, error);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
     std::vector<std::wstring> images;
     for (const auto& record : records) images.push_back(record.Processes.at(0).Image);
     EXPECT_EQ(images, (std::vector<std::wstring>{L"C:\\first.exe", L"C:\\second.exe", L"C:\\fifth.exe", L"C:\\newest.exe"}));
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records.back().When, LastWriteOf(newest));
-    EXPECT_TRUE(ReadSignIns(folder_, L"S-1-5-21-3").empty());
-    EXPECT_TRUE(ReadSignIns(folder_ + L"\\missing", sid).empty());
+
+    // Where none comes, why: the window and the console say which.
+    Write(L"S-1-5-21-4_StartupInfo1.xml", "not a record", 60);
+    const struct {
+        std::wstring Folder;
+        const wchar_t* Sid;
+        DWORD Error;
+    } none[] = {{folder_, L"S-1-5-21-3", ERROR_FILE_NOT_FOUND},
+                {folder_ + L"\\missing", sid.c_str(), ERROR_PATH_NOT_FOUND},
+                {folder_, L"S-1-5-21-4", ERROR_INVALID_DATA}};
+    for (const auto& c : none) {
+        SCOPED_TRACE(testing::PrintToString(c.Sid));
+        error = ERROR_SUCCESS;
+        EXPECT_TRUE(ReadSignIns(c.Folder, c.Sid, error).empty());
+        EXPECT_EQ(error, c.Error);
+    }
 }
 
 // A long record is read in a bounded time; the figure goes to the test's output.

@@ -396,6 +396,28 @@ TEST_F(OwnTaskDelayTest, ALoadKeepsOurTasksTrue)
     EXPECT_TRUE(scheduler_.TasksDeleted.empty());
 }
 
+// A load that read the Run values before another program added one and delayed it sees that task
+// without its entry: it is no orphan, for the entry is there when the load looks again before
+// deleting; a task whose entry is still gone then goes.
+TEST_F(OwnTaskDelayTest, ATaskDelayedAfterTheLoadReadTheRunValuesIsNoOrphan)
+{
+    const std::wstring tag = TestTag();
+    const std::wstring late = AddRun(HKEY_CURRENT_USER, kRunPath, tag + L"Late", L"C:\\Vendor\\late.exe");
+    const std::wstring gone = AddRun(HKEY_CURRENT_USER, kRunPath, tag + L"Gone", L"C:\\Vendor\\gone.exe");
+    SetAutorunDelay(Loaded(L"HKCU", late), 60);
+    SetAutorunDelay(Loaded(L"HKCU", gone), 60);
+    const std::wstring goneTask = Loaded(L"HKCU", gone).DelayTask;
+    ASSERT_EQ(OwnTaskPaths().size(), 2u);
+    DeleteValue(HKEY_CURRENT_USER, kRunPath, tag + L"Gone");
+    scheduler_.TasksDeleted.clear();
+
+    TAutorunList readBeforeEither;
+    KeepOwnTasksTrue(readBeforeEither, ReadOwnTasks());
+    EXPECT_EQ(scheduler_.TasksDeleted, std::vector<std::wstring>{goneTask});
+    EXPECT_EQ(OwnTaskPaths().size(), 1u);
+    EXPECT_EQ(Loaded(L"HKCU", late).DelaySeconds, 60u) << "the late entry still starts later";
+}
+
 // Our tasks start at sign-in, yet they are never rows of their own, not even among every task
 // the scheduler holds; their folder is listed once per load, by our own read alone.
 TEST_F(OwnTaskDelayTest, OurTasksAreNeverRows)

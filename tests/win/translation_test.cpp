@@ -154,13 +154,15 @@ const std::wstring_view kShippedCells[][8] = {
     {L"%1 (꺼짐)", L"%1 (off)", L"%1 (オフ)", L"%1（已关闭）", L"%1 (выключено)", L"%1 (disattivato)", L"%1 (désactivé)", L"%1 (متوقف)"},
     {L"%1 (켜짐)", L"%1 (on)", L"%1 (オン)", L"%1（已开启）", L"%1 (включено)", L"%1 (attivato)", L"%1 (activé)", L"%1 (مُشغَّل)"},
     {L"%1 (지연)", L"%1 (delayed)", L"%1 (遅延)", L"%1（已延迟）", L"%1 (отложено)", L"%1 (ritardato)", L"%1 (différé)", L"%1 (مؤجل)"},
+    {L"로그인 기록 없음: Windows가 이 사용자의 로그인을 기록하지 않았습니다", L"No sign-in record: Windows has recorded none of this user's sign-ins", L"サインイン記録なし: Windows はこのユーザーのサインインを記録していません", L"没有登录记录：Windows 未记录此用户的登录", L"Нет записей о входах: Windows не записывала входы этого пользователя", L"Nessun record di accesso: Windows non ha registrato gli accessi di questo utente", L"Aucun enregistrement de connexion : Windows n'a enregistré aucune connexion de cet utilisateur", L"لا يوجد سجل لتسجيل الدخول: لم يسجّل Windows أي تسجيل دخول لهذا المستخدم"},
+    {L"로그인 기록을 읽을 수 없습니다: %1", L"The sign-in records cannot be read: %1", L"サインイン記録を読み取れません: %1", L"无法读取登录记录：%1", L"Не удалось прочитать записи о входах: %1", L"Impossibile leggere i record di accesso: %1", L"Impossible de lire les enregistrements de connexion : %1", L"تعذّرت قراءة سجلات تسجيل الدخول: %1"},
 };
 
 TEST(ShippedPhraseTableTest, HoldsEveryCellInItsBlock)
 {
     const auto table = LoadPhraseTable(ProgramModule().get());
     constexpr std::size_t kBlocks = std::size(kShippedCells);
-    ASSERT_EQ(kBlocks, 130u);
+    ASSERT_EQ(kBlocks, 132u);
     ASSERT_EQ(table.size(), kBlocks * 9 - 1);
     for (std::size_t block = 0; block < kBlocks; ++block) {
         for (std::size_t i = 0; i < kCodes.size(); ++i) {
