@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
+#include "core/locale.h"
 #include "ui/colors.h"
 #include "win/start_marks.h"
 
@@ -13,6 +15,15 @@ namespace {
 
 // A selected row in the dark: the light look's grey selection turned over.
 const Color kDarkSelection = DarkColor(Color::Rgb(204, 204, 204));
+
+// Into a buffer the list gave, cut to its size.
+void CopyText(const std::wstring& text, wchar_t* buffer, int size)
+{
+    if (!buffer || size <= 0) return;
+    const auto count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));
+    std::copy_n(text.data(), count, buffer);
+    buffer[count] = L'\0';
+}
 
 }  // namespace
 
@@ -25,7 +36,8 @@ TWinControl::CreateParams TListViewBase::GetCreateParams() const
 {
     CreateParams params;
     params.className = WC_LISTVIEWW;
-    params.style = WS_CHILD | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;
+    params.style = WS_CHILD | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
+                   LVS_OWNERDATA;
     return params;
 }
 
@@ -49,8 +61,7 @@ void TListViewBase::SetImageList(HIMAGELIST images)
 
 int TListViewBase::RowCount() const
 {
-    const HWND window = HandleAllocated();
-    return window ? ListView_GetItemCount(window) : 0;
+    return static_cast<int>(records_.size());
 }
 
 int TListViewBase::FocusedRow() const
@@ -68,6 +79,7 @@ int TListViewBase::FirstSelectedRow() const
 void TListViewBase::SelectRow(int row)
 {
     if (const HWND window = HandleAllocated()) {
+        ShowRows();
         ListView_SetItemState(window, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         ListView_EnsureVisible(window, row, FALSE);
     }
@@ -75,25 +87,52 @@ void TListViewBase::SelectRow(int row)
 
 void TListViewBase::FocusRow(int row)
 {
-    if (const HWND window = HandleAllocated()) ListView_SetItemState(window, row, LVIS_FOCUSED, LVIS_FOCUSED);
+    if (const HWND window = HandleAllocated()) {
+        ShowRows();
+        ListView_SetItemState(window, row, LVIS_FOCUSED, LVIS_FOCUSED);
+    }
 }
 
 void TListViewBase::DeleteRow(int row)
 {
-    if (const HWND window = HandleAllocated()) ListView_DeleteItem(window, row);
+    if (row < 0 || row >= RowCount()) return;
+    const LPARAM record = records_[static_cast<std::size_t>(row)];
+    records_.erase(records_.begin() + row);
+    // The list moves the selection and focus of the rows below up with them.
+    if (const HWND window = HandleAllocated(); window && row < ListView_GetItemCount(window))
+        ListView_DeleteItem(window, row);
+    FreeRecord(record);
 }
 
 void TListViewBase::Clear()
 {
     if (const HWND window = HandleAllocated()) ListView_DeleteAllItems(window);
+    FreeRecords();
+}
+
+void TListViewBase::FreeRecords()
+{
+    for (const LPARAM record : std::exchange(records_, {})) FreeRecord(record);
 }
 
 void TListViewBase::SortRecords(const std::function<int(LPARAM, LPARAM)>& compare)
 {
-    const PFNLVCOMPARE callback = [](LPARAM a, LPARAM b, LPARAM context) {
-        return (*reinterpret_cast<const std::function<int(LPARAM, LPARAM)>*>(context))(a, b);
+    const HWND window = Handle();
+    if (!window) return;
+    ShowRows();
+    const LPARAM selected = RecordOf(FirstSelectedRow());
+    const LPARAM focused = RecordOf(FocusedRow());
+    std::stable_sort(records_.begin(), records_.end(), [&](LPARAM a, LPARAM b) { return compare(a, b) < 0; });
+    // The list keeps selection and focus by index: they go where their records went.
+    const auto rowOf = [this](LPARAM record) {
+        return static_cast<int>(std::ranges::find(records_, record) - records_.begin());
     };
-    SendMessageW(Handle(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(&compare), reinterpret_cast<LPARAM>(callback));
+    if (selected) {
+        ListView_SetItemState(window, -1, 0, LVIS_SELECTED);
+        ListView_SetItemState(window, rowOf(selected), LVIS_SELECTED, LVIS_SELECTED);
+    }
+    if (focused) ListView_SetItemState(window, rowOf(focused), LVIS_FOCUSED, LVIS_FOCUSED);
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 void TListViewBase::Repaint()
@@ -112,6 +151,8 @@ void TListViewBase::EndUpdate()
 {
     if (updating_ == 0 || --updating_ > 0) return;
     if (const HWND window = HandleAllocated()) {
+        ShowRows();
+        FitAutoColumn();
         SendMessageW(window, WM_SETREDRAW, TRUE, 0);
         // The scroll bars and the header were held too.
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -125,36 +166,26 @@ int TListViewBase::AppendRow(LPARAM record)
         FreeRecord(record);
         return -1;
     }
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    item.iItem = ListView_GetItemCount(window);
-    item.pszText = LPSTR_TEXTCALLBACKW;
-    item.iImage = I_IMAGECALLBACK;
-    item.lParam = record;
-    const int row = static_cast<int>(SendMessageW(window, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    if (row < 0) {
-        FreeRecord(record);
-        return -1;
-    }
-    if (ListView_GetItemCount(window) == 1) ApplyRowHeight();
-    // Cells after the first ask for their text too.
-    for (int column = 1; column < static_cast<int>(columns_.size()); ++column) {
-        LVITEMW cell{};
-        cell.iSubItem = column;
-        cell.pszText = LPSTR_TEXTCALLBACKW;
-        SendMessageW(window, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
-    }
-    return row;
+    records_.push_back(record);
+    // Within an update the list counts the rows once, at its end.
+    if (updating_ == 0) ShowRows();
+    return RowCount() - 1;
+}
+
+void TListViewBase::ShowRows()
+{
+    const HWND window = HandleAllocated();
+    if (!window) return;
+    const int counted = ListView_GetItemCount(window);
+    if (counted == RowCount()) return;
+    // Uncounted rows are only ever the last ones: the list keeps its place and draws only those in view.
+    ListView_SetItemCountEx(window, RowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    if (counted == 0) ApplyRowHeight();
 }
 
 LPARAM TListViewBase::RecordOf(int row) const
 {
-    const HWND window = HandleAllocated();
-    if (!window || row < 0) return 0;
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    return SendMessageW(window, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? item.lParam : 0;
+    return row >= 0 && row < RowCount() ? records_[static_cast<std::size_t>(row)] : 0;
 }
 
 void TListViewBase::ApplyColumns()
@@ -173,6 +204,25 @@ void TListViewBase::ApplyColumns()
     }
     // Column 0 keeps the icon; the auto-sized column follows the list's width.
     SendMessageW(window, WM_SIZE, 0, 0);
+}
+
+void TListViewBase::FitAutoColumn()
+{
+    const HWND window = HandleAllocated();
+    if (!window || autoColumn_ < 0 || autoColumn_ >= static_cast<int>(columns_.size())) return;
+    RECT client;
+    GetClientRect(window, &client);
+    int width = client.right;
+    // Rows that no longer fit bring the vertical scroll bar as soon as the list draws again. Room
+    // left for it while the drawing is held spares a second fit then, which the list would carry
+    // out in view; a bar of another width is fitted to when it comes.
+    if (!(GetWindowLongW(window, GWL_STYLE) & WS_VSCROLL) && RowCount() > ListView_GetCountPerPage(window))
+        width -= GetSystemMetrics(SM_CXVSCROLL);
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+        if (i != autoColumn_) width -= ListView_GetColumnWidth(window, i);
+    }
+    width = std::max(0, width);
+    if (ListView_GetColumnWidth(window, autoColumn_) != width) ListView_SetColumnWidth(window, autoColumn_, width);
 }
 
 void TListViewBase::ApplyRowHeight()
@@ -272,7 +322,7 @@ LRESULT TListViewBase::DrawHeader(const NMCUSTOMDRAW& draw)
 
 void TListViewBase::DrawRowImage(const NMLVCUSTOMDRAW& draw)
 {
-    const LPARAM record = draw.nmcd.lItemlParam;
+    const LPARAM record = RecordOf(static_cast<int>(draw.nmcd.dwItemSpec));
     const int image = record ? RowImage(record, 0) : -1;
     int width = 0;
     int height = 0;
@@ -308,6 +358,24 @@ void TListViewBase::DrawRowImage(const NMLVCUSTOMDRAW& draw)
                    DI_NORMAL);
 }
 
+int TListViewBase::FindRow(const NMLVFINDITEMW& find)
+{
+    const LVFINDINFOW& wanted = find.lvfi;
+    if (!wanted.psz || !(wanted.flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
+    const std::wstring_view typed = wanted.psz;
+    const int count = RowCount();
+    const int start = std::clamp(find.iStart, 0, count);
+    const int end = (wanted.flags & LVFI_WRAP) ? start + count : count;
+    for (int i = start; i < end; ++i) {
+        const int row = i % count;
+        const std::wstring text = RowText(records_[static_cast<std::size_t>(row)], 0);
+        const std::wstring_view shown =
+            (wanted.flags & LVFI_PARTIAL) ? std::wstring_view(text).substr(0, typed.size()) : std::wstring_view(text);
+        if (CompareTextIgnoringCase(shown, typed) == 0) return row;
+    }
+    return -1;
+}
+
 POINT TListViewBase::KeyboardMenuPoint() const
 {
     // Below the focused row's text, where Explorer puts it; at the corner without one.
@@ -338,7 +406,8 @@ void TListViewBase::ScaleChanged()
 LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_KEYDOWN: {
+    case WM_KEYDOWN:
+    case WM_CHAR: {  // the arrow keys, and the first letters of a name
         const int focused = FocusedRow();
         const LRESULT result = TWinControl::WndProc(message, wParam, lParam);
         if (OnClick && FocusedRow() != focused) {
@@ -358,16 +427,8 @@ LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             return TWinControl::WndProc(message, wParam, lParam) | DLGC_WANTMESSAGE;
         break;
     case WM_DESTROY:
-        // The parent may already be gone and with it the delete notifications: free the records
-        // here, and leave none for the list to report.
-        for (int row = ListView_GetItemCount(HandleAllocated()) - 1; row >= 0; --row) {
-            const LPARAM record = RecordOf(row);
-            LVITEMW item{};
-            item.mask = LVIF_PARAM;
-            item.iItem = row;
-            SendMessageW(HandleAllocated(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-            FreeRecord(record);
-        }
+        // The records go with the window; whatever the list asks from now on finds none.
+        FreeRecords();
         break;
     case WM_NOTIFY: {
         const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
@@ -383,15 +444,7 @@ LRESULT TListViewBase::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SIZE: {
         const LRESULT result = DefaultProc(message, wParam, lParam);
-        if (autoColumn_ >= 0 && autoColumn_ < static_cast<int>(columns_.size())) {
-            RECT client;
-            GetClientRect(HandleAllocated(), &client);
-            int others = 0;
-            for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
-                if (i != autoColumn_) others += ListView_GetColumnWidth(HandleAllocated(), i);
-            }
-            ListView_SetColumnWidth(HandleAllocated(), autoColumn_, std::max(0, static_cast<int>(client.right) - others));
-        }
+        FitAutoColumn();
         return result;
     }
     default:
@@ -405,29 +458,20 @@ std::optional<LRESULT> TListViewBase::Notify(const NMHDR& header)
     switch (header.code) {
     case LVN_GETDISPINFOW: {
         auto& item = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header)).item;
-        if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
-            textBuffer_ = RowText(item.lParam ? item.lParam : RecordOf(item.iItem), item.iSubItem);
-            const auto count = std::min<std::size_t>(textBuffer_.size(), static_cast<std::size_t>(item.cchTextMax - 1));
-            std::copy_n(textBuffer_.data(), count, item.pszText);
-            item.pszText[count] = L'\0';
-        }
-        if (item.mask & LVIF_IMAGE) item.iImage = RowImage(item.lParam ? item.lParam : RecordOf(item.iItem), item.iSubItem);
+        const LPARAM record = RecordOf(item.iItem);
+        if (item.mask & LVIF_TEXT) CopyText(record ? RowText(record, item.iSubItem) : std::wstring(), item.pszText, item.cchTextMax);
+        if (item.mask & LVIF_IMAGE) item.iImage = record ? RowImage(record, item.iSubItem) : -1;
         return 0;
     }
     case LVN_GETINFOTIPW: {
         auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(const_cast<NMHDR&>(header));
-        if (!tip.pszText || tip.cchTextMax <= 0) return 0;
         const LPARAM record = RecordOf(tip.iItem);
         // The list offers a cut-off name in full; only a row with a hint of its own gets a tip.
-        textBuffer_ = record ? RowHint(record, tip.iSubItem) : std::wstring();
-        const auto count = std::min<std::size_t>(textBuffer_.size(), static_cast<std::size_t>(tip.cchTextMax - 1));
-        std::copy_n(textBuffer_.data(), count, tip.pszText);
-        tip.pszText[count] = L'\0';
+        CopyText(record ? RowHint(record, tip.iSubItem) : std::wstring(), tip.pszText, tip.cchTextMax);
         return 0;
     }
-    case LVN_DELETEITEM:
-        FreeRecord(reinterpret_cast<const NMLISTVIEW&>(header).lParam);
-        return 0;
+    case LVN_ODFINDITEMW:
+        return FindRow(reinterpret_cast<const NMLVFINDITEMW&>(header));
     case NM_CUSTOMDRAW: {
         auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(header));
         if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
@@ -437,7 +481,7 @@ std::optional<LRESULT> TListViewBase::Notify(const NMHDR& header)
             return CDRF_DODEFAULT;
         }
         if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
-            const LPARAM record = draw.nmcd.lItemlParam;
+            const LPARAM record = RecordOf(static_cast<int>(draw.nmcd.dwItemSpec));
             if (!record) return CDRF_DODEFAULT;
             const Color designed{RowTextColor(record, draw.iSubItem).value_or(GetSysColor(COLOR_WINDOWTEXT))};
             draw.clrText = TextColor(designed, Background()).value;

@@ -1,8 +1,9 @@
 #pragma once
 // A report-mode list view that keeps one record per row and raises the list events by name:
 // text, image, paint text (colour), draw text (font), hint (the row's tip), measure item (row
-// height), free node, click, double click and key down. Rows keep their record across deletions of others, so the
-// selection and focus stay with their rows.
+// height), free node, click, double click and key down. The records are held here in row order and
+// the list asks for what it shows (owner data), so a row costs the list nothing until it is drawn.
+// The list keeps selection and focus by index; deletions and sorts keep them with their rows.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/control.h"
 #include "ui/gdi.h"
@@ -64,6 +66,7 @@ protected:
     void ColorModeChanged() override;
     POINT KeyboardMenuPoint() const override;
     int AppendRow(LPARAM record);
+    // 0 for a row that is not there.
     LPARAM RecordOf(int row) const;
     // Puts the rows in the order compare gives (below zero: the first record's row comes first);
     // selection and focus stay with their rows.
@@ -81,7 +84,15 @@ protected:
 
 private:
     void ApplyColumns();
+    // Column autoColumn_ takes the width the others leave.
+    void FitAutoColumn();
     void ApplyRowHeight();
+    // Tells the list of rows appended since it last counted them.
+    void ShowRows();
+    // Answers the list's type-ahead: the first row from the start given whose first column begins
+    // with (or, without LVFI_PARTIAL, is) the text typed, case ignored, as the list itself matches.
+    int FindRow(const NMLVFINDITEMW& find);
+    void FreeRecords();
     void KeyDown(WORD key);
 
     void DrawRowImage(const NMLVCUSTOMDRAW& draw);
@@ -100,7 +111,7 @@ private:
     UniqueImageList rowHeight_;
     UniqueIcon warning_;  // the mark on a warned row's picture, half its size
     int warningSize_ = 0;
-    std::wstring textBuffer_;
+    std::vector<LPARAM> records_;  // in row order; the list may not have counted the last ones yet
     int updating_ = 0;
     int clickedRow_ = -1;
 };

@@ -111,6 +111,27 @@ TEST_F(ListViewTest, FirstColumnTakesTheWidthTheSecondLeaves)
     EXPECT_EQ(ListView_GetColumnWidth(list_->Handle(), 0), client.right - 90);
 }
 
+// Rows added in an update that no longer fit bring the vertical scroll bar, and the first column
+// fits beside it; rows that just fit leave it the width up to the edge.
+TEST_F(ListViewTest, TheFirstColumnFitsBesideTheScrollBarOnlyWhenTheRowsOverflow)
+{
+    list_->AddRow({L"measure", L"SERV"});
+    const int fit = ListView_GetCountPerPage(list_->Handle());
+    ASSERT_GT(fit, 1);
+    for (const int rows : {fit, fit + 1}) {
+        list_->Clear();
+        list_->BeginUpdate();
+        for (int row = 0; row < rows; ++row) list_->AddRow({L"row " + std::to_wstring(row), L"SERV"});
+        list_->EndUpdate();
+        PumpMessages();
+        const bool bar = (GetWindowLongW(list_->Handle(), GWL_STYLE) & WS_VSCROLL) != 0;
+        EXPECT_EQ(bar, rows > fit) << rows << " rows";
+        RECT client;
+        GetClientRect(list_->Handle(), &client);
+        EXPECT_EQ(ListView_GetColumnWidth(list_->Handle(), 0), client.right - 90) << rows << " rows";
+    }
+}
+
 TEST_F(ListViewTest, SwitchedOffRowsAreDrawnInGreyText)
 {
     list_->AddRow({L"WWWWWWWW", L"HKLM", -1, true});
@@ -147,6 +168,63 @@ TEST_F(ListViewTest, RecordsAreFreedWithTheirRowsAndSelectionStaysWithItsRow)
     list_->AddRow({L"last", L"SERV"});
     form_.reset();
     EXPECT_EQ(freed_.back(), L"last") << "destroying the list frees what it still holds";
+}
+
+// The list keeps selection and focus by row number: a sort moves them with their records.
+TEST_F(ListViewTest, SortingKeepsTheSelectionAndTheFocusWithTheirRows)
+{
+    for (const auto* name : {L"a", L"b", L"c", L"d"}) list_->AddRow({name, L"SERV"});
+    list_->SelectRow(1);
+    list_->FocusRow(3);
+    list_->Sort([](const Row& first, const Row& second) { return second.Name.compare(first.Name); });
+    EXPECT_EQ(CellText(0, 0), L"d");
+    EXPECT_EQ(CellText(3, 0), L"a");
+    EXPECT_EQ(list_->RowRecord(1)->Name, L"c");
+    EXPECT_EQ(list_->FirstSelectedRow(), 2);
+    EXPECT_EQ(ListView_GetSelectedCount(list_->Handle()), 1u);
+    EXPECT_EQ(list_->FocusedRow(), 0);
+    EXPECT_TRUE(freed_.empty());
+}
+
+// Within an update the list learns of new rows at its end. Rows deleted meanwhile, ones it has
+// counted and ones it has not, leave the selection on the row it was on.
+TEST_F(ListViewTest, RowsChangedInAnUpdateAreInTheListWhenItEnds)
+{
+    list_->AddRow({L"first", L"SERV"});
+    list_->AddRow({L"second", L"SERV"});
+    list_->SelectRow(1);
+    list_->BeginUpdate();
+    for (const auto* name : {L"a", L"b"}) list_->AddRow({name, L"SERV"});
+    list_->DeleteRow(0);
+    list_->DeleteRow(2);
+    EXPECT_EQ(list_->RowCount(), 2);
+    list_->EndUpdate();
+    EXPECT_EQ(ListView_GetItemCount(list_->Handle()), 2);
+    EXPECT_EQ(CellText(0, 0), L"second");
+    EXPECT_EQ(CellText(1, 0), L"a");
+    EXPECT_EQ(list_->FirstSelectedRow(), 0);
+    EXPECT_EQ(freed_, (std::vector<std::wstring>{L"first", L"b"}));
+}
+
+// Typing the start of a name goes to the next row that begins with it, case ignored, round from
+// the end of the list to its start; letters typed in quick succession make one name. Like the
+// arrow keys, it counts as a click, so what acts on the focused row follows it.
+TEST_F(ListViewTest, TypingTheStartOfANameGoesToItsRow)
+{
+    for (const auto* name : {L"Alpha", L"beta", L"Bravo", L"Charlie"}) list_->AddRow({name, L"SERV"});
+    list_->SelectRow(3);
+    int clicks = 0;
+    list_->OnClick = [&] { ++clicks; };
+    const auto type = [&](wchar_t letter) {
+        SendMessageW(list_->Handle(), WM_CHAR, letter, 1);
+        return list_->FocusedRow();
+    };
+    EXPECT_EQ(type(L'b'), 1);
+    EXPECT_EQ(type(L'R'), 2);
+    EXPECT_EQ(type(L'x'), 2) << "no name begins with brx";
+    EXPECT_EQ(list_->FirstSelectedRow(), 2);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(list_->ClickedRow(), 2);
 }
 
 TEST_F(ListViewTest, ClicksDoubleClicksAndKeysRaiseTheirEvents)
