@@ -2,13 +2,13 @@
 // Items worked on one by one on a thread of their own; the results are taken on the caller's
 // thread. The thread keeps what it shares alive, so the queue's end never waits for the item in
 // hand (a file on a share whose server is gone): it stops the thread at the next item and leaves
-// that one to finish on its own. The thread starts with the first items, so a queue that is never
-// given any costs none (a thread's stack is about a megabyte of working set under Wine).
+// that one to finish on its own. The thread starts with the first items and ends when none is left,
+// so a queue costs a thread only while it has work (a thread is about a megabyte of working set
+// under Wine); the next items start another.
 
 #include <windows.h>
 #include <objbase.h>
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -42,7 +42,6 @@ public:
             shared_->stopped = true;
             shared_->waiting.clear();
         }
-        shared_->wake.notify_one();
         // After this no call of arrived is under way or to come.
         const std::lock_guard guard(shared_->arrivedLock);
         shared_->arrived = nullptr;
@@ -64,8 +63,8 @@ public:
 private:
     struct Shared {
         std::mutex lock;
-        std::condition_variable wake;
         std::deque<Item> waiting;
+        bool running = false;  // a thread works on the items; it ends when none waits
         std::vector<Result> ready;
         bool stopped = false;
         std::function<Result(Item&)> work;
@@ -80,9 +79,11 @@ private:
             for (;;) {
                 Item item;
                 {
-                    std::unique_lock guard(lock);
-                    wake.wait(guard, [this] { return stopped || !waiting.empty(); });
-                    if (stopped) break;
+                    const std::lock_guard guard(lock);
+                    if (stopped || waiting.empty()) {
+                        running = false;
+                        break;
+                    }
                     item = std::move(waiting.front());
                     waiting.pop_front();
                 }
@@ -115,22 +116,20 @@ private:
 
     void Put(std::vector<Item> items, bool replace)
     {
-        const bool start = !started_ && !items.empty();
+        bool start = false;
         {
             const std::lock_guard guard(shared_->lock);
             if (replace) shared_->waiting.clear();
             for (auto& item : items) shared_->waiting.push_back(std::move(item));
+            // A thread still working takes these too: it looks for more under this lock before it ends.
+            start = !shared_->running && !shared_->waiting.empty();
+            if (start) shared_->running = true;
         }
-        if (start) {
-            started_ = true;
-            std::thread([shared = shared_, background = background_] { shared->Run(background); }).detach();
-        }
-        shared_->wake.notify_one();
+        if (start) std::thread([shared = shared_, background = background_] { shared->Run(background); }).detach();
     }
 
     std::shared_ptr<Shared> shared_;
     bool background_;
-    bool started_ = false;
 };
 
 }  // namespace vornetta

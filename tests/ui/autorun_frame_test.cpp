@@ -2341,23 +2341,46 @@ int ThreadsOfThisProcess()
     return count;
 }
 
-// A queue makes its thread with its first items: one that is never given any (the menu's
-// locations until the menu opens) costs no thread, whose stack is about a megabyte under Wine.
-TEST(BackgroundQueueTest, TheThreadStartsWithTheFirstItems)
+// A queue makes its thread with its first items and ends it when none is left: one that is never
+// given any (the menu's locations until the menu opens), or has done its items, costs no thread,
+// which is about a megabyte of working set under Wine.
+TEST(BackgroundQueueTest, TheThreadStartsWithTheFirstItemsAndEndsWhenNoneIsLeft)
 {
     const int before = ThreadsOfThisProcess();
     ASSERT_GT(before, 0);
+    // The thread of the last item worked on, opened by itself so that its end can be waited for.
+    std::shared_ptr<std::atomic<HANDLE>> worker = std::make_shared<std::atomic<HANDLE>>(nullptr);
     std::optional<BackgroundQueue<int, int>> queue;
-    queue.emplace([](int& item) { return item * 10; }, [](int&) { return -1; }, [] {}, false);
+    queue.emplace(
+        [worker](int& item) {
+            HANDLE self = nullptr;
+            DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, SYNCHRONIZE, FALSE, 0);
+            if (const HANDLE previous = worker->exchange(self)) CloseHandle(previous);
+            return item * 10;
+        },
+        [](int&) { return -1; }, [] {}, false);
     queue->Replace({});
     EXPECT_LE(ThreadsOfThisProcess(), before) << "a thread before any item";
-    queue->Append({7});
-    std::vector<int> results;
-    for (int i = 0; i < 1000 && results.empty(); ++i) {
-        results = queue->Take();
-        Sleep(5);
-    }
-    EXPECT_EQ(results, std::vector<int>{70});
+    const auto resultsOf = [&](std::vector<int> items) {
+        queue->Append(std::move(items));
+        std::vector<int> results;
+        for (int i = 0; i < 1000 && results.size() < 2; ++i) {
+            for (const int result : queue->Take()) results.push_back(result);
+            Sleep(5);
+        }
+        return results;
+    };
+    const auto ended = [&] {
+        const HANDLE thread = worker->exchange(nullptr);
+        const bool done = thread && WaitForSingleObject(thread, 2000) == WAIT_OBJECT_0;
+        if (thread) CloseHandle(thread);
+        return done;
+    };
+    EXPECT_EQ(resultsOf({7, 8}), (std::vector<int>{70, 80}));
+    EXPECT_TRUE(ended()) << "no thread once the items are done";
+    // Items given later start a thread again.
+    EXPECT_EQ(resultsOf({1, 2}), (std::vector<int>{10, 20}));
+    EXPECT_TRUE(ended());
 }
 
 // Closing stops after the entry in hand, however many still wait: the look at the first entry's
